@@ -1,0 +1,201 @@
+#pragma once
+
+#include "DatabaseError.h"
+#include "Field.h"
+#include "Params.h"
+#include "Record.h"
+
+#include <QObject>
+#include <QString>
+#include <QVariant>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace db {
+
+class DataSource;
+
+enum class DataSetState { Inactive, Browse, Edit, Insert, SetKey, CalcFields };
+
+enum class DataEvent { ActiveChanged, DataSetChanged, RecordChanged, FieldChanged, StateChanged, UpdateRecord };
+
+struct LocateOptions {
+    bool caseInsensitive = false;
+    bool partialKey = false;
+};
+
+// Field definition used to create the fields of a dataset before it opens.
+struct FieldDef {
+    QString name;
+    FieldType type = FieldType::String;
+    int size = 0;
+    bool required = false;
+};
+
+// A Delphi-style dataset: states, a current record, navigation, editing and
+// fields. Each public operation runs protected virtual steps (doBefore..., doAfter...)
+// in a fixed order; each base step calls the user's handler of the same name, so a
+// subclass overrides the step to run its own rules around the handler.
+class DataSet : public QObject {
+    Q_OBJECT
+public:
+    using Handler = std::function<void(DataSet&)>;
+
+    explicit DataSet(QObject* parent = nullptr);
+    ~DataSet() override;
+
+    // Name used for per-field settings keys; defaults to objectName().
+    QString name() const { return objectName(); }
+    void setName(const QString& n) { setObjectName(n); }
+
+    // State
+    DataSetState state() const { return state_; }
+    bool active() const { return state_ != DataSetState::Inactive; }
+    bool isEditing() const { return state_ == DataSetState::Edit || state_ == DataSetState::Insert; }
+    bool modified() const { return modified_; }
+    void open();
+    void close();
+    void setActive(bool a) { a ? open() : close(); }
+
+    // Navigation
+    void first();
+    void last();
+    void next();
+    void prior();
+    int moveBy(int distance);
+    bool bof() const { return bof_; }
+    bool eof() const { return eof_; }
+    bool isEmpty() const;
+    virtual int recordCount();
+    // Value of a field in any record, for views that show many rows; row is 0-based.
+    QVariant valueAt(int row, const Field& f);
+    bool hasRecord(int row) { return row >= 0 && ensureFetched(row); }
+    int loadedRecordCount() const { return int(records_.size()); }
+    int recNo() const { return cur_; } // 0-based index of the current record, -1 when none
+    void setRecNo(int index);
+    bool locate(const QString& fields, const QVariant& values, LocateOptions opts = {});
+    // Value of resultField in the first record whose keyFields equal keyValues; does not move.
+    QVariant lookup(const QString& keyFields, const QVariant& keyValues, const QString& resultField);
+
+    // Editing
+    void append();
+    void insert();
+    void edit();
+    void post();
+    void cancel();
+    void remove();
+    void refresh();
+    void checkBrowseMode();
+    void updateRecord(); // asks the attached controls to write their pending text
+
+    // Controls
+    void disableControls() { ++disableCount_; }
+    void enableControls();
+    bool controlsDisabled() const { return disableCount_ > 0; }
+
+    // Fields
+    int fieldCount() const { return int(fields_.size()); }
+    Field& field(int i) const { return *fields_[size_t(i)]; }
+    Field* findField(const QString& name) const;
+    Field& fieldByName(const QString& name) const; // throws DatabaseError when missing
+    QVariant fieldValues(const QString& names) const; // one value or a QVariantList for "A;B"
+    Field& addField(const QString& name, FieldType type, int size = 0, FieldKind kind = FieldKind::Data);
+    void removeField(const QString& name);
+    void clearFields();
+    std::vector<FieldDef> fieldDefs;
+    // Calculated fields are recomputed when a data field changes in edit state.
+    bool autoCalcFields = true;
+
+    // Parameters of the statement, if the dataset has one.
+    Params& params() { return params_; }
+    Param& paramByName(const QString& name) { return params_.byName(name); }
+
+    // User handlers
+    Handler beforeOpen, afterOpen, beforeClose, afterClose, beforeInsert, afterInsert, beforeEdit, afterEdit,
+        beforePost, afterPost, beforeCancel, afterCancel, beforeDelete, afterDelete, beforeScroll, afterScroll,
+        onNewRecord, onCalcFields;
+
+    // Used by Field
+    QVariant fieldValue(const Field& f) const;
+    void setFieldValue(Field& f, const QVariant& v);
+
+    // Data links
+    void attach(DataSource* ds);
+    void detach(DataSource* ds);
+
+protected:
+    // Template-method steps. Each base step calls the user's handler.
+    virtual void doBeforeOpen();
+    virtual void doAfterOpen();
+    virtual void doBeforeClose();
+    virtual void doAfterClose();
+    virtual void doBeforeInsert();
+    virtual void doAfterInsert();
+    virtual void doBeforeEdit();
+    virtual void doAfterEdit();
+    virtual void doBeforePost();
+    virtual void doAfterPost();
+    virtual void doBeforeCancel();
+    virtual void doAfterCancel();
+    virtual void doBeforeDelete();
+    virtual void doAfterDelete();
+    virtual void doBeforeScroll();
+    virtual void doAfterScroll();
+    virtual void doOnNewRecord();
+    virtual void doOnCalcFields();
+
+    // Storage steps implemented by each kind of dataset.
+    virtual void internalOpen() = 0;  // create fields, start fetching
+    virtual void internalClose() {}   // release cursors
+    virtual bool fetchMore() { return false; } // append one more record from the source; false at the end
+    virtual void internalPost(bool inserting, Record& rec, const Record* original);
+    virtual void internalDelete(Record& rec);
+    virtual void internalRefresh();
+    virtual QVariant rawValue(const Field& f, const Record& rec) const;
+    virtual void internalInitRecord(Record&) {}
+
+    void checkActive() const;
+    void checkEditing() const;
+    void setState(DataSetState s);
+    void dataEvent(DataEvent e, Field* f = nullptr);
+    void createFieldsFromDefs();
+    void calculateFields(Record& rec);
+    void fetchAll();
+    bool ensureFetched(int index); // fetches until index exists
+    Record& currentRecord();
+    const Record* activeRecord() const;
+    std::vector<Record>& records() { return records_; }
+    void resetRecords();
+    void setCurrent(int index);
+    void clearCalcFlags();
+    bool hasCalcFields() const { return calcCount_ > 0; }
+    // Indexes the fields (after the field list changes).
+    void bindFields();
+
+    std::vector<std::unique_ptr<Field>> fields_;
+    Params params_;
+
+private:
+    void moveTo(int index, bool runScrollEvents = true);
+    void beginInsert(bool appendAtEnd);
+    bool matches(const Record& rec, const std::vector<Field*>& fs, const QVariantList& vals, LocateOptions o);
+    QVariant valueIn(const Field& f, const Record& rec) const;
+
+    DataSetState state_ = DataSetState::Inactive;
+    std::vector<Record> records_;
+    int cur_ = -1;
+    bool bof_ = true;
+    bool eof_ = true;
+    bool modified_ = false;
+    int disableCount_ = 0;
+    int calcCount_ = 0;
+    Record editBuffer_;
+    Record original_;
+    int insertIndex_ = -1;
+    Record* calcRecord_ = nullptr;
+    std::vector<DataSource*> sources_;
+};
+
+} // namespace db

@@ -1,0 +1,51 @@
+#include "Error.h"
+
+#include "Client.h"
+
+#include <ibase.h>
+
+#include <algorithm>
+
+namespace fb {
+
+Error::Error(const QString& message, long code, const QString& sqlState)
+    : std::runtime_error(message.toStdString()), message_(message), code_(code), sqlState_(sqlState) {
+    if (code) codes_.push_back(code);
+}
+
+bool Error::hasCode(long code) const { return std::find(codes_.begin(), codes_.end(), code) != codes_.end(); }
+
+Error errorFromStatus(Firebird::IStatus* status) {
+    const ISC_STATUS* v = status->getErrors();
+    char text[2048];
+    util()->formatStatus(text, sizeof text, status);
+    char state[6] = {0};
+    fb_sqlstate(state, v);
+
+    std::vector<long> codes;
+    QString sqlState = QString::fromLatin1(state);
+    for (const ISC_STATUS* p = v; *p != isc_arg_end;) {
+        const ISC_STATUS arg = *p++;
+        if (arg == isc_arg_gds) {
+            codes.push_back(static_cast<long>(*p++));
+        } else if (arg == isc_arg_cstring) {
+            p += 2;
+        } else {
+            ++p;
+        }
+    }
+    Error e(QString::fromLatin1(text).trimmed(), codes.empty() ? 0 : codes.front(), sqlState);
+    e.codes_ = std::move(codes);
+    return e;
+}
+
+void throwStatus(Firebird::IStatus* status) {
+    Error e = errorFromStatus(status);
+    if (e.hasCode(isc_lock_conflict) || e.hasCode(isc_update_conflict) || e.hasCode(isc_deadlock))
+        throw LockConflict(e);
+    throw e;
+}
+
+void throwError(const QString& message) { throw Error(message); }
+
+} // namespace fb

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "Client.h"
+#include "Column.h"
+
+#include <QStringList>
+#include <QVariant>
+
+#include <memory>
+#include <vector>
+
+namespace fb {
+
+class Attachment;
+class Transaction;
+
+// A statement prepared in SQL dialect 1. Inputs are QVariants, one per "?"
+// marker (an invalid QVariant is NULL); outputs are read from the current row.
+class Statement {
+public:
+    // Prepares sql; with parseParams the ":NAME" parameters are turned into markers first.
+    Statement(Transaction& tr, const QString& sql, bool parseParams = true);
+    ~Statement();
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    const QString& sql() const { return sql_; }
+    const QStringList& paramNames() const { return names_; }
+    const std::vector<Column>& inputs() const { return inputs_; }
+    const std::vector<Column>& outputs() const { return outputs_; }
+    unsigned type() const { return type_; }
+    bool isSelect() const;           // a statement that returns rows through a cursor
+    bool isProcedureCall() const;    // EXECUTE PROCEDURE: one row of outputs, no cursor
+
+    // Runs the statement: a select opens a cursor (fetch() reads the rows), any
+    // other statement executes and its outputs, if any, become the current row.
+    void execute(Transaction& tr, const std::vector<QVariant>& params = {});
+    bool fetch();
+    void close();
+    bool isOpen() const { return bool(cursor_); }
+    unsigned long long affectedRows();
+
+    // Current row as the client delivered it; see fb::decode.
+    const unsigned char* row() const { return out_.get(); }
+    unsigned rowLength() const { return outLength_; }
+    Firebird::IMessageMetadata* outputMetadata() const { return outMeta_.get(); }
+    // One value of the current row; blobs are read whole (text blobs as QString).
+    QVariant value(int column);
+    Transaction* transaction() const { return tr_; }
+
+private:
+    void buildInput(const std::vector<QVariant>& params, Ref<Firebird::IMessageMetadata>& meta, QByteArray& buf);
+
+    QString sql_;
+    QStringList names_;
+    Ref<Firebird::IStatement> stmt_;
+    Ref<Firebird::IResultSet> cursor_;
+    Ref<Firebird::IMessageMetadata> inMeta_, outMeta_;
+    std::vector<Column> inputs_, outputs_;
+    std::unique_ptr<unsigned char[]> out_;
+    unsigned outLength_ = 0;
+    unsigned type_ = 0;
+    Transaction* tr_ = nullptr;
+    Status status_;
+};
+
+} // namespace fb

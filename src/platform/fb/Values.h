@@ -1,0 +1,25 @@
+#pragma once
+
+#include <firebird/Interface.h>
+
+#include <QDateTime>
+#include <QVariant>
+
+namespace fb {
+
+struct Column;
+
+// Conversions between the client's wire values and QVariant. A NULL is an invalid QVariant.
+QDate toQDate(ISC_DATE d);
+QTime toQTime(ISC_TIME t);
+QDateTime toQDateTime(const ISC_TIMESTAMP& ts);
+ISC_DATE fromQDate(const QDate& d);
+ISC_TIME fromQTime(const QTime& t);
+ISC_TIMESTAMP fromQDateTime(const QDateTime& dt);
+
+// Decodes a non-blob column of a message; blobs are read by the caller.
+QVariant decode(const Column& c, const unsigned char* message);
+bool isNull(const Column& c, const unsigned char* message);
+ISC_QUAD blobId(const Column& c, const unsigned char* message);
+
+} // namespace fb

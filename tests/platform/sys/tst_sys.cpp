@@ -1,0 +1,469 @@
+#include "sys/ConversionError.h"
+#include "sys/IniFile.h"
+#include "sys/Mask.h"
+#include "sys/Number.h"
+#include "sys/ProgramFolder.h"
+#include "sys/SettingsError.h"
+#include "sys/SettingsStore.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <cmath>
+#include <limits>
+
+using namespace sysx;
+
+namespace {
+
+const QLocale spanish(QLocale::Spanish, QLocale::Spain);
+const QLocale english(QLocale::English, QLocale::UnitedStates);
+
+QLocale localeNamed(const QString& name) { return name == QLatin1String("en_US") ? english : spanish; }
+
+QByteArray readBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+// A path that nobody, not even root, can create: its parent is a plain file.
+QString unwritablePath(const QTemporaryDir& dir) {
+    const QString blocker = dir.filePath(QStringLiteral("blocker"));
+    writeBytes(blocker, "x");
+    return blocker + QStringLiteral("/sub/file.ini");
+}
+
+} // namespace
+
+class TestSys : public QObject {
+    Q_OBJECT
+
+private slots:
+    void formatFloat_data();
+    void formatFloat();
+    void formatDateTime_data();
+    void formatDateTime();
+    void localeTime_data();
+    void localeTime();
+    void shortestText_data();
+    void shortestText();
+    void parseFloat_data();
+    void parseFloat();
+    void parseInt_data();
+    void parseInt();
+    void conversionErrors();
+    void iniRoundTrip();
+    void iniReadsForeignFile();
+    void iniEraseAndDelete();
+    void iniUnwritableFolder();
+    void settingsRoundTrip();
+    void settingsReadsHandWrittenFile();
+    void settingsUnwritablePath();
+    void programFolderHoldsExecutable();
+    void startProgramPassesArgumentsUnsplit();
+};
+
+void TestSys::formatFloat_data() {
+    QTest::addColumn<QString>("mask");
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("spanishText");
+    QTest::addColumn<QString>("englishText");
+
+    const auto row = [](const char* name, const char* mask, double value, const QString& es, const QString& en) {
+        QTest::newRow(name) << QString::fromUtf8(mask) << value << es << en;
+    };
+    row("grouped 2 decimals", "#,##0.00", 1234.5, "1.234,50", "1,234.50");
+    row("big grouping", "#,##0.00", 1234567.891, "1.234.567,89", "1,234,567.89");
+    row("negative grouping", "#,##0.00", -1234567.891, "-1.234.567,89", "-1,234,567.89");
+    row("2.675 rounds up", "#,##0.00", 2.675, "2,68", "2.68");
+    row("1.005 rounds up", "#,##0.00", 1.005, "1,01", "1.01");
+    row("exact half away from zero", "#,##0.00", -0.125, "-0,13", "-0.13");
+    row("tiny negative is plain zero", "#,##0.00", -0.001, "0,00", "0.00");
+    row("carry into new group", "#,##0.00", 999999.995, "1.000.000,00", "1,000,000.00");
+    row("zero 2 decimals", "#,##0.00", 0, "0,00", "0.00");
+    row("optional decimals shown", "#,##0.##", 2.5, "2,5", "2.5");
+    row("optional decimals hidden", "#,##0.##", 2, "2", "2");
+    row("optional decimals rounded", "#,##0.##", 1234.567, "1.234,57", "1,234.57");
+    row("#,### zero is empty", "#,###", 0, "", "");
+    row("#,### rounds to zero is empty", "#,###", -0.4, "", "");
+    row("#,### grouped", "#,###", 1234, "1.234", "1,234");
+    row("trailing point shows nothing", "#,##0.", 1234.6, "1.235", "1,235");
+    row("#0 negative half", "#0", -5.5, "-6", "-6");
+    row("#0 below one", "#0", 0.4, "0", "0");
+    row("#0 many digits", "#0", 123456, "123456", "123456");
+    row("#,##0 millions", "#,##0", -1234567, "-1.234.567", "-1,234,567");
+    row("#,##0 huge", "#,##0", 1e20, "100.000.000.000.000.000.000", "100,000,000,000,000,000,000");
+    row("three decimals", "#,##0.000", 0.0005, "0,001", "0.001");
+    row("percent is a literal", "#,##0.00%", 12.345, "12,35%", "12.35%");
+    row("required integer zeros", "0000", 42, "0042", "0042");
+    row("quoted prefix", "'Kg '#,##0.000", 3.5, "Kg 3,500", "Kg 3.500");
+    row("plain suffix after sign", "#,##0.00 Kg", -3.5, "-3,50 Kg", "-3.50 Kg");
+    row("quoted ; is not a section", "\"a;b\" 0", 7, "a;b 7", "a;b 7");
+    row("negative section", "#,##0.00;(#,##0.00);Cero", -1234.5, "(1.234,50)", "(1,234.50)");
+    row("zero section", "#,##0.00;(#,##0.00);Cero", 0, "Cero", "Cero");
+    row("positive section", "#,##0.00;(#,##0.00);Cero", 5, "5,00", "5.00");
+    row("empty negative section uses positive", "#,##0.0;;-", -2.25, "-2,3", "-2.3");
+    row("empty mask is shortest text", "", 0.1 + 0.2, "0,3", "0.3");
+}
+
+void TestSys::formatFloat() {
+    QFETCH(QString, mask);
+    QFETCH(double, value);
+    QFETCH(QString, spanishText);
+    QFETCH(QString, englishText);
+    QCOMPARE(sysx::formatFloat(mask, value, spanish), spanishText);
+    QCOMPARE(sysx::formatFloat(mask, value, english), englishText);
+}
+
+void TestSys::formatDateTime_data() {
+    QTest::addColumn<QString>("mask");
+    QTest::addColumn<QDateTime>("value");
+    QTest::addColumn<QString>("text");
+
+    const QDateTime morning(QDate(2021, 3, 5), QTime(7, 8, 9, 45));
+    const QDateTime evening(QDate(2021, 12, 25), QTime(19, 30, 0));
+    const auto row = [](const char* mask, const QDateTime& value, const QString& text) {
+        QTest::newRow(mask) << QString::fromUtf8(mask) << value << text;
+    };
+    row("dd/mm/yyyy", morning, "05/03/2021");
+    row("' 'dd/mm/yyyy", morning, " 05/03/2021");
+    row("\"Fecha: \"d/m/yy", morning, "Fecha: 5/3/21");
+    row("DD/MM/YYYY", morning, "05/03/2021");
+    row("yyyymmdd", morning, "20210305");
+    row("hhnnss", morning, "070809");
+    row("hh:nn:ss", evening, "19:30:00");
+    row("hh:mm", morning, "07:08");
+    row("h:n:s", morning, "7:8:9");
+    row("d", morning, "5");
+    row("m", evening, "12");
+    row("yy", morning, "21");
+    row("hh", morning, "07");
+    row("zzz", morning, "045");
+    row("hh:nn am/pm", evening, "07:30 pm");
+    row("h AM/PM", morning, "7 AM");
+    row("dddd d mmmm", morning, "viernes 5 marzo");
+    row("ddddd", morning, "5/3/21");
+    row("c", evening, "25/12/21 19:30:00");
+    QTest::newRow("c at midnight") << QStringLiteral("c") << QDateTime(QDate(2021, 3, 5), QTime(0, 0))
+                                   << QStringLiteral("5/3/21");
+    QTest::newRow("invalid is empty") << QStringLiteral("dd/mm/yyyy") << QDateTime() << QString();
+}
+
+void TestSys::formatDateTime() {
+    QFETCH(QString, mask);
+    QFETCH(QDateTime, value);
+    QFETCH(QString, text);
+    QCOMPARE(sysx::formatDateTime(mask, value, spanish), text);
+}
+
+void TestSys::localeTime_data() {
+    QTest::addColumn<QString>("localeName");
+    QTest::addColumn<QTime>("time");
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("es_ES") << "es_ES" << QTime(7, 8, 9) << "h:nn:ss" << "7:08:09";
+    QTest::newRow("en_US has no am/pm") << "en_US" << QTime(19, 5, 0) << "h:nn:ss" << "19:05:00";
+    QTest::newRow("de_DE two-digit hour") << "de_DE" << QTime(7, 8, 9) << "hh:nn:ss" << "07:08:09";
+}
+
+void TestSys::localeTime() {
+    QFETCH(QString, localeName);
+    QFETCH(QTime, time);
+    QFETCH(QString, format);
+    QFETCH(QString, text);
+    const QLocale locale(localeName);
+    QCOMPARE(longTimeFormat(locale), format);
+    QCOMPARE(formatTime(time, locale), text);
+}
+
+void TestSys::shortestText_data() {
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("spanishText");
+    QTest::addColumn<QString>("englishText");
+
+    QTest::newRow("0.1 + 0.2") << 0.1 + 0.2 << "0,3" << "0.3";
+    QTest::newRow("no grouping") << 1234.5 << "1234,5" << "1234.5";
+    QTest::newRow("negative") << -2.5 << "-2,5" << "-2.5";
+    QTest::newRow("integer") << 100.0 << "100" << "100";
+    QTest::newRow("negative zero") << -0.0 << "0" << "0";
+    QTest::newRow("third cut to 15 digits") << 1.0 / 3 << "0,333333333333333" << "0.333333333333333";
+    QTest::newRow("typed value kept") << 2.675 << "2,675" << "2.675";
+    QTest::newRow("15 integer digits plain") << 123456789012345.0 << "123456789012345" << "123456789012345";
+    QTest::newRow("1E15") << 1e15 << "1E15" << "1E15";
+    QTest::newRow("0.0001 plain") << 0.0001 << "0,0001" << "0.0001";
+    QTest::newRow("1E-5") << 0.00001 << "1E-5" << "1E-5";
+    QTest::newRow("mantissa with decimals") << -1.5e-7 << "-1,5E-7" << "-1.5E-7";
+    QTest::newRow("infinity") << -std::numeric_limits<double>::infinity() << "-INF" << "-INF";
+}
+
+void TestSys::shortestText() {
+    QFETCH(double, value);
+    QFETCH(QString, spanishText);
+    QFETCH(QString, englishText);
+    QCOMPARE(sysx::shortestText(value, spanish), spanishText);
+    QCOMPARE(sysx::shortestText(value, english), englishText);
+}
+
+void TestSys::parseFloat_data() {
+    QTest::addColumn<QString>("localeName");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("valid");
+    QTest::addColumn<double>("value");
+
+    const auto good = [](const char* locale, const char* text, double value) {
+        QTest::addRow("%s '%s'", locale, text) << locale << text << true << value;
+    };
+    const auto bad = [](const char* locale, const char* text) {
+        QTest::addRow("%s '%s' rejected", locale, text) << locale << text << false << 0.0;
+    };
+    good("es_ES", "1,5", 1.5);
+    good("en_US", "1.5", 1.5);
+    good("es_ES", "  -2,25  ", -2.25);
+    good("en_US", "+3", 3);
+    good("es_ES", ",5", 0.5);
+    good("es_ES", "1,5E3", 1500);
+    good("en_US", "1e-2", 0.01);
+    good("en_US", "-0", 0);
+    bad("es_ES", "1.5");
+    bad("en_US", "1,5");
+    bad("es_ES", "1.234,5");
+    bad("en_US", "1.2.3");
+    bad("es_ES", "1 000");
+    bad("es_ES", "");
+    bad("es_ES", "   ");
+    bad("es_ES", "abc");
+    bad("es_ES", "12a");
+    bad("en_US", "1e");
+    bad("en_US", "e5");
+    bad("en_US", "--1");
+    bad("en_US", ".");
+    bad("en_US", "- 1");
+    bad("en_US", "inf");
+    bad("en_US", "nan");
+    bad("en_US", "1e400");
+}
+
+void TestSys::parseFloat() {
+    QFETCH(QString, localeName);
+    QFETCH(QString, text);
+    QFETCH(bool, valid);
+    QFETCH(double, value);
+    const auto parsed = sysx::parseFloat(text, localeNamed(localeName));
+    QCOMPARE(parsed.has_value(), valid);
+    if (valid) QCOMPARE(*parsed, value);
+}
+
+void TestSys::parseInt_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("valid");
+    QTest::addColumn<qint64>("value");
+
+    QTest::newRow("plain") << "42" << true << qint64(42);
+    QTest::newRow("blanks and sign") << " -7 " << true << qint64(-7);
+    QTest::newRow("plus") << "+3" << true << qint64(3);
+    QTest::newRow("largest") << "9223372036854775807" << true << std::numeric_limits<qint64>::max();
+    QTest::newRow("overflow") << "9223372036854775808" << false << qint64(0);
+    QTest::newRow("empty") << "" << false << qint64(0);
+    QTest::newRow("decimal") << "1.0" << false << qint64(0);
+    QTest::newRow("trailing letter") << "12a" << false << qint64(0);
+    QTest::newRow("sign apart") << "- 1" << false << qint64(0);
+    QTest::newRow("sign only") << "-" << false << qint64(0);
+}
+
+void TestSys::parseInt() {
+    QFETCH(QString, text);
+    QFETCH(bool, valid);
+    QFETCH(qint64, value);
+    const auto parsed = sysx::parseInt(text);
+    QCOMPARE(parsed.has_value(), valid);
+    if (valid) QCOMPARE(*parsed, value);
+}
+
+void TestSys::conversionErrors() {
+    QCOMPARE(toFloat(QStringLiteral("1,5"), spanish), 1.5);
+    QCOMPARE(toInt(QStringLiteral(" 12 ")), 12);
+    try {
+        toFloat(QStringLiteral("abc"), spanish);
+        QFAIL("no error for abc");
+    } catch (const ConversionError& e) {
+        QCOMPARE(e.message(), QStringLiteral("'abc' no es un valor numérico válido"));
+    }
+    try {
+        toInt(QStringLiteral("3000000000")); // beyond int
+        QFAIL("no error for a value beyond int");
+    } catch (const ConversionError& e) {
+        QCOMPARE(e.message(), QStringLiteral("'3000000000' no es un valor entero válido"));
+    }
+}
+
+void TestSys::iniRoundTrip() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("config.ini"));
+    {
+        IniFile ini(path);
+        ini.writeString(QStringLiteral("Base"), QStringLiteral("Ruta"), QStringLiteral("servidor:/datos/año.fdb"));
+        ini.writeInteger(QStringLiteral("Base"), QStringLiteral("Puerto"), -3050);
+        ini.writeBool(QStringLiteral("Opciones"), QStringLiteral("Avisar"), true);
+        ini.writeString(QStringLiteral("base"), QStringLiteral("RUTA"), QStringLiteral("local.fdb")); // same key
+        QVERIFY(ini.updateFile());
+    }
+    const QByteArray bytes = readBytes(path);
+    QCOMPARE(bytes, QByteArray("[Base]\r\nRuta=local.fdb\r\nPuerto=-3050\r\n\r\n[Opciones]\r\nAvisar=1\r\n"));
+
+    IniFile ini(path);
+    QCOMPARE(ini.readString(QStringLiteral("BASE"), QStringLiteral("ruta")), QStringLiteral("local.fdb"));
+    QCOMPARE(ini.readInteger(QStringLiteral("Base"), QStringLiteral("Puerto"), 0), -3050);
+    QCOMPARE(ini.readBool(QStringLiteral("opciones"), QStringLiteral("avisar"), false), true);
+    QCOMPARE(ini.readString(QStringLiteral("Base"), QStringLiteral("Falta"), QStringLiteral("def")),
+             QStringLiteral("def"));
+    QCOMPARE(ini.readSections(), QStringList({QStringLiteral("Base"), QStringLiteral("Opciones")}));
+
+    // Texts outside ASCII are stored as Latin-1 bytes.
+    ini.writeString(QStringLiteral("Base"), QStringLiteral("Año"), QStringLiteral("Ñandú"));
+    QVERIFY(ini.updateFile());
+    QVERIFY(readBytes(path).contains("A\xf1o=\xd1" "and\xfa\r\n"));
+    QCOMPARE(IniFile(path).readString(QStringLiteral("base"), QStringLiteral("AÑO")), QStringLiteral("Ñandú"));
+}
+
+void TestSys::iniReadsForeignFile() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("foreign.ini"));
+    // Mixed line ends, text before any section, comments, a line without '=', a broken header,
+    // blanks around names and values, binary garbage, a duplicate key and no final line end.
+    writeBytes(path, "garbage before sections\n"
+                     "[ Conexion ]\r\n"
+                     "; Servidor=comentado\n"
+                     "  Servidor =  127.0.0.1  \r\n"
+                     "una linea suelta\n"
+                     "[roto\n"
+                     "\x01\x02\xff=\n"
+                     "Numero=12x\n"
+                     "Servidor=duplicado\n"
+                     "Activo=0");
+    IniFile ini(path);
+    QCOMPARE(ini.readString(QStringLiteral("conexion"), QStringLiteral("SERVIDOR")), QStringLiteral("127.0.0.1"));
+    QCOMPARE(ini.readSection(QStringLiteral("Conexion")),
+             QStringList({QStringLiteral("Servidor"), QStringLiteral("\x01\x02\u00ff"), QStringLiteral("Numero"),
+                          QStringLiteral("Servidor"), QStringLiteral("Activo")}));
+    QCOMPARE(ini.readSectionValues(QStringLiteral("Conexion")).first(), QStringLiteral("Servidor=127.0.0.1"));
+    QCOMPARE(ini.readInteger(QStringLiteral("Conexion"), QStringLiteral("Numero"), 7), 7);
+    QCOMPARE(ini.readBool(QStringLiteral("Conexion"), QStringLiteral("Activo"), true), false);
+    QCOMPARE(ini.readBool(QStringLiteral("Conexion"), QStringLiteral("Numero"), true), true);
+    QVERIFY(!ini.sectionExists(QStringLiteral("roto")));
+    QVERIFY(!ini.valueExists(QStringLiteral("Conexion"), QStringLiteral("una linea suelta")));
+
+    // Rewriting changes only the value written; everything the parser skipped stays where it was.
+    ini.writeString(QStringLiteral("Conexion"), QStringLiteral("Activo"), QStringLiteral("1"));
+    QVERIFY(ini.updateFile());
+    QCOMPARE(readBytes(path), QByteArray("garbage before sections\r\n"
+                                         "[ Conexion ]\r\n"
+                                         "; Servidor=comentado\r\n"
+                                         "  Servidor =  127.0.0.1  \r\n"
+                                         "una linea suelta\r\n"
+                                         "[roto\r\n"
+                                         "\x01\x02\xff=\r\n"
+                                         "Numero=12x\r\n"
+                                         "Servidor=duplicado\r\n"
+                                         "Activo=1\r\n"));
+}
+
+void TestSys::iniEraseAndDelete() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("erase.ini"));
+    writeBytes(path, "[A]\r\nx=1\r\ny=2\r\n\r\n[B]\r\nz=3\r\n\r\n[a]\r\nw=4\r\n");
+    IniFile ini(path);
+    ini.deleteKey(QStringLiteral("a"), QStringLiteral("X"));
+    ini.eraseSection(QStringLiteral("b"));
+    ini.writeString(QStringLiteral("A"), QStringLiteral("v"), QStringLiteral("5"));
+    QVERIFY(ini.updateFile());
+    QCOMPARE(readBytes(path), QByteArray("[A]\r\ny=2\r\nv=5\r\n\r\n[a]\r\nw=4\r\n"));
+    QCOMPARE(IniFile(path).readSectionValues(QStringLiteral("A")),
+             QStringList({QStringLiteral("y=2"), QStringLiteral("v=5")}));
+}
+
+void TestSys::iniUnwritableFolder() {
+    QTemporaryDir dir;
+    IniFile ini(unwritablePath(dir));
+    ini.writeString(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("v"));
+    QVERIFY(!ini.updateFile());
+    QCOMPARE(ini.readString(QStringLiteral("S"), QStringLiteral("k")), QStringLiteral("v"));
+}
+
+void TestSys::settingsRoundTrip() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("registry/registry.ini"));
+    qputenv("BRISVANE_SETTINGS", path.toLocal8Bit());
+    const QString key = QStringLiteral("\\Software\\Kelmora\\Orsenta5 SQL");
+
+    QVERIFY(!SettingsStore().readValue(key, QStringLiteral("Empresa")).isValid()); // no file yet
+    {
+        SettingsStore store;
+        store.writeValue(key, QStringLiteral("Empresa"), 7, SettingsStore::IntegerValue);
+        store.writeValue(key, QStringLiteral("Ruta"), QStringLiteral("10"), SettingsStore::StringValue);
+        store.writeValue(key, QStringLiteral("Otro"), QStringLiteral("x"), 2); // unknown type: nothing
+        QVERIFY_THROWS_EXCEPTION(SettingsError, store.writeValue(key, QStringLiteral("Mal"), QStringLiteral("abc"),
+                                                                 SettingsStore::IntegerValue));
+    }
+    qunsetenv("BRISVANE_SETTINGS");
+
+    SettingsStore store(path);
+    const QVariant number = store.readValue(key.toUpper(), QStringLiteral("empresa"));
+    QCOMPARE(number.typeId(), QMetaType::Int);
+    QCOMPARE(number.toInt(), 7);
+    const QVariant text = store.readValue(key, QStringLiteral("Ruta"));
+    QCOMPARE(text.typeId(), QMetaType::QString);
+    QCOMPARE(text.toString(), QStringLiteral("10"));
+    QVERIFY(!store.readValue(key, QStringLiteral("Otro")).isValid());
+    QVERIFY(!store.readValue(key, QStringLiteral("Mal")).isValid());
+    QVERIFY(!store.readValue(QStringLiteral("\\Software\\Otra"), QStringLiteral("Empresa")).isValid());
+}
+
+void TestSys::settingsReadsHandWrittenFile() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("registry.ini"));
+    writeBytes(path, "[\\Software\\Kelmora]\nA=int:-5\nB=str:int:1\nC=sin marca\nD=int:nada\n");
+    const SettingsStore store(path);
+    const QString key = QStringLiteral("\\Software\\Kelmora");
+    QCOMPARE(store.readValue(key, QStringLiteral("A")), QVariant(-5));
+    QCOMPARE(store.readValue(key, QStringLiteral("B")), QVariant(QStringLiteral("int:1")));
+    QCOMPARE(store.readValue(key, QStringLiteral("C")), QVariant(QStringLiteral("sin marca")));
+    QVERIFY(!store.readValue(key, QStringLiteral("D")).isValid());
+}
+
+void TestSys::settingsUnwritablePath() {
+    QTemporaryDir dir;
+    SettingsStore store(unwritablePath(dir));
+    QVERIFY(!store.readValue(QStringLiteral("\\K"), QStringLiteral("N")).isValid());
+    QVERIFY_THROWS_EXCEPTION(SettingsError,
+                             store.writeValue(QStringLiteral("\\K"), QStringLiteral("N"), 1, SettingsStore::IntegerValue));
+}
+
+void TestSys::programFolderHoldsExecutable() {
+    const QString executable = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+    QVERIFY(QFileInfo::exists(QDir(programFolder()).filePath(executable)));
+}
+
+void TestSys::startProgramPassesArgumentsUnsplit() {
+    const QString touch = QStandardPaths::findExecutable(QStringLiteral("touch"));
+    if (touch.isEmpty()) QSKIP("no touch program here");
+    QTemporaryDir dir;
+    // A shell would split this name at the blank and stop at the ';'.
+    const QString name = QStringLiteral("a b;c'd");
+    QVERIFY(startProgram(touch, {name}, dir.path()));
+    QTRY_VERIFY(QFileInfo::exists(dir.filePath(name)));
+    QVERIFY(!startProgram(dir.filePath(QStringLiteral("no-such-program"))));
+}
+
+QTEST_GUILESS_MAIN(TestSys)
+#include "tst_sys.moc"

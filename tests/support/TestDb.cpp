@@ -1,0 +1,75 @@
+#include "TestDb.h"
+
+#include "fb/Error.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcessEnvironment>
+#include <QRegularExpression>
+#include <QTcpSocket>
+
+TestDb::TestDb(QStringList ddl) : ddl_(std::move(ddl)) {}
+
+TestDb::~TestDb() = default;
+
+fb::ConnectParams TestDb::params() {
+    fb::ConnectParams p;
+    p.user = QStringLiteral("SYSDBA");
+    return p;
+}
+
+fb::ConnectParams TestDb::serverParams() {
+    fb::ConnectParams p;
+    p.user = QStringLiteral("SYSDBA");
+    p.password = qEnvironmentVariable("ISC_PASSWORD");
+    if (p.password.isEmpty()) {
+        QFile f(QStringLiteral("/etc/firebird/3.0/SYSDBA.password"));
+        if (f.open(QIODevice::ReadOnly)) {
+            const QString text = QString::fromLatin1(f.readAll());
+            const auto m = QRegularExpression(QStringLiteral("ISC_PASSWORD=\"?([^\"\\n]*)\"?")).match(text);
+            if (m.hasMatch()) p.password = m.captured(1);
+        }
+    }
+    if (p.password.isEmpty()) p.password = QStringLiteral("masterkey");
+    return p;
+}
+
+fb::Attachment TestDb::connect(const QString& database) {
+    return fb::Attachment::attach(database, database.contains(QStringLiteral("localhost:")) ? serverParams() : params());
+}
+
+void TestDb::buildTemplate() {
+    template_ = dir_.filePath(QStringLiteral("template.fdb"));
+    fb::Attachment att = fb::Attachment::create(template_, params());
+    for (const QString& sql : ddl_)
+        att.executeImmediate(sql);
+    att.detach();
+}
+
+QString TestDb::fresh() {
+    if (template_.isEmpty()) buildTemplate();
+    const QString path = dir_.filePath(QStringLiteral("db%1.fdb").arg(++copies_));
+    QFile::remove(path);
+    if (!QFile::copy(template_, path)) throw fb::Error(QStringLiteral("cannot copy the template database"));
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup |
+                                    QFile::ReadOther | QFile::WriteOther);
+    return path;
+}
+
+QString TestDb::freshOnServer() {
+    QTcpSocket probe;
+    probe.connectToHost(QStringLiteral("127.0.0.1"), 3050);
+    if (!probe.waitForConnected(1000)) return {};
+    probe.abort();
+    if (!serverDir_) {
+        // The server runs as its own user: give it a folder it can read and write.
+        serverDir_ = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/brisvane-srv-XXXXXX"));
+        QFile::setPermissions(serverDir_->path(), QFile::Permissions(0x7777));
+    }
+    const QString local = fresh();
+    const QString path = serverDir_->filePath(QFileInfo(local).fileName());
+    QFile::remove(path);
+    QFile::copy(local, path);
+    QFile::setPermissions(path, QFile::Permissions(0x6666));
+    return QStringLiteral("localhost:") + path;
+}
