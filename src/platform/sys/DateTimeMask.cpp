@@ -7,11 +7,17 @@ namespace sysx {
 
 namespace {
 
-bool isQuote(QChar c) { return c == QLatin1Char('"') || c == QLatin1Char('\''); }
+bool isQuote(QChar c) {
+    return c == QLatin1Char('"') || c == QLatin1Char('\'');
+}
 
-QString pad(int value, int width) { return QString::number(value).rightJustified(width, QLatin1Char('0')); }
+QString pad(int value, int width) {
+    return QString::number(value).rightJustified(width, QLatin1Char('0'));
+}
 
-QString repeated(char letter, int count) { return QString(count, QLatin1Char(letter)); }
+QString repeated(char letter, int count) {
+    return QString(count, QLatin1Char(letter));
+}
 
 qsizetype runLength(const QString& text, qsizetype start, bool caseSensitive) {
     const QChar first = caseSensitive ? text[start] : text[start].toLower();
@@ -38,8 +44,10 @@ qsizetype quoteEnd(const QString& text, qsizetype start) {
 
 bool hasAmPm(const QString& mask) {
     for (qsizetype i = 0; i < mask.size(); ++i) {
-        if (isQuote(mask[i])) i = quoteEnd(mask, i) - 1;
-        else if (amPmLength(mask, i) > 0) return true;
+        if (isQuote(mask[i]))
+            i = quoteEnd(mask, i) - 1;
+        else if (amPmLength(mask, i) > 0)
+            return true;
     }
     return false;
 }
@@ -84,16 +92,36 @@ private:
 
     bool appendValue(char letter, int count, bool minutes) {
         switch (letter) {
-        case 'y': m_out += count <= 2 ? pad(m_date.year() % 100, 2) : pad(m_date.year(), 4); return true;
-        case 'd': appendDay(count); return true;
-        case 'm': minutes ? appendNumber(m_time.minute(), count) : appendMonth(count); return true;
-        case 'h': appendNumber(hour(), count); return true;
-        case 'n': appendNumber(m_time.minute(), count); return true;
-        case 's': appendNumber(m_time.second(), count); return true;
-        case 'z': m_out += count >= 3 ? pad(m_time.msec(), 3) : QString::number(m_time.msec()); return true;
-        case 't': appendNested(DateTimeMask::timeFormat(m_locale, count == 1 ? QLocale::ShortFormat : QLocale::LongFormat)); return true;
-        case 'c': appendDateAndTime(); return true;
-        default: return false;
+        case 'y':
+            m_out += count <= 2 ? pad(m_date.year() % 100, 2) : pad(m_date.year(), 4);
+            return true;
+        case 'd':
+            appendDay(count);
+            return true;
+        case 'm':
+            minutes ? appendNumber(m_time.minute(), count) : appendMonth(count);
+            return true;
+        case 'h':
+            appendNumber(hour(), count);
+            return true;
+        case 'n':
+            appendNumber(m_time.minute(), count);
+            return true;
+        case 's':
+            appendNumber(m_time.second(), count);
+            return true;
+        case 'z':
+            m_out += count >= 3 ? pad(m_time.msec(), 3) : QString::number(m_time.msec());
+            return true;
+        case 't':
+            appendNested(
+                DateTimeMask::timeFormat(m_locale, count == 1 ? QLocale::ShortFormat : QLocale::LongFormat));
+            return true;
+        case 'c':
+            appendDateAndTime();
+            return true;
+        default:
+            return false;
         }
     }
 
@@ -106,17 +134,26 @@ private:
     }
 
     void appendDay(int count) {
-        if (count <= 2) appendNumber(m_date.day(), count);
-        else if (count <= 4) m_out += m_locale.dayName(m_date.dayOfWeek(), count == 3 ? QLocale::ShortFormat : QLocale::LongFormat);
-        else appendNested(DateTimeMask::dateFormat(m_locale, count == 5 ? QLocale::ShortFormat : QLocale::LongFormat));
+        if (count <= 2)
+            appendNumber(m_date.day(), count);
+        else if (count <= 4)
+            m_out +=
+                m_locale.dayName(m_date.dayOfWeek(), count == 3 ? QLocale::ShortFormat : QLocale::LongFormat);
+        else
+            appendNested(
+                DateTimeMask::dateFormat(m_locale, count == 5 ? QLocale::ShortFormat : QLocale::LongFormat));
     }
 
     void appendMonth(int count) {
-        if (count <= 2) appendNumber(m_date.month(), count);
-        else m_out += m_locale.monthName(m_date.month(), count == 3 ? QLocale::ShortFormat : QLocale::LongFormat);
+        if (count <= 2)
+            appendNumber(m_date.month(), count);
+        else
+            m_out +=
+                m_locale.monthName(m_date.month(), count == 3 ? QLocale::ShortFormat : QLocale::LongFormat);
     }
 
-    // "am/pm" and "a/p" give the half written in the mask, so its case is kept; "ampm" gives the locale's text.
+    // "am/pm" and "a/p" give the half written in the mask, so its case is kept; "ampm" gives the locale's
+    // text.
     void appendAmPm(const QString& marker) {
         const bool morning = m_time.hour() < 12;
         if (marker.compare(QLatin1String("ampm"), Qt::CaseInsensitive) == 0)
@@ -175,26 +212,36 @@ QString qtLiteral(const QString& qt, qsizetype& pos) {
 // Our letters for a run of one Qt format letter; am/pm markers and time zones are dropped.
 QString delphiField(QChar letter, int count) {
     switch (letter.toLatin1()) {
-    case 'd': return repeated('d', std::min(count, 4));
-    case 'M': return repeated('m', std::min(count, 4));
-    case 'y': return count >= 3 ? QStringLiteral("yyyy") : QStringLiteral("yy");
+    case 'd':
+        return repeated('d', std::min(count, 4));
+    case 'M':
+        return repeated('m', std::min(count, 4));
+    case 'y':
+        return count >= 3 ? QStringLiteral("yyyy") : QStringLiteral("yy");
     case 'h':
-    case 'H': return repeated('h', std::min(count, 2));
-    case 'm': return repeated('n', std::min(count, 2));
-    case 's': return repeated('s', std::min(count, 2));
-    case 'z': return count >= 3 ? QStringLiteral("zzz") : QStringLiteral("z");
+    case 'H':
+        return repeated('h', std::min(count, 2));
+    case 'm':
+        return repeated('n', std::min(count, 2));
+    case 's':
+        return repeated('s', std::min(count, 2));
+    case 'z':
+        return count >= 3 ? QStringLiteral("zzz") : QStringLiteral("z");
     case 'a':
     case 'A':
     case 'p':
     case 'P':
-    case 't': return {};
-    default: return delphiLiteral(QString(count, letter));
+    case 't':
+        return {};
+    default:
+        return delphiLiteral(QString(count, letter));
     }
 }
 
 } // namespace
 
-DateTimeMask::DateTimeMask(QString mask, QLocale locale) : m_mask(std::move(mask)), m_locale(std::move(locale)) {}
+DateTimeMask::DateTimeMask(QString mask, QLocale locale)
+    : m_mask(std::move(mask)), m_locale(std::move(locale)) {}
 
 QString DateTimeMask::format(const QDateTime& value) const {
     if (!value.isValid()) return {};

@@ -14,7 +14,8 @@ struct Parts {
     int exponent = 0;
 };
 
-// Splits to_chars output in scientific form ("1.2345e+03") into its digits and the exponent of the 0.ddd form.
+// Splits to_chars output in scientific form ("1.2345e+03") into its digits and the exponent of the 0.ddd
+// form.
 Parts splitScientific(const char* first, const char* last) {
     Parts parts;
     const char* p = first;
@@ -33,11 +34,10 @@ Parts splitScientific(const char* first, const char* last) {
 
 Parts scientificDigits(double magnitude, int precision = -1) {
     std::array<char, 64> buf{};
-    const auto result = precision < 0
-                            ? std::to_chars(buf.data(), buf.data() + buf.size(), magnitude,
-                                            std::chars_format::scientific)
-                            : std::to_chars(buf.data(), buf.data() + buf.size(), magnitude,
-                                            std::chars_format::scientific, precision);
+    const auto result = precision < 0 ? std::to_chars(buf.data(), buf.data() + buf.size(), magnitude,
+                                                      std::chars_format::scientific)
+                                      : std::to_chars(buf.data(), buf.data() + buf.size(), magnitude,
+                                                      std::chars_format::scientific, precision);
     return splitScientific(buf.data(), result.ptr);
 }
 
@@ -95,7 +95,8 @@ std::string Decimal::fractionDigits(int count) const {
     const int size = static_cast<int>(m_digits.size());
     for (int i = 0; i < count; ++i) {
         const int index = m_exponent + i;
-        if (index >= 0 && index < size) result[static_cast<std::size_t>(i)] = m_digits[static_cast<std::size_t>(index)];
+        if (index >= 0 && index < size)
+            result[static_cast<std::size_t>(i)] = m_digits[static_cast<std::size_t>(index)];
     }
     return result;
 }

@@ -4,10 +4,11 @@
 
 namespace sysx {
 
-// A finite double as a sign, its significant digits and a decimal exponent: value = 0.d1d2d3... x 10^exponent.
-// Display code rounds this decimal form, not the binary value, so 2.675 rounds to 2.68 the way the user who
-// typed it expects (in binary it is 2.67499999...). The digits are the shortest text that reads back as the
-// same double, cut to 15 significant digits, which also hides noise such as 0.1 + 0.2 = 0.30000000000000004.
+// A finite double as a sign, its significant digits and a decimal exponent: value = 0.d1d2d3... x
+// 10^exponent. Display code rounds this decimal form, not the binary value, so 2.675 rounds to 2.68 the way
+// the user who typed it expects (in binary it is 2.67499999...). The digits are the shortest text that reads
+// back as the same double, cut to 15 significant digits, which also hides noise such as 0.1 + 0.2 =
+// 0.30000000000000004.
 class Decimal {
 public:
     static constexpr int maxDigits = 15;

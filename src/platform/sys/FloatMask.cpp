@@ -9,7 +9,9 @@ namespace sysx {
 
 namespace {
 
-bool isQuote(QChar c) { return c == QLatin1Char('"') || c == QLatin1Char('\''); }
+bool isQuote(QChar c) {
+    return c == QLatin1Char('"') || c == QLatin1Char('\'');
+}
 
 // Index just past the quoted literal that opens at text[start]; an unclosed quote runs to the end.
 qsizetype quoteEnd(const QString& text, qsizetype start) {
@@ -117,8 +119,10 @@ FloatMask::Section FloatMask::parseSection(const QString& text) {
             const bool required = c == QLatin1Char('0');
             if (afterPoint) {
                 s.tokens.push_back({Token::Kind::FractionDigit, {}});
-                if (required) s.minDecimals = ++s.decimals;
-                else ++s.decimals;
+                if (required)
+                    s.minDecimals = ++s.decimals;
+                else
+                    ++s.decimals;
             } else {
                 if (required && firstRequired < 0) firstRequired = s.integerPlaces;
                 s.tokens.push_back({Token::Kind::IntegerDigit, {}});
@@ -152,8 +156,8 @@ QString FloatMask::format(double v, const QLocale& locale) const {
 }
 
 QString FloatMask::render(const Section& section, const Decimal& value, bool minus, const QLocale& locale) {
-    IntegerWriter integer(paddedInteger(value, section.minIntegerDigits), section.integerPlaces, section.grouping,
-                          locale.groupSeparator());
+    IntegerWriter integer(paddedInteger(value, section.minIntegerDigits), section.integerPlaces,
+                          section.grouping, locale.groupSeparator());
     const std::string fraction = trimmedFraction(value, section.decimals, section.minDecimals);
     std::size_t nextFraction = 0;
     QString out = minus ? QStringLiteral("-") : QString();

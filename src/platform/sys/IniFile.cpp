@@ -6,12 +6,15 @@
 #include <QSaveFile>
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 namespace sysx {
 
 namespace {
 
-bool sameName(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+bool sameName(const QString& a, const QString& b) {
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
 
 bool isComment(const QString& trimmed) {
     return trimmed.startsWith(QLatin1Char(';')) || trimmed.startsWith(QLatin1Char('#'));
@@ -24,17 +27,20 @@ QString sectionName(const QString& trimmed) {
     return close < 0 ? QString() : trimmed.mid(1, close - 1).trimmed();
 }
 
-template <typename Lines>
-auto findKey(Lines& lines, const QString& key) {
+template <typename Lines> auto findKey(Lines& lines, const QString& key) {
     return std::find_if(lines.begin(), lines.end(),
                         [&](const auto& line) { return !line.key.isEmpty() && sameName(line.key, key); });
 }
 
-QString entryText(const QString& key, const QString& value) { return key + QLatin1Char('=') + value; }
+QString entryText(const QString& key, const QString& value) {
+    return key + QLatin1Char('=') + value;
+}
 
 } // namespace
 
-IniFile::IniFile(QString fileName) : m_fileName(std::move(fileName)) { load(); }
+IniFile::IniFile(QString fileName) : m_fileName(std::move(fileName)) {
+    load();
+}
 
 void IniFile::load() {
     QFile file(m_fileName);
@@ -110,8 +116,10 @@ IniFile::Section& IniFile::sectionForWrite(const QString& name) {
     if (Section* existing = findSection(name)) return *existing;
     // A blank line before a new section keeps the file readable, as a person would write it.
     if (!endsWithBlankLine()) {
-        if (m_sections.empty()) m_preamble.emplace_back();
-        else m_sections.back().lines.push_back({});
+        if (m_sections.empty())
+            m_preamble.emplace_back();
+        else
+            m_sections.back().lines.push_back({});
     }
     m_sections.push_back({name, QLatin1Char('[') + name + QLatin1Char(']'), {}});
     return m_sections.back();
@@ -139,7 +147,9 @@ void IniFile::writeBool(const QString& section, const QString& key, bool value) 
     writeString(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
-bool IniFile::sectionExists(const QString& section) const { return findSection(section) != nullptr; }
+bool IniFile::sectionExists(const QString& section) const {
+    return findSection(section) != nullptr;
+}
 
 bool IniFile::valueExists(const QString& section, const QString& key) const {
     const Section* s = findSection(section);

@@ -46,7 +46,7 @@ public:
 private:
     struct Line {
         QString text;
-        QString key;   // empty when the line is not a key=value entry
+        QString key; // empty when the line is not a key=value entry
         QString value;
     };
 

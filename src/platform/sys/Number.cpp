@@ -21,7 +21,9 @@ QString nonFiniteText(double v) {
     return v < 0 ? QStringLiteral("-INF") : QStringLiteral("INF");
 }
 
-QString digitsText(const std::string& digits) { return QString::fromLatin1(digits.data(), qsizetype(digits.size())); }
+QString digitsText(const std::string& digits) {
+    return QString::fromLatin1(digits.data(), qsizetype(digits.size()));
+}
 
 QString scientificText(const Decimal& d, const QString& point) {
     const std::string& digits = d.digits();
@@ -41,7 +43,8 @@ QString plainText(const Decimal& d, const QString& point) {
 // Reads text[pos...] while it holds ASCII digits, copying them to out; returns how many were read.
 int takeDigits(const QString& text, qsizetype& pos, std::string& out) {
     int count = 0;
-    for (; pos < text.size() && text[pos] >= QLatin1Char('0') && text[pos] <= QLatin1Char('9'); ++pos, ++count)
+    for (; pos < text.size() && text[pos] >= QLatin1Char('0') && text[pos] <= QLatin1Char('9');
+         ++pos, ++count)
         out.push_back(char(text[pos].unicode()));
     return count;
 }

@@ -11,7 +11,8 @@ namespace sysx {
 // user's regional settings); the sign is always '-'.
 
 // Shortest text that reads back as v, at most 15 significant digits, no grouping. Exponent form ("1E20",
-// "1,5E-7") only for magnitudes from 1E15 up or below 1E-4. "NAN", "INF" and "-INF" for the non-finite values.
+// "1,5E-7") only for magnitudes from 1E15 up or below 1E-4. "NAN", "INF" and "-INF" for the non-finite
+// values.
 QString shortestText(double v, const QLocale& locale = QLocale());
 
 // Blanks around, optional sign, digits with the locale's decimal separator, optional exponent ("1,5E3").

@@ -11,6 +11,7 @@ QString programFolder();
 
 // Starts program detached from us with the arguments passed as they are (no shell: blanks and quotes in an
 // argument need no escaping). An empty working folder means our current folder. False when it cannot start.
-bool startProgram(const QString& program, const QStringList& arguments = {}, const QString& workingFolder = {});
+bool startProgram(const QString& program, const QStringList& arguments = {},
+                  const QString& workingFolder = {});
 
 } // namespace sysx

@@ -75,17 +75,19 @@ void SettingsStore::writeValue(const QString& key, const QString& name, const QV
 #ifdef Q_OS_WIN
     if (m_iniPath.isEmpty()) {
         QSettings registry(registryPath(key), QSettings::NativeFormat);
-        if (type == IntegerValue) registry.setValue(name, integerValue(value, key, name));
-        else registry.setValue(name, value.toString());
+        if (type == IntegerValue)
+            registry.setValue(name, integerValue(value, key, name));
+        else
+            registry.setValue(name, value.toString());
         registry.sync();
         if (registry.status() != QSettings::NoError)
-            throw SettingsError(
-                QStringLiteral("No se pudo guardar el valor '%1' en el registro ('%2')").arg(name, registryPath(key)));
+            throw SettingsError(QStringLiteral("No se pudo guardar el valor '%1' en el registro ('%2')")
+                                    .arg(name, registryPath(key)));
         return;
     }
 #endif
-    const QString text =
-        type == IntegerValue ? intMarker + QString::number(integerValue(value, key, name)) : strMarker + value.toString();
+    const QString text = type == IntegerValue ? intMarker + QString::number(integerValue(value, key, name))
+                                              : strMarker + value.toString();
     writeIni(key, name, text);
 }
 

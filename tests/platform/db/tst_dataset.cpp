@@ -1,0 +1,433 @@
+// The dataset framework on a real database: step order, statements with OLD_
+// parameters, generators, calculated fields, locate, transactions, procedures.
+#include "TestDb.h"
+#include "db/DataSource.h"
+#include "db/IBDataSet.h"
+#include "db/IBDatabase.h"
+#include "db/IBQuery.h"
+#include "db/IBStoredProc.h"
+#include "db/IBTransaction.h"
+#include "db/MemoryData.h"
+#include "fb/Statement.h"
+#include "fb/Transaction.h"
+
+#include <QtTest>
+
+using namespace db;
+
+namespace {
+QStringList schema() {
+    return {
+        QStringLiteral("CREATE TABLE ART (ID INTEGER NOT NULL PRIMARY KEY, CODIGO VARCHAR(20), NOMBRE VARCHAR(60), "
+                       "PRECIO DOUBLE PRECISION, CANT INTEGER, FECHA DATE, NOTAS BLOB SUB_TYPE 1)"),
+        QStringLiteral("CREATE GENERATOR GENART"),
+        QStringLiteral("SET GENERATOR GENART TO 100"),
+        QStringLiteral("INSERT INTO ART VALUES (1, \"JAM01\", \"Jamón serrano\", 10.5, 3, \"1/15/2024\", \"Curado 18 meses\")"),
+        QStringLiteral("INSERT INTO ART VALUES (2, \"PAL01\", \"Paleta ibérica\", 8.25, 5, NULL, NULL)"),
+        QStringLiteral("INSERT INTO ART VALUES (3, \"CHO01\", \"Chorizo\", 4, 10, NULL, NULL)"),
+        QStringLiteral("CREATE PROCEDURE PRSUMA (A INTEGER, B INTEGER) RETURNS (S INTEGER, P INTEGER) AS "
+                       "BEGIN S = A + B; P = A * B; END"),
+    };
+}
+
+// One connection with its transaction, as a program has them.
+struct Conn {
+    IBDatabase db;
+    IBTransaction tr;
+    explicit Conn(const QString& path) {
+        db.databaseName = path;
+        db.params = QStringList{QStringLiteral("user_name=SYSDBA"), QStringLiteral("lc_ctype=ISO8859_1")};
+        db.setDefaultTransaction(&tr);
+        tr.setDefaultDatabase(&db);
+        db.open();
+    }
+};
+
+void setupArt(IBDataSet& ds, Conn& c) {
+    ds.setObjectName(QStringLiteral("tArt"));
+    ds.setDatabase(&c.db);
+    ds.setSelectSQL(QStringLiteral("SELECT * FROM ART ORDER BY ID"));
+    ds.insertSQL = QStringLiteral("INSERT INTO ART (ID, CODIGO, NOMBRE, PRECIO, CANT) VALUES (:ID, :CODIGO, :NOMBRE, :PRECIO, :CANT)");
+    ds.modifySQL = QStringLiteral("UPDATE ART SET ID = :ID, CODIGO = :CODIGO, NOMBRE = :NOMBRE, PRECIO = :PRECIO, "
+                                  "CANT = :CANT WHERE ID = :OLD_ID");
+    ds.deleteSQL = QStringLiteral("DELETE FROM ART WHERE ID = :OLD_ID");
+    ds.refreshSQL = QStringLiteral("SELECT * FROM ART WHERE ID = :ID");
+}
+
+// What another user sees: a second attachment reading committed data.
+QVariant committed(const QString& path, const QString& sql) {
+    fb::Attachment att = TestDb::connect(path);
+    fb::Transaction tr(att);
+    fb::Statement st(tr, sql);
+    st.execute(tr);
+    QVariant v = st.fetch() ? st.value(0) : QVariant();
+    st.close();
+    tr.commit();
+    return v;
+}
+} // namespace
+
+class TestDataSet : public QObject {
+    Q_OBJECT
+    TestDb testDb{schema()};
+
+private slots:
+    void stepOrder_data() {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("open") << "open" << QStringList{"BeforeOpen", "AfterOpen", "AfterScroll"};
+        QTest::newRow("next") << "next" << QStringList{"BeforeScroll", "AfterScroll"};
+        QTest::newRow("append post")
+            << "append post"
+            << QStringList{"BeforeInsert", "BeforeScroll", "OnNewRecord", "AfterInsert", "AfterScroll", "BeforePost", "AfterPost"};
+        QTest::newRow("edit post") << "edit post" << QStringList{"BeforeEdit", "AfterEdit", "BeforePost", "AfterPost"};
+        QTest::newRow("edited, then next posts first")
+            << "edit next" << QStringList{"BeforeEdit", "AfterEdit", "BeforePost", "AfterPost", "BeforeScroll", "AfterScroll"};
+        QTest::newRow("untouched new record, then next cancels it")
+            << "append next"
+            << QStringList{"BeforeInsert", "BeforeScroll", "OnNewRecord", "AfterInsert", "AfterScroll",
+                           "BeforeCancel", "AfterCancel", "BeforeScroll", "AfterScroll"};
+        QTest::newRow("delete") << "delete" << QStringList{"BeforeDelete", "BeforeScroll", "AfterDelete", "AfterScroll"};
+        QTest::newRow("delete while inserting cancels")
+            << "append delete"
+            << QStringList{"BeforeInsert", "BeforeScroll", "OnNewRecord", "AfterInsert", "AfterScroll", "BeforeCancel", "AfterCancel"};
+        QTest::newRow("close") << "close" << QStringList{"BeforeClose", "AfterClose"};
+    }
+    void stepOrder() {
+        QFETCH(QString, operation);
+        QFETCH(QStringList, expected);
+        Conn c(testDb.fresh());
+        IBDataSet ds;
+        setupArt(ds, c);
+        ds.generatorField = {QStringLiteral("ID"), QStringLiteral("GENART")};
+        QStringList log;
+        auto h = [&log](const char* n) { return [&log, n](DataSet&) { log << QString::fromLatin1(n); }; };
+        ds.beforeOpen = h("BeforeOpen"), ds.afterOpen = h("AfterOpen"), ds.beforeClose = h("BeforeClose");
+        ds.afterClose = h("AfterClose"), ds.beforeInsert = h("BeforeInsert"), ds.afterInsert = h("AfterInsert");
+        ds.beforeEdit = h("BeforeEdit"), ds.afterEdit = h("AfterEdit"), ds.beforePost = h("BeforePost");
+        ds.afterPost = h("AfterPost"), ds.beforeCancel = h("BeforeCancel"), ds.afterCancel = h("AfterCancel");
+        ds.beforeDelete = h("BeforeDelete"), ds.afterDelete = h("AfterDelete"), ds.beforeScroll = h("BeforeScroll");
+        ds.afterScroll = h("AfterScroll"), ds.onNewRecord = h("OnNewRecord");
+        if (operation != u"open") {
+            ds.open();
+            log.clear();
+        }
+        for (const QString& op : operation.split(u' ')) {
+            if (op == u"open") ds.open();
+            if (op == u"next") ds.next();
+            if (op == u"append") ds.append();
+            if (op == u"edit") {
+                ds.edit();
+                ds.fieldByName(QStringLiteral("CANT")).setAsInteger(7);
+            }
+            if (op == u"post") {
+                if (ds.state() == DataSetState::Insert) ds.fieldByName(QStringLiteral("CODIGO")).setAsString(QStringLiteral("X"));
+                ds.post();
+            }
+            if (op == u"delete") ds.remove();
+            if (op == u"close") ds.close();
+        }
+        QCOMPARE(log, expected);
+    }
+
+    void oldValuesAfterKeyChange() {
+        const QString path = testDb.fresh();
+        Conn c(path);
+        IBDataSet ds;
+        setupArt(ds, c);
+        ds.open();
+        QVERIFY(ds.locate(QStringLiteral("ID"), 2));
+        ds.edit();
+        ds.fieldByName(QStringLiteral("ID")).setAsInteger(20);
+        ds.fieldByName(QStringLiteral("NOMBRE")).setAsString(QStringLiteral("Paleta cebo"));
+        ds.post();
+        c.tr.commitRetaining();
+        QCOMPARE(committed(path, QStringLiteral("SELECT NOMBRE FROM ART WHERE ID = 20")).toString(), QStringLiteral("Paleta cebo"));
+        QCOMPARE(committed(path, QStringLiteral("SELECT COUNT(*) FROM ART WHERE ID = 2")).toInt(), 0);
+        // The record keeps its new values and deletes by them.
+        QCOMPARE(ds.fieldByName(QStringLiteral("ID")).asInteger(), 20);
+        ds.remove();
+        c.tr.commitRetaining();
+        QCOMPARE(committed(path, QStringLiteral("SELECT COUNT(*) FROM ART")).toInt(), 2);
+    }
+
+    void generator_data() {
+        QTest::addColumn<int>("event");
+        QTest::addColumn<bool>("valueBeforePost");
+        QTest::newRow("on new record") << int(GeneratorApplyEvent::OnNewRecord) << true;
+        QTest::newRow("on post") << int(GeneratorApplyEvent::OnPost) << false;
+    }
+    void generator() {
+        QFETCH(int, event);
+        QFETCH(bool, valueBeforePost);
+        const QString path = testDb.fresh();
+        Conn c(path);
+        IBDataSet ds;
+        setupArt(ds, c);
+        ds.generatorField = {QStringLiteral("ID"), QStringLiteral("GENART"), 5, GeneratorApplyEvent(event)};
+        QVariant seenByHandler;
+        ds.onNewRecord = [&](DataSet& d) { seenByHandler = d.fieldByName(QStringLiteral("ID")).value(); };
+        ds.open();
+        ds.append();
+        QCOMPARE(seenByHandler.isValid(), valueBeforePost);
+        QCOMPARE(ds.fieldByName(QStringLiteral("ID")).isNull(), !valueBeforePost);
+        ds.fieldByName(QStringLiteral("CODIGO")).setAsString(QStringLiteral("SAL01"));
+        ds.post();
+        QCOMPARE(ds.fieldByName(QStringLiteral("ID")).asInteger(), 105);
+        c.tr.commitRetaining();
+        QCOMPARE(committed(path, QStringLiteral("SELECT CODIGO FROM ART WHERE ID = 105")).toString(), QStringLiteral("SAL01"));
+    }
+
+    void calculatedFieldsFollowEdits() {
+        Conn c(testDb.fresh());
+        IBDataSet ds;
+        setupArt(ds, c);
+        ds.addField(QStringLiteral("TOTAL"), FieldType::Float, 0, FieldKind::Calculated);
+        int calls = 0;
+        ds.onCalcFields = [&](DataSet& d) {
+            ++calls;
+            d.fieldByName(QStringLiteral("TOTAL")).setAsFloat(d.fieldByName(QStringLiteral("PRECIO")).asFloat() *
+                                                             d.fieldByName(QStringLiteral("CANT")).asInteger());
+        };
+        ds.open();
+        QCOMPARE(ds.fieldByName(QStringLiteral("TOTAL")).asFloat(), 31.5);
+        ds.next();
+        QCOMPARE(ds.fieldByName(QStringLiteral("TOTAL")).asFloat(), 41.25);
+        ds.edit();
+        ds.fieldByName(QStringLiteral("CANT")).setAsInteger(2);
+        QCOMPARE(ds.fieldByName(QStringLiteral("TOTAL")).asFloat(), 16.5);
+        ds.cancel();
+        QCOMPARE(ds.fieldByName(QStringLiteral("TOTAL")).asFloat(), 41.25);
+        // Setting a calculated field outside the calculation is refused in browse state.
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, ds.fieldByName(QStringLiteral("CANT")).setAsInteger(1));
+        QVERIFY(calls >= 3);
+    }
+
+    void locate_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("caseInsensitive");
+        QTest::addColumn<bool>("partial");
+        QTest::addColumn<int>("expectedId");
+        QTest::newRow("exact") << "PAL01" << false << false << 2;
+        QTest::newRow("case differs") << "pal01" << false << false << -1;
+        QTest::newRow("case-insensitive") << "pal01" << true << false << 2;
+        QTest::newRow("prefix not partial") << "CHO" << false << false << -1;
+        QTest::newRow("partial") << "CHO" << false << true << 3;
+        QTest::newRow("partial case-insensitive") << "cho" << true << true << 3;
+    }
+    void locate() {
+        QFETCH(QString, text);
+        QFETCH(bool, caseInsensitive);
+        QFETCH(bool, partial);
+        QFETCH(int, expectedId);
+        Conn c(testDb.fresh());
+        IBQuery q;
+        q.setDatabase(&c.db);
+        q.setSQL(QStringLiteral("SELECT ID, CODIGO FROM ART ORDER BY ID"));
+        q.open();
+        const bool found = q.locate(QStringLiteral("CODIGO"), text, {caseInsensitive, partial});
+        QCOMPARE(found, expectedId > 0);
+        QCOMPARE(q.fieldByName(QStringLiteral("ID")).asInteger(), found ? expectedId : 1);
+        QVERIFY(q.locate(QStringLiteral("ID;CODIGO"), QVariantList{3, QStringLiteral("CHO01")}));
+    }
+
+    void textsBlobsAndEmptyStrings() {
+        const QString path = testDb.fresh();
+        Conn c(path);
+        IBDataSet ds;
+        setupArt(ds, c);
+        ds.open();
+        QCOMPARE(ds.fieldByName(QStringLiteral("NOMBRE")).asString(), QStringLiteral("Jamón serrano"));
+        QCOMPARE(ds.fieldByName(QStringLiteral("NOTAS")).asString(), QStringLiteral("Curado 18 meses"));
+        QCOMPARE(ds.fieldByName(QStringLiteral("FECHA")).asDateTime(), QDateTime(QDate(2024, 1, 15), QTime(0, 0)));
+        QCOMPARE(ds.fieldByName(QStringLiteral("NOMBRE")).origin, QStringLiteral("ART.NOMBRE"));
+        QCOMPARE(ds.fieldByName(QStringLiteral("CODIGO")).size(), 20);
+        ds.next();
+        QVERIFY(ds.fieldByName(QStringLiteral("NOTAS")).isNull());
+        ds.edit();
+        ds.fieldByName(QStringLiteral("CODIGO")).setAsString(QString());
+        ds.fieldByName(QStringLiteral("NOMBRE")).clear();
+        ds.post();
+        c.tr.commitRetaining();
+        QCOMPARE(committed(path, QStringLiteral("SELECT COUNT(*) FROM ART WHERE CODIGO = \"\" AND NOMBRE IS NULL")).toInt(), 1);
+    }
+
+    void conflictKeepsTheEdit() {
+        const QString path = testDb.fresh();
+        Conn a(path), b(path);
+        IBDataSet da, dbs;
+        setupArt(da, a);
+        setupArt(dbs, b);
+        da.open();
+        dbs.open();
+        da.edit();
+        da.fieldByName(QStringLiteral("CANT")).setAsInteger(1);
+        da.post();
+        dbs.edit();
+        dbs.fieldByName(QStringLiteral("CANT")).setAsInteger(2);
+        QVERIFY_THROWS_EXCEPTION(fb::LockConflict, dbs.post());
+        // Nothing typed is lost: the record is still being edited with its value.
+        QCOMPARE(dbs.state(), DataSetState::Edit);
+        QCOMPARE(dbs.fieldByName(QStringLiteral("CANT")).asInteger(), 2);
+        a.tr.commit();
+        dbs.cancel();
+    }
+
+    void transactionEnds() {
+        const QString path = testDb.fresh();
+        Conn c(path);
+        c.tr.autoStopAction = AutoStopAction::CommitRetaining;
+        IBDataSet ds;
+        setupArt(ds, c);
+        IBQuery q;
+        q.setDatabase(&c.db);
+        q.setSQL(QStringLiteral("SELECT COUNT(*) FROM ART"));
+        ds.open();
+        q.open();
+        ds.edit();
+        ds.fieldByName(QStringLiteral("PRECIO")).setAsFloat(11);
+        ds.post();
+        ds.close();
+        QCOMPARE(committed(path, QStringLiteral("SELECT PRECIO FROM ART WHERE ID = 1")).toDouble(), 10.5); // q still open
+        q.close();
+        QCOMPARE(committed(path, QStringLiteral("SELECT PRECIO FROM ART WHERE ID = 1")).toDouble(), 11.0);
+        QVERIFY(c.tr.inTransaction());
+        // Ending the transaction for good closes its datasets: their cursors die with it.
+        ds.open();
+        c.tr.commit();
+        QVERIFY(!ds.active());
+        ds.open(); // starts the transaction again
+        QVERIFY(c.tr.inTransaction());
+        ds.edit();
+        ds.fieldByName(QStringLiteral("PRECIO")).setAsFloat(12);
+        ds.post();
+        c.tr.rollbackRetaining();
+        QVERIFY(ds.active());
+        QCOMPARE(committed(path, QStringLiteral("SELECT PRECIO FROM ART WHERE ID = 1")).toDouble(), 11.0);
+    }
+
+    void storedProcedure() {
+        Conn c(testDb.fresh());
+        IBStoredProc sp;
+        sp.setDatabase(&c.db);
+        sp.setStoredProcName(QStringLiteral("PRSUMA"));
+        QCOMPARE(sp.params().count(), 4);
+        QCOMPARE(sp.params()[0].paramType(), ParamType::Input);
+        QCOMPARE(sp.params()[3].paramType(), ParamType::Output);
+        sp.paramByName(QStringLiteral("a")).setAsInteger(6);
+        sp.paramByName(QStringLiteral("B")).setAsInteger(7);
+        sp.prepare();
+        sp.execProc();
+        sp.unprepare();
+        QCOMPARE(sp.paramByName(QStringLiteral("S")).asInteger(), 13);
+        QCOMPARE(sp.paramByName(QStringLiteral("P")).asInteger(), 42);
+    }
+
+    void plainStatementsAndProcedureBodies() {
+        const QString path = testDb.fresh();
+        Conn c(path);
+        IBSQL sql;
+        sql.setDatabase(&c.db);
+        sql.paramCheck = false;
+        sql.sql = QStringLiteral("CREATE PROCEDURE PRDOBLE (X INTEGER) RETURNS (Y INTEGER) AS BEGIN Y = :X * 2; SUSPEND; END");
+        sql.execQuery();
+        c.tr.commit();
+        sql.paramCheck = true;
+        sql.sql = QStringLiteral("SELECT Y FROM PRDOBLE(:X)");
+        sql.paramByName(QStringLiteral("X")).setAsInteger(21);
+        sql.execQuery();
+        QVERIFY(!sql.eof());
+        QCOMPARE(sql.fieldByName(QStringLiteral("Y")).toInt(), 42);
+        sql.close();
+    }
+
+    void masterDetail() {
+        Conn c(testDb.fresh());
+        IBQuery master, detail;
+        master.setDatabase(&c.db);
+        master.setSQL(QStringLiteral("SELECT ID FROM ART ORDER BY ID"));
+        DataSource src;
+        src.setDataSet(&master);
+        detail.setDatabase(&c.db);
+        detail.setSQL(QStringLiteral("SELECT CODIGO FROM ART WHERE ID = :ID"));
+        detail.setDataSource(&src);
+        master.open();
+        detail.open();
+        QCOMPARE(detail.fieldByName(QStringLiteral("CODIGO")).asString(), QStringLiteral("JAM01"));
+        master.next();
+        QCOMPARE(detail.fieldByName(QStringLiteral("CODIGO")).asString(), QStringLiteral("PAL01"));
+        master.last();
+        QCOMPARE(detail.fieldByName(QStringLiteral("CODIGO")).asString(), QStringLiteral("CHO01"));
+    }
+
+    void memoryData() {
+        MemoryData m;
+        m.fieldDefs = {{QStringLiteral("CODIGO"), FieldType::String, 10}, {QStringLiteral("KILOS"), FieldType::Float}};
+        m.open();
+        m.append();
+        m.fieldByName(QStringLiteral("CODIGO")).setAsString(QStringLiteral("JAMON-SERRANO-LARGO"));
+        m.fieldByName(QStringLiteral("KILOS")).setAsFloat(12.5);
+        m.post();
+        m.append();
+        m.fieldByName(QStringLiteral("CODIGO")).setAsString(QStringLiteral("PAL"));
+        m.post();
+        QCOMPARE(m.recordCount(), 2);
+        m.first();
+        QCOMPARE(m.fieldByName(QStringLiteral("CODIGO")).asString(), QStringLiteral("JAMON-SERR")); // cut to the size
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, m.copyStructure(m));
+        m.emptyTable();
+        QVERIFY(m.isEmpty() && m.eof());
+        m.append();
+        m.fieldByName(QStringLiteral("CODIGO")).setAsString(QStringLiteral("X"));
+        m.post();
+        m.close();
+        m.open();
+        QVERIFY(m.isEmpty());
+
+        Conn c(testDb.fresh());
+        IBQuery q;
+        q.setDatabase(&c.db);
+        q.setSQL(QStringLiteral("SELECT ID, CODIGO, PRECIO FROM ART"));
+        q.open();
+        MemoryData copy;
+        m.close();
+        copy.copyStructure(q);
+        copy.open();
+        QCOMPARE(copy.fieldCount(), 3);
+        QCOMPARE(copy.fieldByName(QStringLiteral("CODIGO")).size(), 20);
+        QCOMPARE(copy.fieldByName(QStringLiteral("PRECIO")).dataType(), FieldType::Float);
+    }
+
+    void controlsFollowTheData() {
+        MemoryData m;
+        m.fieldDefs = {{QStringLiteral("N"), FieldType::Integer}};
+        DataSource src;
+        src.setDataSet(&m);
+        FieldDataLink link;
+        link.fieldName = QStringLiteral("N");
+        int changes = 0, flushes = 0;
+        link.onDataChange = [&] { ++changes; };
+        link.onUpdateData = [&] { ++flushes; link.field()->setAsInteger(99); };
+        link.setDataSource(&src);
+        m.open();
+        m.append();
+        const int before = changes;
+        m.fieldByName(QStringLiteral("N")).setAsInteger(1);
+        QVERIFY(changes > before);
+        link.modified();
+        m.post(); // the control writes its pending text before the post
+        QCOMPARE(flushes, 1);
+        QCOMPARE(m.fieldByName(QStringLiteral("N")).asInteger(), 99);
+        m.disableControls();
+        const int quiet = changes;
+        m.append();
+        m.fieldByName(QStringLiteral("N")).setAsInteger(2);
+        m.post();
+        QCOMPARE(changes, quiet);
+        m.enableControls();
+        QVERIFY(changes > quiet);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDataSet)
+#include "tst_dataset.moc"

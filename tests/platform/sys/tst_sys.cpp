@@ -23,7 +23,9 @@ namespace {
 const QLocale spanish(QLocale::Spanish, QLocale::Spain);
 const QLocale english(QLocale::English, QLocale::UnitedStates);
 
-QLocale localeNamed(const QString& name) { return name == QLatin1String("en_US") ? english : spanish; }
+QLocale localeNamed(const QString& name) {
+    return name == QLatin1String("en_US") ? english : spanish;
+}
 
 QByteArray readBytes(const QString& path) {
     QFile file(path);
@@ -79,7 +81,8 @@ void TestSys::formatFloat_data() {
     QTest::addColumn<QString>("spanishText");
     QTest::addColumn<QString>("englishText");
 
-    const auto row = [](const char* name, const char* mask, double value, const QString& es, const QString& en) {
+    const auto row = [](const char* name, const char* mask, double value, const QString& es,
+                        const QString& en) {
         QTest::newRow(name) << QString::fromUtf8(mask) << value << es << en;
     };
     row("grouped 2 decimals", "#,##0.00", 1234.5, "1.234,50", "1,234.50");
@@ -172,9 +175,12 @@ void TestSys::localeTime_data() {
     QTest::addColumn<QString>("format");
     QTest::addColumn<QString>("text");
 
-    QTest::newRow("es_ES") << "es_ES" << QTime(7, 8, 9) << "h:nn:ss" << "7:08:09";
-    QTest::newRow("en_US has no am/pm") << "en_US" << QTime(19, 5, 0) << "h:nn:ss" << "19:05:00";
-    QTest::newRow("de_DE two-digit hour") << "de_DE" << QTime(7, 8, 9) << "hh:nn:ss" << "07:08:09";
+    QTest::newRow("es_ES") << "es_ES" << QTime(7, 8, 9) << "h:nn:ss"
+                           << "7:08:09";
+    QTest::newRow("en_US has no am/pm") << "en_US" << QTime(19, 5, 0) << "h:nn:ss"
+                                        << "19:05:00";
+    QTest::newRow("de_DE two-digit hour") << "de_DE" << QTime(7, 8, 9) << "hh:nn:ss"
+                                          << "07:08:09";
 }
 
 void TestSys::localeTime() {
@@ -192,19 +198,32 @@ void TestSys::shortestText_data() {
     QTest::addColumn<QString>("spanishText");
     QTest::addColumn<QString>("englishText");
 
-    QTest::newRow("0.1 + 0.2") << 0.1 + 0.2 << "0,3" << "0.3";
-    QTest::newRow("no grouping") << 1234.5 << "1234,5" << "1234.5";
-    QTest::newRow("negative") << -2.5 << "-2,5" << "-2.5";
-    QTest::newRow("integer") << 100.0 << "100" << "100";
-    QTest::newRow("negative zero") << -0.0 << "0" << "0";
-    QTest::newRow("third cut to 15 digits") << 1.0 / 3 << "0,333333333333333" << "0.333333333333333";
-    QTest::newRow("typed value kept") << 2.675 << "2,675" << "2.675";
-    QTest::newRow("15 integer digits plain") << 123456789012345.0 << "123456789012345" << "123456789012345";
-    QTest::newRow("1E15") << 1e15 << "1E15" << "1E15";
-    QTest::newRow("0.0001 plain") << 0.0001 << "0,0001" << "0.0001";
-    QTest::newRow("1E-5") << 0.00001 << "1E-5" << "1E-5";
-    QTest::newRow("mantissa with decimals") << -1.5e-7 << "-1,5E-7" << "-1.5E-7";
-    QTest::newRow("infinity") << -std::numeric_limits<double>::infinity() << "-INF" << "-INF";
+    QTest::newRow("0.1 + 0.2") << 0.1 + 0.2 << "0,3"
+                               << "0.3";
+    QTest::newRow("no grouping") << 1234.5 << "1234,5"
+                                 << "1234.5";
+    QTest::newRow("negative") << -2.5 << "-2,5"
+                              << "-2.5";
+    QTest::newRow("integer") << 100.0 << "100"
+                             << "100";
+    QTest::newRow("negative zero") << -0.0 << "0"
+                                   << "0";
+    QTest::newRow("third cut to 15 digits") << 1.0 / 3 << "0,333333333333333"
+                                            << "0.333333333333333";
+    QTest::newRow("typed value kept") << 2.675 << "2,675"
+                                      << "2.675";
+    QTest::newRow("15 integer digits plain") << 123456789012345.0 << "123456789012345"
+                                             << "123456789012345";
+    QTest::newRow("1E15") << 1e15 << "1E15"
+                          << "1E15";
+    QTest::newRow("0.0001 plain") << 0.0001 << "0,0001"
+                                  << "0.0001";
+    QTest::newRow("1E-5") << 0.00001 << "1E-5"
+                          << "1E-5";
+    QTest::newRow("mantissa with decimals") << -1.5e-7 << "-1,5E-7"
+                                            << "-1.5E-7";
+    QTest::newRow("infinity") << -std::numeric_limits<double>::infinity() << "-INF"
+                              << "-INF";
 }
 
 void TestSys::shortestText() {
@@ -312,10 +331,12 @@ void TestSys::iniRoundTrip() {
     const QString path = dir.filePath(QStringLiteral("config.ini"));
     {
         IniFile ini(path);
-        ini.writeString(QStringLiteral("Base"), QStringLiteral("Ruta"), QStringLiteral("servidor:/datos/año.fdb"));
+        ini.writeString(QStringLiteral("Base"), QStringLiteral("Ruta"),
+                        QStringLiteral("servidor:/datos/año.fdb"));
         ini.writeInteger(QStringLiteral("Base"), QStringLiteral("Puerto"), -3050);
         ini.writeBool(QStringLiteral("Opciones"), QStringLiteral("Avisar"), true);
-        ini.writeString(QStringLiteral("base"), QStringLiteral("RUTA"), QStringLiteral("local.fdb")); // same key
+        ini.writeString(QStringLiteral("base"), QStringLiteral("RUTA"),
+                        QStringLiteral("local.fdb")); // same key
         QVERIFY(ini.updateFile());
     }
     const QByteArray bytes = readBytes(path);
@@ -332,8 +353,10 @@ void TestSys::iniRoundTrip() {
     // Texts outside ASCII are stored as Latin-1 bytes.
     ini.writeString(QStringLiteral("Base"), QStringLiteral("Año"), QStringLiteral("Ñandú"));
     QVERIFY(ini.updateFile());
-    QVERIFY(readBytes(path).contains("A\xf1o=\xd1" "and\xfa\r\n"));
-    QCOMPARE(IniFile(path).readString(QStringLiteral("base"), QStringLiteral("AÑO")), QStringLiteral("Ñandú"));
+    QVERIFY(readBytes(path).contains("A\xf1o=\xd1"
+                                     "and\xfa\r\n"));
+    QCOMPARE(IniFile(path).readString(QStringLiteral("base"), QStringLiteral("AÑO")),
+             QStringLiteral("Ñandú"));
 }
 
 void TestSys::iniReadsForeignFile() {
@@ -352,10 +375,11 @@ void TestSys::iniReadsForeignFile() {
                      "Servidor=duplicado\n"
                      "Activo=0");
     IniFile ini(path);
-    QCOMPARE(ini.readString(QStringLiteral("conexion"), QStringLiteral("SERVIDOR")), QStringLiteral("127.0.0.1"));
+    QCOMPARE(ini.readString(QStringLiteral("conexion"), QStringLiteral("SERVIDOR")),
+             QStringLiteral("127.0.0.1"));
     QCOMPARE(ini.readSection(QStringLiteral("Conexion")),
-             QStringList({QStringLiteral("Servidor"), QStringLiteral("\x01\x02\u00ff"), QStringLiteral("Numero"),
-                          QStringLiteral("Servidor"), QStringLiteral("Activo")}));
+             QStringList({QStringLiteral("Servidor"), QStringLiteral("\x01\x02\u00ff"),
+                          QStringLiteral("Numero"), QStringLiteral("Servidor"), QStringLiteral("Activo")}));
     QCOMPARE(ini.readSectionValues(QStringLiteral("Conexion")).first(), QStringLiteral("Servidor=127.0.0.1"));
     QCOMPARE(ini.readInteger(QStringLiteral("Conexion"), QStringLiteral("Numero"), 7), 7);
     QCOMPARE(ini.readBool(QStringLiteral("Conexion"), QStringLiteral("Activo"), true), false);
@@ -412,8 +436,9 @@ void TestSys::settingsRoundTrip() {
         store.writeValue(key, QStringLiteral("Empresa"), 7, SettingsStore::IntegerValue);
         store.writeValue(key, QStringLiteral("Ruta"), QStringLiteral("10"), SettingsStore::StringValue);
         store.writeValue(key, QStringLiteral("Otro"), QStringLiteral("x"), 2); // unknown type: nothing
-        QVERIFY_THROWS_EXCEPTION(SettingsError, store.writeValue(key, QStringLiteral("Mal"), QStringLiteral("abc"),
-                                                                 SettingsStore::IntegerValue));
+        QVERIFY_THROWS_EXCEPTION(
+            SettingsError,
+            store.writeValue(key, QStringLiteral("Mal"), QStringLiteral("abc"), SettingsStore::IntegerValue));
     }
     qunsetenv("BRISVANE_SETTINGS");
 
@@ -445,8 +470,8 @@ void TestSys::settingsUnwritablePath() {
     QTemporaryDir dir;
     SettingsStore store(unwritablePath(dir));
     QVERIFY(!store.readValue(QStringLiteral("\\K"), QStringLiteral("N")).isValid());
-    QVERIFY_THROWS_EXCEPTION(SettingsError,
-                             store.writeValue(QStringLiteral("\\K"), QStringLiteral("N"), 1, SettingsStore::IntegerValue));
+    QVERIFY_THROWS_EXCEPTION(SettingsError, store.writeValue(QStringLiteral("\\K"), QStringLiteral("N"), 1,
+                                                             SettingsStore::IntegerValue));
 }
 
 void TestSys::programFolderHoldsExecutable() {
