@@ -9,6 +9,7 @@ namespace db {
 DataSet::DataSet(QObject* parent) : QObject(parent) {}
 
 DataSet::~DataSet() {
+    destroying_ = true;
     for (DataSource* s : sources_)
         if (s->dataSet() == this) s->setDataSet(nullptr);
 }
@@ -76,7 +77,7 @@ void DataSet::open() {
 
 void DataSet::close() {
     if (!active()) return;
-    doBeforeClose();
+    if (!destroying_) doBeforeClose();
     editBuffer_ = Record();
     original_ = Record();
     state_ = DataSetState::Inactive;
@@ -85,7 +86,7 @@ void DataSet::close() {
     resetRecords();
     bof_ = eof_ = true;
     dataEvent(DataEvent::ActiveChanged);
-    doAfterClose();
+    if (!destroying_) doAfterClose();
 }
 
 // ---- records ----------------------------------------------------------------

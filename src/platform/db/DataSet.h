@@ -156,6 +156,13 @@ protected:
     virtual QVariant rawValue(const Field& f, const Record& rec) const;
     virtual void internalInitRecord(Record&) {}
 
+    // Closing from a destructor runs no user handlers: the objects they touch may be gone.
+    void closeForDestruction() {
+        destroying_ = true;
+        close();
+    }
+    bool destroying() const { return destroying_; }
+
     void checkActive() const;
     void checkEditing() const;
     void setState(DataSetState s);
@@ -183,6 +190,7 @@ private:
     bool matches(const Record& rec, const std::vector<Field*>& fs, const QVariantList& vals, LocateOptions o);
     QVariant valueIn(const Field& f, const Record& rec) const;
 
+    bool destroying_ = false;
     DataSetState state_ = DataSetState::Inactive;
     std::vector<Record> records_;
     int cur_ = -1;

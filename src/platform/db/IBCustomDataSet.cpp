@@ -36,7 +36,7 @@ IBCustomDataSet::IBCustomDataSet(QObject* parent) : DataSet(parent) {}
 
 IBCustomDataSet::~IBCustomDataSet() {
     try {
-        close();
+        closeForDestruction();
     } catch (...) {
     }
     masterLink_.setDataSource(nullptr);
