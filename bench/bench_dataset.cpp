@@ -1,1 +1,185 @@
-int main(){}
+// Opening and walking 100 000 rows through IBQuery against the bare client
+// fetching the same statement into a vector, in one run; the ratios are printed
+// at the end. Memory is the heap growth while the rows are held.
+#include "TestDb.h"
+#include "db/IBDatabase.h"
+#include "db/IBQuery.h"
+#include "db/IBTransaction.h"
+#include "fb/Statement.h"
+#include "fb/Transaction.h"
+#include "fb/Values.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QDateTime>
+
+#include <malloc.h>
+
+#include <cstring>
+#include <iostream>
+#include <map>
+
+namespace {
+
+constexpr int kRows = 100000;
+const QString kSql = QStringLiteral("SELECT ID, CANT, PRECIO, KILOS, CODIGO, NOMBRE, ALTA, CADUCIDAD FROM FILAS ORDER BY ID");
+
+struct Row {
+    int id, cant;
+    double precio, kilos;
+    QString codigo, nombre;
+    QDateTime alta, caducidad;
+};
+
+QString& database() {
+    static QString path;
+    return path;
+}
+
+TestDb& testDb() {
+    static TestDb db{{
+        QStringLiteral("CREATE TABLE FILAS (ID INTEGER NOT NULL PRIMARY KEY, CANT INTEGER, PRECIO DOUBLE PRECISION, "
+                       "KILOS DOUBLE PRECISION, CODIGO VARCHAR(20), NOMBRE VARCHAR(40), ALTA DATE, CADUCIDAD DATE)"),
+        QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < %1) DO BEGIN "
+                       "INSERT INTO FILAS VALUES (:I, MOD(:I, 97), :I * 1.25, :I / 7.0, 'L' || :I, "
+                       "'Jamón serrano reserva lote ' || :I, CAST('2024-01-01' AS TIMESTAMP) + MOD(:I, 365), "
+                       "CAST('2025-06-30 12:30:00' AS TIMESTAMP) + MOD(:I, 200)); I = I + 1; END END")
+            .arg(kRows),
+    }};
+    return db;
+}
+
+size_t heapInUse() { return mallinfo2().uordblks; }
+
+std::map<std::string, double>& timings() {
+    static std::map<std::string, double> t;
+    return t;
+}
+std::map<std::string, double>& memory() {
+    static std::map<std::string, double> m;
+    return m;
+}
+
+void BM_RawClient(benchmark::State& state) {
+    fb::Attachment att = TestDb::connect(database());
+    for (auto _ : state) {
+        const size_t before = heapInUse();
+        fb::Transaction tr(att);
+        fb::Statement st(tr, kSql);
+        st.execute(tr);
+        std::vector<Row> rows;
+        rows.reserve(kRows);
+        const auto& c = st.outputs();
+        while (st.fetch()) {
+            const unsigned char* m = st.row();
+            rows.push_back(Row{fb::decode(c[0], m).toInt(), fb::decode(c[1], m).toInt(), fb::decode(c[2], m).toDouble(),
+                               fb::decode(c[3], m).toDouble(), fb::decode(c[4], m).toString(),
+                               fb::decode(c[5], m).toString(), fb::decode(c[6], m).toDateTime(),
+                               fb::decode(c[7], m).toDateTime()});
+        }
+        memory()["raw"] = double(heapInUse() - before);
+        benchmark::DoNotOptimize(rows.data());
+        st.close();
+        tr.commit();
+    }
+    state.counters["rows"] = kRows;
+}
+
+void BM_IBQueryOpenWalkRead(benchmark::State& state) {
+    db::IBDatabase dbc;
+    db::IBTransaction tr;
+    dbc.databaseName = database();
+    dbc.params = QStringList{QStringLiteral("user_name=SYSDBA"), QStringLiteral("lc_ctype=ISO8859_1")};
+    dbc.setDefaultTransaction(&tr);
+    dbc.open();
+    for (auto _ : state) {
+        const size_t before = heapInUse();
+        db::IBQuery q;
+        q.setDatabase(&dbc);
+        q.setSQL(kSql);
+        q.open();
+        db::Field &id = q.fieldByName(QStringLiteral("ID")), &cant = q.fieldByName(QStringLiteral("CANT")),
+                  &precio = q.fieldByName(QStringLiteral("PRECIO")), &kilos = q.fieldByName(QStringLiteral("KILOS")),
+                  &codigo = q.fieldByName(QStringLiteral("CODIGO")), &nombre = q.fieldByName(QStringLiteral("NOMBRE")),
+                  &alta = q.fieldByName(QStringLiteral("ALTA")), &cad = q.fieldByName(QStringLiteral("CADUCIDAD"));
+        double sum = 0;
+        qsizetype chars = 0;
+        qint64 days = 0;
+        while (!q.eof()) {
+            sum += id.asInteger() + cant.asInteger() + precio.asFloat() + kilos.asFloat();
+            chars += codigo.asString().size() + nombre.asString().size();
+            days += alta.asDateTime().date().day() + cad.asDateTime().date().day();
+            q.next();
+        }
+        memory()["dataset"] = double(heapInUse() - before);
+        benchmark::DoNotOptimize(sum);
+        benchmark::DoNotOptimize(chars);
+        benchmark::DoNotOptimize(days);
+        q.close();
+        tr.commit();
+    }
+    state.counters["rows"] = kRows;
+}
+
+void BM_IBQueryOpenWalk(benchmark::State& state) {
+    db::IBDatabase dbc;
+    db::IBTransaction tr;
+    dbc.databaseName = database();
+    dbc.params = QStringList{QStringLiteral("user_name=SYSDBA"), QStringLiteral("lc_ctype=ISO8859_1")};
+    dbc.setDefaultTransaction(&tr);
+    dbc.open();
+    for (auto _ : state) {
+        db::IBQuery q;
+        q.setDatabase(&dbc);
+        q.setSQL(kSql);
+        q.open();
+        int n = 0;
+        while (!q.eof()) {
+            ++n;
+            q.next();
+        }
+        benchmark::DoNotOptimize(n);
+        q.close();
+        tr.commit();
+    }
+}
+
+// Collects the mean time per iteration of each benchmark for the ratios.
+class Collector : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& r : runs)
+            if (r.run_type == Run::RT_Iteration && r.iterations > 0)
+                timings()[r.benchmark_name()] = r.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+};
+
+} // namespace
+
+BENCHMARK(BM_RawClient)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_IBQueryOpenWalkRead)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_IBQueryOpenWalk)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    database() = testDb().fresh();
+    benchmark::Initialize(&argc, argv);
+    Collector reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    auto& t = timings();
+    const double raw = t["BM_RawClient/min_time:2.000"];
+    auto ratio = [&](const char* name) {
+        const double v = t[std::string(name) + "/min_time:2.000"];
+        return raw > 0 && v > 0 ? v / raw : 0.0;
+    };
+    std::cout << "\nratio dataset open+walk+read / raw fetch+decode: " << ratio("BM_IBQueryOpenWalkRead") << "\n"
+              << "ratio dataset open+walk / raw fetch+decode:      " << ratio("BM_IBQueryOpenWalk") << "\n"
+              << "heap held, raw vector of decoded rows: " << memory()["raw"] / 1e6 << " MB\n"
+              << "heap held, dataset with all rows:      " << memory()["dataset"] / 1e6 << " MB\n"
+              << "memory ratio dataset / raw:            "
+              << (memory()["raw"] > 0 ? memory()["dataset"] / memory()["raw"] : 0.0) << "\n";
+    benchmark::Shutdown();
+    return 0;
+}
