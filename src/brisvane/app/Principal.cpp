@@ -1,0 +1,126 @@
+#include "Principal.h"
+
+#include "Parametros.h"
+#include "schema/ActualizacionBD.h"
+#include "sys/ConversionError.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
+
+#include <cstdio>
+
+namespace {
+
+bool hayPantalla() {
+    const QString p = QGuiApplication::platformName();
+    return qobject_cast<QApplication*>(QCoreApplication::instance()) && p != u"offscreen" && p != u"minimal";
+}
+
+void aError(const QString& texto) {
+    std::fprintf(stderr, "brisvane: %s\n", texto.toLocal8Bit().constData());
+    std::fflush(stderr);
+}
+
+} // namespace
+
+std::function<void(const QString&)> TFormPrincipal::mostrarMensaje = [](const QString& texto) {
+    aError(texto);
+    if (hayPantalla()) QMessageBox::information(nullptr, QStringLiteral(" Brisvane"), texto);
+};
+
+std::function<void(const QString&)> TFormPrincipal::mostrarError = [](const QString& texto) {
+    aError(texto);
+    if (hayPantalla()) QMessageBox::critical(nullptr, QStringLiteral("Error"), texto);
+};
+
+std::map<int, TFormPrincipal::Lanzador>& TFormPrincipal::Lanzadores() {
+    static std::map<int, Lanzador> l;
+    return l;
+}
+
+TFormPrincipal::TFormPrincipal(QWidget* parent) : QWidget(parent) {
+    setWindowTitle(QStringLiteral(" Brisvane"));
+    resize(401, 214);
+    IBDBRISVANE = new db::IBDatabase(this);
+    IBDBRISVANE->setObjectName(QStringLiteral("IBDBRISVANE"));
+    IBTBRISVANE = new db::IBTransaction(this);
+    IBTBRISVANE->setObjectName(QStringLiteral("IBTBRISVANE"));
+    IBDBRISVANE->sqlDialect = 1;
+    IBDBRISVANE->loginPrompt = false;
+    IBDBRISVANE->setDefaultTransaction(IBTBRISVANE);
+    IBTBRISVANE->setDefaultDatabase(IBDBRISVANE);
+    // When no dataset of the transaction is open any more it commits, keeping its context.
+    IBTBRISVANE->autoStopAction = db::AutoStopAction::CommitRetaining;
+
+    qConsultaActualizacionBD = new db::IBQuery(this);
+    qConsultaActualizacionBD->setObjectName(QStringLiteral("qConsultaActualizacionBD"));
+    IBSQLActualizarBD = new db::IBSQL(this);
+    IBSQLActualizarBD->setObjectName(QStringLiteral("IBSQLActualizarBD"));
+    brisvane::PrepararComponentesActualizacion(*IBDBRISVANE, *IBTBRISVANE, *qConsultaActualizacionBD,
+                                               *IBSQLActualizarBD);
+}
+
+TFormPrincipal::~TFormPrincipal() {
+    if (FormPrincipal == this) FormPrincipal = nullptr;
+}
+
+void TFormPrincipal::showEvent(QShowEvent* e) {
+    QWidget::showEvent(e);
+    if (iniciado_) return;
+    iniciado_ = true;
+    // Run once the window is on screen, from the event loop, as the show event of a form does.
+    QTimer::singleShot(0, this, [this] {
+        codigoSalida_ = FormShow();
+        close();
+        QCoreApplication::exit(codigoSalida_);
+    });
+}
+
+void TFormPrincipal::conectar() {
+    // The connection's parameters are exactly these three, whatever was there before.
+    IBDBRISVANE->params = QStringList{QStringLiteral("user_name=") + UsuarioBD, QStringLiteral("password=") + ClaveBD,
+                                      QStringLiteral("lc_ctype=ISO8859_1")};
+    IBDBRISVANE->databaseName = RutaBaseDatos;
+    IBDBRISVANE->open();
+    IBTBRISVANE->startTransaction();
+}
+
+void TFormPrincipal::terminar() {
+    if (IBTBRISVANE->inTransaction()) IBTBRISVANE->commit();
+    IBDBRISVANE->close();
+}
+
+int TFormPrincipal::FormShow() {
+    if (argumentos.isEmpty()) {
+        mostrarMensaje(QStringLiteral("Error, faltan parámetros de entrada"));
+        return 1;
+    }
+    try {
+        LeerParametros(argumentos);
+        KilosFabricados = ::KilosFabricados;
+        const bool conDialogo = Modo >= 1 && Modo <= 4;
+        if (conDialogo && !Lanzadores().count(Modo)) {
+            mostrarMensaje(QStringLiteral("El modo %1 todavía no está disponible en esta versión de Brisvane; "
+                                          "no se ha modificado ningún dato.")
+                               .arg(Modo));
+            return 2;
+        }
+        conectar();
+        brisvane::ActualizarBaseDatos(*IBDBRISVANE, *IBTBRISVANE, *qConsultaActualizacionBD, *IBSQLActualizarBD);
+        if (conDialogo) Lanzadores()[Modo](*this);
+        terminar();
+    } catch (const sysx::ConversionError& e) {
+        mostrarError(e.message());
+        return 1;
+    } catch (const fb::Abort&) {
+        return 1;
+    } catch (const fb::Error& e) {
+        mostrarError(e.message());
+        return 1;
+    } catch (const std::exception& e) {
+        mostrarError(QString::fromLocal8Bit(e.what()));
+        return 1;
+    }
+    return 0;
+}

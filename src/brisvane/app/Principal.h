@@ -1,0 +1,62 @@
+#pragma once
+
+#include "db/IBDatabase.h"
+#include "db/IBQuery.h"
+#include "db/IBStoredProc.h"
+#include "db/IBTransaction.h"
+
+#include <QStringList>
+#include <QWidget>
+
+#include <functional>
+#include <map>
+
+// The main data module: the program's main window, which holds no controls of
+// its own, only the connection, the single transaction and the datasets that
+// more than one dialog uses. Its show event runs the whole start-up, dispatch
+// and shutdown.
+class TFormPrincipal : public QWidget {
+    Q_OBJECT
+public:
+    explicit TFormPrincipal(QWidget* parent = nullptr);
+    ~TFormPrincipal() override;
+
+    db::IBDatabase* IBDBRISVANE;
+    db::IBTransaction* IBTBRISVANE;
+    db::IBQuery* qConsultaActualizacionBD;
+    db::IBSQL* IBSQLActualizarBD;
+
+    // Running totals of the lot-closing browser (KilosFabricados also takes parameter 7 at start).
+    double KilosFabricados = 0;
+    double KilosVendidos = 0;
+    double PorcentajeMerma = 0;
+    double KilosMerma = 0;
+    double Stock = 0;
+
+    // The program's arguments without its own path; set by the program entry.
+    QStringList argumentos;
+    // How the run ended: 0 normally, non-zero when start-up failed.
+    int codigoSalida() const { return codigoSalida_; }
+
+    // Start-up, dispatch and shutdown; returns the exit code.
+    int FormShow();
+
+    // Dialog launchers by mode; each dialog's unit registers its own.
+    using Lanzador = std::function<void(TFormPrincipal&)>;
+    static std::map<int, Lanzador>& Lanzadores();
+
+    // Where start-up messages go: a message box when there is a screen, and always standard error.
+    static std::function<void(const QString&)> mostrarMensaje;
+    static std::function<void(const QString&)> mostrarError;
+
+protected:
+    void showEvent(QShowEvent* e) override;
+
+private:
+    void conectar();
+    void terminar();
+    int codigoSalida_ = 0;
+    bool iniciado_ = false;
+};
+
+inline TFormPrincipal* FormPrincipal = nullptr;

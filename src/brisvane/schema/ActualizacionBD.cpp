@@ -1,0 +1,254 @@
+#include "schema/ActualizacionBD.h"
+
+#include "db/IBDatabase.h"
+#include "db/IBQuery.h"
+#include "db/IBStoredProc.h"
+#include "db/IBTransaction.h"
+#include "fb/Error.h"
+
+#include <QFile>
+#include <exception>
+
+namespace brisvane {
+
+namespace {
+
+// Multi-line statements go out with a tab and a line feed between lines; the
+// server keeps trigger and procedure sources exactly as sent, so this must not vary.
+QString lineas(std::initializer_list<const char*> ls) {
+    QStringList out;
+    for (const char* l : ls)
+        out << QString::fromLatin1(l);
+    return out.join(QStringLiteral("\t\n"));
+}
+
+QStringList construirSentencias() {
+    QStringList s;
+    s << QStringLiteral("ALTER TABLE LOTES ADD KILOSFABRICADOS TKXCANTIDAD;")
+      << QStringLiteral("ALTER TABLE LOTES ADD KILOSFINALESMERMA TKXCANTIDAD;")
+      << QStringLiteral("ALTER TABLE LOTES ADD KILOSMERMAENVASADO TKXCANTIDAD;")
+      << QStringLiteral("ALTER TABLE LOTES ADD FECHAFABRICACION TKXFECHA;")
+      << QStringLiteral("ALTER TABLE LOTES ADD FECHACIERRELOTE TKXFECHA;")
+      << QStringLiteral("ALTER TABLE LOTES ADD PORCENTAJEMERMAENVASADO TKXPORCENTAJE100;")
+      << QStringLiteral("ALTER TABLE LOTES ADD PORCENTAJEMERMAFINAL TKXPORCENTAJE100;")
+      << QStringLiteral("ALTER TABLE LOTES ADD USUARIOCREACION TKXID;")
+      << QStringLiteral("ALTER TABLE LOTES ADD USUARIOCIERRE TKXID;")
+      << QStringLiteral("ALTER TABLE LOTES ADD LOTECERRADOSN TKXLOGICO;")
+      << QStringLiteral("ALTER TABLE LOTES ADD PERCHASFABRICADAS TKXCANTIDAD;")
+      << QStringLiteral("CREATE GENERATOR GENIDLOTESENVASADOS;");
+
+    s << lineas({
+        "CREATE OR ALTER TRIGGER TRLOTES1 FOR LOTES ",
+        "ACTIVE BEFORE INSERT POSITION 0",
+        "AS",
+        "BEGIN",
+        "  IF (NEW.IdLotes IS NULL) THEN NEW.IdLotes = GEN_ID(GenIdLotes, 1);",
+        "  IF (NEW.LOTECERRADOSN IS NULL) THEN NEW.LOTECERRADOSN = 0;",
+        "  IF (NEW.PORCENTAJEMERMAENVASADO IS NULL) THEN NEW.PORCENTAJEMERMAENVASADO = 0;",
+        "  IF (NEW.PORCENTAJEMERMAFINAL IS NULL) THEN NEW.PORCENTAJEMERMAFINAL = 0;",
+        "  IF (NEW.PERCHASFABRICADAS IS NULL) THEN NEW.PERCHASFABRICADAS = 0;",
+        "END",
+    });
+
+    s << lineas({
+        "CREATE OR ALTER TRIGGER TRLOTES2 FOR LOTES",
+        "ACTIVE BEFORE UPDATE POSITION 0",
+        "AS",
+        "BEGIN",
+        "  IF (NEW.LOTECERRADOSN IS NULL) THEN NEW.LOTECERRADOSN = 0;",
+        "  IF (NEW.PORCENTAJEMERMAENVASADO IS NULL) THEN NEW.PORCENTAJEMERMAENVASADO = 0;",
+        "  IF (NEW.PORCENTAJEMERMAFINAL IS NULL) THEN NEW.PORCENTAJEMERMAFINAL = 0;",
+        "  IF (NEW.PERCHASFABRICADAS IS NULL) THEN NEW.PERCHASFABRICADAS = 0;",
+        "END",
+    });
+
+    s << lineas({
+        "CREATE TABLE LOTESENVASADOS(",
+        "    IDLOTESENVASADOS TKXID NOT NULL,",
+        "    LOTE TKXID NOT NULL,",
+        "    FECHAENVASADO TKXFECHA NOT NULL,",
+        "    PERCHAS TKXCANTIDAD,",
+        "    KILOSPESADOS TKXCANTIDAD,",
+        "    PORCENTAJEMERMAENVASADO TKXPORCENTAJE100,",
+        "    KILOSMERMAENVASADO TKXCANTIDAD,",
+        "    SECADERO TKXREFERENCIA,",
+        "CONSTRAINT PKLOTESENVASADOS PRIMARY KEY (IDLOTESENVASADOS));",
+    });
+
+    s << lineas({
+        "CREATE OR ALTER TRIGGER TRLOTESENVASADOS1 FOR LOTESENVASADOS",
+        "ACTIVE AFTER DELETE POSITION 0",
+        "AS",
+        "DECLARE VARIABLE AuxKilosEnvasados DOUBLE PRECISION;",
+        "DECLARE VARIABLE AuxKilosFabricados DOUBLE PRECISION;",
+        "DECLARE VARIABLE AuxPorcentaje DOUBLE PRECISION;",
+        "BEGIN",
+        "  SELECT KILOSFABRICADOS",
+        "    FROM LOTES",
+        "   WHERE (IDLOTES = OLD.LOTE)",
+        "    INTO :AuxKilosFabricados;",
+        "  IF (AuxKilosFabricados IS NULL) THEN AuxKilosFabricados = 0;",
+        "  ",
+        "  SELECT SUM(KILOSMERMAENVASADO)",
+        "    FROM LOTESENVASADOS",
+        "   WHERE (LOTE = OLD.LOTE)",
+        "    INTO :AuxKilosEnvasados;",
+        "  IF (AuxKilosEnvasados IS NULL) THEN AuxKilosEnvasados = 0;",
+        "",
+        "  IF (AuxKilosFabricados > 0)",
+        "  THEN AuxPorcentaje = (AuxKilosEnvasados * 100) / AuxKilosFabricados;",
+        "  ELSE AuxPorcentaje = 0;",
+        "  AuxPorcentaje = f_fixedPoint(:AuxPorcentaje, 2);",
+        "",
+        "  UPDATE LOTES",
+        "     SET KILOSMERMAENVASADO = :AuxKilosEnvasados,",
+        "         PORCENTAJEMERMAENVASADO = :AuxPorcentaje",
+        "   WHERE (IDLOTES = OLD.LOTE);",
+        "END",
+    });
+
+    s << QStringLiteral("GRANT ALL ON TABLE LOTESENVASADOS TO PUBLIC ;");
+
+    s << lineas({
+        "CREATE OR ALTER PROCEDURE PRAJUSTARSTOCKMATERIAPRIMA",
+        "(",
+        "  PARARTICULOMATPRIMA INTEGER,",
+        "  PARCANTIDADVENTA DOUBLE PRECISION,",
+        "  PARCANTIDAD DOUBLE PRECISION,",
+        "  PARDOBLESTOCK DOUBLE PRECISION,",
+        "  PARALMACEN INTEGER,",
+        "  PARIDMOVIMIENTOALMACEN INTEGER",
+        ")",
+        "AS",
+        "BEGIN",
+        "   IF (PARDOBLESTOCK = 1) THEN",
+        "   BEGIN",
+        "     UPDATE MOVIMIENTOSALMACEN",
+        "        SET CANTIDADSTOCK2 = :PARCANTIDAD,",
+        "            ARTICULO = :PARARTICULOMATPRIMA",
+        "      WHERE (IDMOVIMIENTOSALMACEN = :PARIDMOVIMIENTOALMACEN);",
+        "",
+        "     UPDATE ARTICULOSALMACEN",
+        "        SET STOCKACTUAL2 = STOCKACTUAL2 + :PARCANTIDADVENTA - :PARCANTIDAD",
+        "      WHERE (ARTICULOCARACTERISTICA = :PARARTICULOMATPRIMA) AND (ALMACEN = :PARALMACEN);",
+        "   END",
+        "   ELSE BEGIN",
+        "     UPDATE MOVIMIENTOSALMACEN",
+        "        SET CANTIDADSTOCK1 = :PARCANTIDAD,",
+        "            ARTICULO = :PARARTICULOMATPRIMA",
+        "      WHERE (IDMOVIMIENTOSALMACEN = :PARIDMOVIMIENTOALMACEN);",
+        "     UPDATE ARTICULOSALMACEN",
+        "        SET STOCKACTUAL1 = STOCKACTUAL1 + :PARCANTIDADVENTA - :PARCANTIDAD",
+        "      WHERE (ARTICULOCARACTERISTICA = :PARARTICULOMATPRIMA) AND (ALMACEN = :PARALMACEN);",
+        "   END",
+        "END",
+    });
+
+    // Registration goes last, so a run that could not register is repeated in
+    // full at the next start.
+    s << QStringLiteral(
+        "INSERT INTO BDO5(OBJID, VERSION, NAME, LASTUPDATE) VALUES (81,101111,\"Brisvane\",\"NOW\");");
+    return s;
+}
+
+// An error text made only of blanks or control characters carries nothing worth logging.
+bool vacio(const QString& t) {
+    for (QChar c : t)
+        if (c.unicode() > u' ') return false;
+    return true;
+}
+
+void escribirLog(const QStringList& entradas) {
+    QFile f(FicheroLogActualizacion());
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        fb::throwError(QStringLiteral("No se puede escribir %1: %2").arg(f.fileName(), f.errorString()));
+    QByteArray datos;
+    for (const QString& e : entradas)
+        datos += e.toLatin1() + "\r\n";
+    if (f.write(datos) != datos.size() || !f.flush())
+        fb::throwError(QStringLiteral("No se puede escribir %1: %2").arg(f.fileName(), f.errorString()));
+}
+
+} // namespace
+
+QString FicheroLogActualizacion() {
+    return QStringLiteral("Actualizacion_AsistenciaTelefonica.log");
+}
+
+QStringList SQLConsultaActualizacion() {
+    return {QStringLiteral("SELECT COALESCE(OBJID, 0) as OBJID"), QStringLiteral("FROM BDO5"),
+            QStringLiteral("WHERE (OBJID = 81)")};
+}
+
+const QStringList& SentenciasActualizacion() {
+    static const QStringList sentencias = construirSentencias();
+    return sentencias;
+}
+
+void PrepararComponentesActualizacion(db::IBDatabase& bd, db::IBTransaction& tr, db::IBQuery& consulta,
+                                      db::IBSQL& sentencia) {
+    consulta.setDatabase(&bd);
+    consulta.setTransaction(&tr);
+    consulta.setSQL(SQLConsultaActualizacion());
+    sentencia.setDatabase(&bd);
+    sentencia.setTransaction(&tr);
+    sentencia.paramCheck = false;
+}
+
+bool NecesitaActualizacion(db::IBQuery& consulta) {
+    struct Cierre {
+        db::IBQuery& q;
+        ~Cierre() {
+            try {
+                q.close();
+            } catch (...) {
+                // Closing after a failed open must not hide the open's own error.
+            }
+        }
+    } cierre{consulta};
+    consulta.close();
+    consulta.open();
+    return consulta.fieldByName(QStringLiteral("OBJID")).asInteger() == 0;
+}
+
+QString EjecutarSentencia(db::IBDatabase& bd, db::IBTransaction& tr, db::IBSQL& sentencia,
+                          const QString& texto) {
+    QString error;
+    try {
+        if (!bd.connected()) bd.open();
+        sentencia.close();
+        sentencia.sql.clear();
+        // Trigger and procedure bodies use ":VAR" for their own variables; those
+        // are not parameters and must reach the server as written.
+        sentencia.paramCheck = false;
+        sentencia.sql = texto;
+        if (!tr.inTransaction()) tr.startTransaction();
+        sentencia.execQuery();
+        sentencia.close();
+        if (tr.inTransaction()) tr.commit();
+        if (!bd.connected()) bd.open();
+        return {};
+    } catch (const fb::Error& e) {
+        error = e.message();
+    } catch (const std::exception& e) {
+        error = QString::fromLocal8Bit(e.what());
+    }
+    // Each statement stands alone: a failed one must not leave half of its
+    // metadata change pending for the next statement's commit.
+    if (tr.inTransaction()) tr.rollback();
+    return error + QStringLiteral("\r\n") + texto;
+}
+
+void ActualizarBaseDatos(db::IBDatabase& bd, db::IBTransaction& tr, db::IBQuery& consulta,
+                         db::IBSQL& sentencia) {
+    if (!NecesitaActualizacion(consulta)) return;
+    QStringList errores;
+    for (const QString& texto : SentenciasActualizacion()) {
+        const QString resultado = EjecutarSentencia(bd, tr, sentencia, texto);
+        if (!vacio(resultado)) errores << resultado;
+    }
+    // Only failures are worth a file; a clean run leaves an earlier log as it was.
+    if (!errores.isEmpty()) escribirLog(errores);
+}
+
+} // namespace brisvane

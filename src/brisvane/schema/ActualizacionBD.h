@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace db {
+class IBDatabase;
+class IBTransaction;
+class IBQuery;
+class IBSQL;
+} // namespace db
+
+namespace brisvane {
+
+// The module's lot objects (LOTES columns, LOTESENVASADOS, triggers, procedure)
+// are installed into the suite's company database at start-up, once per
+// database: the BDO5 row of object 81 marks a database as done.
+
+// File that collects the failed statements, in the current directory.
+QString FicheroLogActualizacion();
+
+// Lines of the version query qConsultaActualizacionBD.
+QStringList SQLConsultaActualizacion();
+
+// The nineteen installation statements, in execution order, exactly as they go
+// to the server.
+const QStringList& SentenciasActualizacion();
+
+// Binds the version query and the plain statement to the connection and
+// transaction and gives them their fixed texts and settings.
+void PrepararComponentesActualizacion(db::IBDatabase& bd, db::IBTransaction& tr, db::IBQuery& consulta,
+                                      db::IBSQL& sentencia);
+
+// True when BDO5 holds no row for the module. Errors of the query propagate.
+bool NecesitaActualizacion(db::IBQuery& consulta);
+
+// Runs one statement in the transaction and ends the transaction with it:
+// commit on success, rollback on failure. Returns an empty text on success,
+// otherwise the error message, CR LF and the statement.
+QString EjecutarSentencia(db::IBDatabase& bd, db::IBTransaction& tr, db::IBSQL& sentencia,
+                          const QString& texto);
+
+// The start-up schema update: runs every statement when the database is not
+// registered yet and writes the failures to FicheroLogActualizacion().
+void ActualizarBaseDatos(db::IBDatabase& bd, db::IBTransaction& tr, db::IBQuery& consulta,
+                         db::IBSQL& sentencia);
+
+} // namespace brisvane

@@ -1,0 +1,20 @@
+#include "app/Principal.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv) {
+#ifdef Q_OS_LINUX
+    // Started without a screen (a script, a service): run without windows, messages go to standard error.
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
+        qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+#endif
+    QApplication app(argc, argv);
+    QStringList args = QCoreApplication::arguments();
+    args.removeFirst();
+    TFormPrincipal principal;
+    FormPrincipal = &principal;
+    principal.argumentos = args;
+    principal.show();
+    return app.exec();
+}

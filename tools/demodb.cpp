@@ -1,0 +1,179 @@
+// Builds the demo company database: the suite's schema and the demo data from
+// db/, and pictures for the company logo and the article photos (drawn here,
+// so the demo carries no image files of unknown origin).
+#include "fb/Attachment.h"
+#include "fb/Error.h"
+#include "fb/Script.h"
+#include "fb/Statement.h"
+#include "fb/Transaction.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRadialGradient>
+
+#include <cstdio>
+
+namespace {
+
+QByteArray png(const QImage& img) {
+    QByteArray bytes;
+    QBuffer buf(&bytes);
+    buf.open(QIODevice::WriteOnly);
+    img.save(&buf, "PNG");
+    return bytes;
+}
+
+QByteArray logo(const QString& company) {
+    QImage img(360, 120, QImage::Format_ARGB32);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient g(0, 0, 0, 120);
+    g.setColorAt(0, QColor(140, 24, 32));
+    g.setColorAt(1, QColor(96, 12, 20));
+    p.setBrush(g);
+    p.setPen(Qt::NoPen);
+    p.drawRoundedRect(QRectF(6, 6, 108, 108), 18, 18);
+    // A stylised ham on a board.
+    QPainterPath ham;
+    ham.moveTo(30, 80);
+    ham.cubicTo(20, 40, 70, 22, 92, 40);
+    ham.cubicTo(104, 52, 96, 84, 60, 92);
+    ham.closeSubpath();
+    p.setBrush(QColor(236, 200, 170));
+    p.drawPath(ham);
+    p.setBrush(QColor(250, 240, 228));
+    p.drawEllipse(QPointF(84, 46), 8, 6);
+    p.setPen(QColor(120, 20, 30));
+    QFont f(QStringLiteral("DejaVu Sans"), 20, QFont::Bold);
+    p.setFont(f);
+    p.drawText(QRectF(126, 14, 230, 60), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, company);
+    f.setPointSize(10);
+    f.setBold(false);
+    p.setFont(f);
+    p.setPen(QColor(90, 90, 90));
+    p.drawText(QRectF(126, 76, 230, 30), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Jamones y embutidos curados"));
+    return png(img);
+}
+
+QByteArray photo(const QString& name) {
+    const QString n = name.toLower();
+    QImage img(240, 180, QImage::Format_ARGB32);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient bg(0, 0, 0, 180);
+    bg.setColorAt(0, QColor(246, 241, 232));
+    bg.setColorAt(1, QColor(214, 200, 180));
+    p.fillRect(img.rect(), bg);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(150, 110, 70));
+    p.drawRoundedRect(QRectF(14, 130, 212, 22), 6, 6); // board
+    QColor meat(178, 52, 48), fat(246, 232, 214);
+    if (n.contains(QStringLiteral("chorizo")) || n.contains(QStringLiteral("salchich")) || n.contains(QStringLiteral("longaniza"))) {
+        const bool chorizo = n.contains(QStringLiteral("chorizo"));
+        p.setBrush(chorizo ? QColor(160, 40, 30) : QColor(120, 60, 50));
+        QPainterPath s;
+        s.moveTo(30, 120);
+        s.cubicTo(40, 40, 200, 40, 210, 120);
+        s.cubicTo(200, 80, 40, 80, 30, 120);
+        p.drawPath(s);
+        p.setBrush(fat);
+        for (int i = 0; i < 14; ++i)
+            p.drawEllipse(QPointF(50 + i * 11, 88 - (i % 3) * 5 - (i > 3 && i < 11 ? 12 : 0)), 2.5, 2);
+    } else if (n.contains(QStringLiteral("lomo"))) {
+        p.setBrush(QColor(150, 40, 40));
+        p.drawRoundedRect(QRectF(26, 78, 188, 48), 24, 24);
+        p.setBrush(QRadialGradient(QPointF(196, 102), 22));
+        p.setBrush(meat);
+        p.drawEllipse(QPointF(196, 102), 20, 22);
+        p.setBrush(fat);
+        p.drawEllipse(QPointF(196, 102), 8, 9);
+    } else if (n.contains(QStringLiteral("envase")) || n.contains(QStringLiteral("bolsa")) || n.contains(QStringLiteral("caja")) ||
+               n.contains(QStringLiteral("film")) || n.contains(QStringLiteral("etiqueta"))) {
+        p.setBrush(QColor(200, 210, 220, 220));
+        p.drawRoundedRect(QRectF(50, 40, 140, 90), 8, 8);
+        p.setBrush(QColor(140, 24, 32));
+        p.drawRect(QRectF(50, 70, 140, 26));
+        p.setPen(Qt::white);
+        p.setFont(QFont(QStringLiteral("DejaVu Sans"), 9, QFont::Bold));
+        p.drawText(QRectF(50, 70, 140, 26), Qt::AlignCenter, QStringLiteral("ENVASE"));
+    } else {
+        // Hams and shoulders: a shoulder is shorter and rounder.
+        const bool shoulder = n.contains(QStringLiteral("paleta"));
+        QPainterPath ham;
+        ham.moveTo(36, 124);
+        ham.cubicTo(20, shoulder ? 60 : 50, shoulder ? 130 : 150, 30, shoulder ? 170 : 200, 58);
+        ham.lineTo(shoulder ? 184 : 214, 70);
+        ham.cubicTo(shoulder ? 170 : 196, 110, 120, 128, 36, 124);
+        p.setBrush(meat);
+        p.drawPath(ham);
+        p.setBrush(fat);
+        p.drawEllipse(QPointF(shoulder ? 176 : 206, 64), 9, 7);
+        p.setBrush(QColor(196, 150, 110));
+        p.drawPath(ham.translated(0, -4).intersected(QPainterPath(QRectF(0, 0, 240, 84))));
+    }
+    p.setPen(QColor(60, 40, 30));
+    p.setFont(QFont(QStringLiteral("DejaVu Sans"), 9));
+    p.drawText(QRectF(8, 154, 224, 22), Qt::AlignCenter, name);
+    return png(img);
+}
+
+void setPictures(fb::Attachment& att) {
+    fb::Transaction tr(att);
+    tr.start();
+    {
+        fb::Statement empresas(tr, QStringLiteral("SELECT IDEMPRESAS, NOMBRE FROM EMPRESAS"));
+        empresas.execute(tr);
+        std::vector<std::pair<int, QString>> rows;
+        while (empresas.fetch())
+            rows.emplace_back(empresas.value(0).toInt(), empresas.value(1).toString());
+        empresas.close();
+        fb::Statement upd(tr, QStringLiteral("UPDATE EMPRESAS SET LOGOTIPO = :LOGO WHERE IDEMPRESAS = :ID"));
+        for (const auto& [id, nombre] : rows)
+            upd.execute(tr, {logo(nombre), id});
+    }
+    {
+        fb::Statement articulos(tr, QStringLiteral("SELECT IDARTICULOS, DESCRIPCION FROM ARTICULOS"));
+        articulos.execute(tr);
+        std::vector<std::pair<int, QString>> rows;
+        while (articulos.fetch())
+            rows.emplace_back(articulos.value(0).toInt(), articulos.value(1).toString());
+        articulos.close();
+        fb::Statement upd(tr, QStringLiteral("UPDATE ARTICULOS SET FOTO = :FOTO WHERE IDARTICULOS = :ID"));
+        for (const auto& [id, nombre] : rows)
+            upd.execute(tr, {photo(nombre), id});
+    }
+    tr.commit();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: brisvane_demodb DATABASE DB_FOLDER\n");
+        return 2;
+    }
+    const QString path = QString::fromLocal8Bit(argv[1]);
+    const QString dir = QString::fromLocal8Bit(argv[2]);
+    try {
+        fb::ConnectParams params;
+        params.user = QStringLiteral("SYSDBA");
+        fb::Attachment att = fb::Attachment::create(path, params);
+        fb::runScriptFile(att, dir + QStringLiteral("/schema.sql"));
+        fb::runScriptFile(att, dir + QStringLiteral("/demo.sql"));
+        setPictures(att);
+        att.detach();
+    } catch (const fb::Error& e) {
+        std::fprintf(stderr, "brisvane_demodb: %s\n", e.message().toLocal8Bit().constData());
+        QFile::remove(path);
+        return 1;
+    }
+    return 0;
+}
