@@ -53,7 +53,7 @@ TFormPrincipal::TFormPrincipal(QWidget* parent) : QWidget(parent) {
     // When no dataset of the transaction is open any more it commits, keeping its context.
     IBTBRISVANE->autoStopAction = db::AutoStopAction::CommitRetaining;
 
-    qConsultaActualizacionBD = new db::IBQuery(this);
+    qConsultaActualizacionBD = new TkxIBQuery(this);
     qConsultaActualizacionBD->setObjectName(QStringLiteral("qConsultaActualizacionBD"));
     IBSQLActualizarBD = new db::IBSQL(this);
     IBSQLActualizarBD->setObjectName(QStringLiteral("IBSQLActualizarBD"));

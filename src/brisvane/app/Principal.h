@@ -4,6 +4,7 @@
 #include "db/IBQuery.h"
 #include "db/IBStoredProc.h"
 #include "db/IBTransaction.h"
+#include "kx/data/kxIBQuery.h"
 
 #include <QStringList>
 #include <QWidget>
@@ -23,7 +24,7 @@ public:
 
     db::IBDatabase* IBDBRISVANE;
     db::IBTransaction* IBTBRISVANE;
-    db::IBQuery* qConsultaActualizacionBD;
+    TkxIBQuery* qConsultaActualizacionBD;
     db::IBSQL* IBSQLActualizarBD;
 
     // Running totals of the lot-closing browser (KilosFabricados also takes parameter 7 at start).

@@ -1,0 +1,252 @@
+#include "kxIBDataSet.h"
+
+#include "db/IBTransaction.h"
+#include "fb/Error.h"
+#include "kxAvisos.h"
+#include "kxCursor.h"
+#include "kxMemoria.h"
+#include "kxXML.h"
+
+TkxIBDataSet::TkxIBDataSet(QObject* parent) : db::IBDataSet(parent) {
+    bufferChunks = 100;
+}
+
+TkxIBDataSet::~TkxIBDataSet() = default;
+
+bool TkxIBDataSet::transaccionActiva() const {
+    return transaction() && transaction()->inTransaction();
+}
+
+// ---- transaction control ------------------------------------------------------
+
+bool TkxIBDataSet::Commit(bool Aviso) {
+    if (!transaccionActiva() || !FModificado || !ControlTransacciones) return true;
+    if (Aviso && !TextoAvisoCommit.isEmpty() && !kxAvisos().pregunta(TextoAvisoCommit)) {
+        Rollback(false);
+        return false;
+    }
+    try {
+        transaction()->commitRetaining();
+    } catch (const std::exception&) {
+        // Callers that must know look at the result; the work stays pending for the next commit.
+        return false;
+    }
+    kxReducirMemoria();
+    kxCursorNormal();
+    FModificado = false;
+    return true;
+}
+
+bool TkxIBDataSet::Rollback(bool Aviso) {
+    if (!transaccionActiva() || !FModificado || !ControlTransacciones) return false;
+    if (Aviso && !TextoAvisoRollback.isEmpty() && !kxAvisos().pregunta(TextoAvisoRollback)) return false;
+    try {
+        transaction()->rollbackRetaining();
+        kxReducirMemoria();
+        kxCursorNormal();
+        FModificado = false;
+        // The record just inserted no longer exists in the database; take it out of the
+        // buffer too (its delete statement finds nothing).
+        if (EstadoAnterior == 1) remove();
+    } catch (...) {
+    }
+    return true;
+}
+
+void TkxIBDataSet::Borrado() {
+    EstadoModificado();
+    if (CommitOnDelete && ControlTransacciones) Commit(false);
+}
+
+bool TkxIBDataSet::ExistenCamposAuditoria() const {
+    for (int i = 0; i < fieldCount(); ++i) {
+        const QString& n = field(i).fieldName();
+        if (n == QLatin1String("USUARIOALTA") || n == QLatin1String("USUARIOMODIFICACION")) return true;
+    }
+    return false;
+}
+
+void TkxIBDataSet::rellenarAuditoria() {
+    if (!ExistenCamposAuditoria()) return;
+    // All four are looked up first: a table with auditing carries all of them, and a
+    // missing one must stop the post rather than leave half an audit trail.
+    db::Field& usuarioAlta = fieldByName(QStringLiteral("UsuarioAlta"));
+    db::Field& fechaAlta = fieldByName(QStringLiteral("FechaAlta"));
+    db::Field& usuarioModificacion = fieldByName(QStringLiteral("UsuarioModificacion"));
+    db::Field& fechaModificacion = fieldByName(QStringLiteral("FechaModificacion"));
+    if (state() == db::DataSetState::Insert) {
+        usuarioAlta.setAsInteger(IdUsuarioActivo);
+        fechaAlta.setAsDateTime(QDateTime::currentDateTime());
+    } else if (state() == db::DataSetState::Edit) {
+        usuarioModificacion.setAsInteger(IdUsuarioActivo);
+        fechaModificacion.setAsDateTime(QDateTime::currentDateTime());
+    }
+}
+
+// ---- per-field settings and export -----------------------------------------------
+
+void TkxIBDataSet::construirListaCampos() {
+    try {
+        FListaAccesos = ListaAccesosCampos;
+        FListaCampos = std::make_unique<TkxListaCampos>();
+        FListaCampos->Construir(*this, FListaAccesos);
+        PrimeraVez = false;
+    } catch (const fb::Abort&) {
+        kxCursorNormal();
+    } catch (const std::exception& e) {
+        kxAvisos().mensaje(kxTextoError(e));
+        kxCursorNormal();
+    }
+}
+
+TkxCampo* TkxIBDataSet::GetkxCampo(const db::Field* Campo) const {
+    return FListaCampos ? FListaCampos->Buscar(Campo) : nullptr;
+}
+
+void TkxIBDataSet::SetkxCampo(const db::Field* Campo, int Tipo, int AccesoVisualizacion,
+                              const QString& TextoNoAccesoVisualizacion, double CambioMoneda, int Decimales,
+                              bool SeparadorMiles, const QString& TextoFijoAnterior,
+                              const QString& TextoFijoPosterior, bool GetText) {
+    if (TkxCampo* campo = GetkxCampo(Campo))
+        campo->Asignar(Tipo, AccesoVisualizacion, TextoNoAccesoVisualizacion, CambioMoneda, Decimales,
+                       SeparadorMiles, TextoFijoAnterior, TextoFijoPosterior, GetText, false);
+}
+
+void TkxIBDataSet::GuardarXML(const QString& NombreFichero) {
+    kxGuardarXML(*this, NombreFichero, kxFormatoXML::DataSet);
+}
+
+// ---- steps ------------------------------------------------------------------------
+
+void TkxIBDataSet::doBeforeOpen() {
+    kxCursorEspera();
+    // The settings list is made once the open has created the fields (internalOpen):
+    // fields taken from the statement do not exist before.
+    ComenzarTransaccion();
+    db::IBDataSet::doBeforeOpen();
+}
+
+void TkxIBDataSet::internalOpen() {
+    try {
+        db::IBDataSet::internalOpen();
+    } catch (...) {
+        kxCursorNormal();
+        throw;
+    }
+    if (PrimeraVez) construirListaCampos();
+}
+
+void TkxIBDataSet::doAfterOpen() {
+    try {
+        db::IBDataSet::doAfterOpen();
+    } catch (...) {
+        kxCursorNormal();
+        throw;
+    }
+    kxCursorNormal();
+    ComenzarTransaccion();
+    FModificado = false;
+    kxReducirMemoria();
+}
+
+void TkxIBDataSet::doAfterClose() {
+    unprepare();
+    db::IBDataSet::doAfterClose();
+    // Closing ends the dataset's part of the work: it is made permanent even when
+    // nothing was flagged as pending.
+    if (transaccionActiva() && ControlTransacciones) {
+        transaction()->commitRetaining();
+        FModificado = false;
+    }
+    kxReducirMemoria();
+}
+
+void TkxIBDataSet::doBeforeScroll() {
+    db::IBDataSet::doBeforeScroll();
+    if (CommitOnScroll && ControlTransacciones && !EstoyEnBorrado) Commit(AvisoCommit);
+}
+
+void TkxIBDataSet::doBeforeInsert() {
+    if (ControlTransacciones && CommitOnPost) EstadoModificado();
+    db::IBDataSet::doBeforeInsert();
+}
+
+void TkxIBDataSet::doOnNewRecord() {
+    // Before the generator and the form's handler, so that both see 0 and never NULL.
+    for (int i = 0; i < fieldCount(); ++i) {
+        db::Field& f = field(i);
+        if (f.dataType() == db::FieldType::Float && f.isNull()) f.setAsFloat(0);
+    }
+    db::IBDataSet::doOnNewRecord();
+}
+
+void TkxIBDataSet::doAfterInsert() {
+    EstadoAnterior = 1;
+    db::IBDataSet::doAfterInsert();
+}
+
+void TkxIBDataSet::doAfterEdit() {
+    EstadoAnterior = 2;
+    db::IBDataSet::doAfterEdit();
+}
+
+void TkxIBDataSet::doBeforeEdit() {
+    // Flagged first so that the commit always reaches the transaction: the work of the
+    // records posted before is made permanent before this one is touched.
+    EstadoModificado();
+    if (ControlTransacciones && CommitOnPost) Commit(false);
+    db::IBDataSet::doBeforeEdit();
+}
+
+void TkxIBDataSet::doBeforePost() {
+    EstadoModificado();
+    ComenzarTransaccion();
+    for (int i = 0; i < fieldCount(); ++i) {
+        db::Field& f = field(i);
+        if (f.isData() && f.isText() && !f.isNull() && f.asString().isEmpty()) f.clear();
+    }
+    EstadoAnterior = state() == db::DataSetState::Insert ? 1 : state() == db::DataSetState::Edit ? 2 : 0;
+    if (ControlAuditoria) rellenarAuditoria();
+    db::IBDataSet::doBeforePost();
+}
+
+void TkxIBDataSet::doAfterPost() {
+    kxCursorNormal();
+    if (ControlTransacciones && CommitOnPost) Commit(AvisoCommit);
+    db::IBDataSet::doAfterPost();
+}
+
+void TkxIBDataSet::doBeforeCancel() {
+    FModificado = false;
+    db::IBDataSet::doBeforeCancel();
+}
+
+void TkxIBDataSet::doBeforeDelete() {
+    if (isEditing() || state() == db::DataSetState::SetKey) cancel();
+    EstoyEnBorrado = true;
+    EstadoModificado();
+    try {
+        if (ControlTransacciones) Commit(false);
+        db::IBDataSet::doBeforeDelete();
+    } catch (...) {
+        // A handler that refuses the delete ends it: scrolling must commit again.
+        EstoyEnBorrado = false;
+        throw;
+    }
+}
+
+void TkxIBDataSet::internalDelete(db::Record& rec) {
+    try {
+        db::IBDataSet::internalDelete(rec);
+    } catch (...) {
+        EstoyEnBorrado = false;
+        throw;
+    }
+}
+
+void TkxIBDataSet::doAfterDelete() {
+    kxCursorNormal();
+    Borrado();
+    EstoyEnBorrado = false;
+    db::IBDataSet::doAfterDelete();
+}

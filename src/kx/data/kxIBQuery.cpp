@@ -1,0 +1,88 @@
+#include "kxIBQuery.h"
+
+#include "db/IBTransaction.h"
+#include "fb/Error.h"
+#include "kxAvisos.h"
+#include "kxCursor.h"
+#include "kxMemoria.h"
+#include "kxXML.h"
+
+TkxIBQuery::TkxIBQuery(QObject* parent) : db::IBQuery(parent) {
+    bufferChunks = 100;
+    unidirectional = false;
+}
+
+TkxIBQuery::~TkxIBQuery() = default;
+
+void TkxIBQuery::PrepararQuery() {
+    if (!prepared()) prepare();
+}
+
+bool TkxIBQuery::EsParametroValido(const QString& NombreParametro) const {
+    return const_cast<TkxIBQuery*>(this)->params().find(NombreParametro) != nullptr;
+}
+
+void TkxIBQuery::construirListaCampos() {
+    try {
+        FListaAccesos = ListaAccesosCampos;
+        FListaCampos = std::make_unique<TkxListaCampos>();
+        FListaCampos->Construir(*this, FListaAccesos);
+        PrimeraVez = false;
+    } catch (const fb::Abort&) {
+    } catch (const std::exception& e) {
+        kxAvisos().mensaje(kxTextoError(e));
+    }
+}
+
+TkxCampo* TkxIBQuery::GetkxCampo(const db::Field* Campo) const {
+    return FListaCampos ? FListaCampos->Buscar(Campo) : nullptr;
+}
+
+void TkxIBQuery::SetkxCampo(const db::Field* Campo, int Tipo, int AccesoVisualizacion,
+                            const QString& TextoNoAccesoVisualizacion, double CambioMoneda, int Decimales,
+                            bool SeparadorMiles, const QString& TextoFijoAnterior,
+                            const QString& TextoFijoPosterior, bool GetText) {
+    if (TkxCampo* campo = GetkxCampo(Campo))
+        campo->Asignar(Tipo, AccesoVisualizacion, TextoNoAccesoVisualizacion, CambioMoneda, Decimales,
+                       SeparadorMiles, TextoFijoAnterior, TextoFijoPosterior, GetText, false);
+}
+
+void TkxIBQuery::GuardarXML(const QString& NombreFichero) {
+    kxGuardarXML(*this, NombreFichero, kxFormatoXML::Query);
+}
+
+void TkxIBQuery::doBeforeOpen() {
+    kxCursorEspera();
+    // A failure here is reported and the open still runs: the server's own error, if
+    // any, then reaches the caller.
+    try {
+        if (transaction() && transaction()->inTransaction()) transaction()->commitRetaining();
+        PrepararQuery();
+        db::IBQuery::doBeforeOpen();
+    } catch (const fb::Abort&) {
+    } catch (const std::exception& e) {
+        kxAvisos().mensaje(kxTextoError(e));
+    }
+}
+
+void TkxIBQuery::internalOpen() {
+    try {
+        db::IBQuery::internalOpen();
+    } catch (...) {
+        kxCursorNormal();
+        throw;
+    }
+    // Made here rather than before the open: fields taken from the statement exist only now.
+    if (PrimeraVez) construirListaCampos();
+}
+
+void TkxIBQuery::doAfterOpen() {
+    kxCursorNormal();
+    kxReducirMemoria();
+    db::IBQuery::doAfterOpen();
+}
+
+void TkxIBQuery::doAfterClose() {
+    unprepare();
+    db::IBQuery::doAfterClose();
+}
