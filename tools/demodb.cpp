@@ -115,7 +115,9 @@ QByteArray photo(const QString& name) {
         p.setBrush(fat);
         p.drawEllipse(QPointF(shoulder ? 176 : 206, 64), 9, 7);
         p.setBrush(QColor(196, 150, 110));
-        p.drawPath(ham.translated(0, -4).intersected(QPainterPath(QRectF(0, 0, 240, 84))));
+        QPainterPath rind;
+        rind.addRect(QRectF(0, 0, 240, 84));
+        p.drawPath(ham.translated(0, -4).intersected(rind));
     }
     p.setPen(QColor(60, 40, 30));
     p.setFont(QFont(QStringLiteral("DejaVu Sans"), 9));
@@ -138,7 +140,7 @@ void setPictures(fb::Attachment& att) {
             upd.execute(tr, {logo(nombre), id});
     }
     {
-        fb::Statement articulos(tr, QStringLiteral("SELECT IDARTICULOS, DESCRIPCION FROM ARTICULOS"));
+        fb::Statement articulos(tr, QStringLiteral("SELECT IDARTICULOS, NOMBRE FROM ARTICULOS"));
         articulos.execute(tr);
         std::vector<std::pair<int, QString>> rows;
         while (articulos.fetch())

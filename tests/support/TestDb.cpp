@@ -40,7 +40,9 @@ fb::Attachment TestDb::connect(const QString& database) {
 
 void TestDb::buildTemplate() {
     template_ = dir_.filePath(QStringLiteral("template.fdb"));
-    fb::Attachment att = fb::Attachment::create(template_, params());
+    fb::ConnectParams p = params();
+    p.forcedWrites = false; // test databases are thrown away: no need to wait for the disk
+    fb::Attachment att = fb::Attachment::create(template_, p);
     for (const QString& sql : ddl_)
         att.executeImmediate(sql);
     att.detach();

@@ -60,6 +60,7 @@ Attachment Attachment::create(const QString& database, const ConnectParams& para
         fill(st, dpb.b, params);
         dpb.b->insertInt(&st, isc_dpb_page_size, pageSize);
         dpb.b->insertInt(&st, isc_dpb_sql_dialect, 1);
+        if (!params.forcedWrites) dpb.b->insertInt(&st, isc_dpb_force_write, 0);
         if (!params.charset.isEmpty())
             dpb.b->insertString(&st, isc_dpb_set_db_charset, params.charset.toLatin1().constData());
         Ref<Firebird::IProvider> prov(master()->getDispatcher());

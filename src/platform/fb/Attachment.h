@@ -11,6 +11,8 @@ struct ConnectParams {
     QString password;
     QString charset = QStringLiteral("ISO8859_1");
     QString role;
+    // Only for create(): off trades crash safety for speed (throw-away test databases).
+    bool forcedWrites = true;
 };
 
 // A connection to one database. The database name goes to the client unchanged:
