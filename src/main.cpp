@@ -1,6 +1,6 @@
 #include "app/Principal.h"
 
-#include <QApplication>
+#include "ui/Application.h"
 
 int main(int argc, char** argv) {
 #ifdef Q_OS_LINUX
@@ -9,7 +9,8 @@ int main(int argc, char** argv) {
         qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
 #endif
-    QApplication app(argc, argv);
+    // Errors escaping a dialog's event handlers are shown and the dialog stays open.
+    ui::Application app(argc, argv);
     QStringList args = QCoreApplication::arguments();
     args.removeFirst();
     TFormPrincipal principal;

@@ -1,0 +1,65 @@
+#include "kxDBImage.h"
+
+#include <QContextMenuEvent>
+#include <QFileDialog>
+#include <QKeyEvent>
+#include <QMenu>
+
+TkxDBImage::TkxDBImage(QWidget* parent)
+    : ui::DBImage(parent), menu_(new QMenu(this)), dialogo_(new QFileDialog(this)) {
+    insertar_ = menu_->addAction(QStringLiteral("Insertar Imagen"), this, [this] { insertarImagen(); });
+    borrar_ = menu_->addAction(QStringLiteral("Borrar Imagen"), this, [this] { clearPicture(); });
+    menu_->addSeparator();
+    cortar_ = menu_->addAction(QStringLiteral("Cortar Imagen"), this, [this] { cutToClipboard(); });
+    copiar_ = menu_->addAction(QStringLiteral("Copiar Imagen"), this, [this] { copyToClipboard(); });
+    pegar_ = menu_->addAction(QStringLiteral("Pegar Imagen"), this, [this] { pasteFromClipboard(); });
+    dialogo_->setWindowTitle(QStringLiteral("Seleccione una Imagen"));
+    dialogo_->setFileMode(QFileDialog::ExistingFile);
+    dialogo_->setNameFilters({QStringLiteral("Imágenes (*.png *.jpg *.jpeg *.bmp *.gif)"),
+                              QStringLiteral("Todos los ficheros (*)")});
+}
+
+void TkxDBImage::setDibujosMenu(const QList<QIcon>& iconos) {
+    QAction* acciones[] = {insertar_, borrar_, cortar_, copiar_, pegar_};
+    for (int i = 0; i < 5; ++i)
+        acciones[i]->setIcon(i < iconos.size() ? iconos.at(i) : QIcon());
+}
+
+// The picture goes straight into the field; passing it through the clipboard would only wipe what the user
+// had copied there.
+void TkxDBImage::insertarImagen() {
+    ensureEditing();
+    if (dialogo_->exec() != QDialog::Accepted) return;
+    const QStringList files = dialogo_->selectedFiles();
+    if (!files.isEmpty()) loadFromFile(files.first());
+}
+
+void TkxDBImage::contextMenuEvent(QContextMenuEvent* event) {
+    menu_->exec(event->globalPos());
+    event->accept();
+}
+
+void TkxDBImage::keyPressEvent(QKeyEvent* event) {
+    if (enterToTab_ && kxMoverFoco(this, event, onKeyDown)) return;
+    if (onKeyDown) {
+        int key = event->key();
+        onKeyDown(key, event->modifiers());
+        if (key == 0) {
+            event->accept();
+            return;
+        }
+    }
+    ui::DBImage::keyPressEvent(event);
+}
+
+void TkxDBImage::focusInEvent(QFocusEvent* event) {
+    etiquetas_.entrar(false);
+    ui::DBImage::focusInEvent(event);
+    if (onEnter) onEnter();
+}
+
+void TkxDBImage::focusOutEvent(QFocusEvent* event) {
+    etiquetas_.salir(false, false);
+    ui::DBImage::focusOutEvent(event);
+    if (onExit) onExit();
+}

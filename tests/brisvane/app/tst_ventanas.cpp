@@ -1,0 +1,214 @@
+// The module's small shared windows: the confirmation dialog, the quick-help window and the help routine.
+#include "app/Ayuda.h"
+#include "app/AyudaRapida.h"
+#include "app/DialogoConfirmarProceso.h"
+#include "app/Funciones.h"
+#include "kx/controls/kxBoton.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextEdit>
+#include <QtTest>
+#include <functional>
+
+namespace {
+
+void guardar(QWidget* w, const QString& nombre) {
+#ifdef BRISVANE_SHOTS_DIR
+    const QString dir = QStringLiteral(BRISVANE_SHOTS_DIR);
+#else
+    const QString dir = QDir::tempPath() + QStringLiteral("/brisvane_shots");
+#endif
+    QDir().mkpath(dir);
+    w->grab().save(dir + QLatin1Char('/') + nombre + QStringLiteral(".png"));
+}
+
+// Acts on the next modal window once it is up, from the event loop of its exec().
+void conModal(std::function<void(QWidget*)> accion, int intentos = 300) {
+    QTimer::singleShot(10, [accion, intentos] {
+        QWidget* m = QApplication::activeModalWidget();
+        if (m && m->isVisible())
+            accion(m);
+        else if (intentos > 0)
+            conModal(accion, intentos - 1);
+    });
+}
+
+} // namespace
+
+class TestVentanas : public QObject {
+    Q_OBJECT
+private slots:
+    void confirmarProceso_data();
+    void confirmarProceso();
+    void confirmacionConMemo();
+    void ayudaRapida();
+    void paginasDeAyuda_data();
+    void paginasDeAyuda();
+    void mostrarAyudaCreaNavegador();
+    void mostrarAyudaAvisaSiNoPuede();
+};
+
+void TestVentanas::confirmarProceso_data() {
+    QTest::addColumn<QString>("accion");
+    QTest::addColumn<bool>("resultado");
+    QTest::newRow("Aceptar") << "aceptar" << true;
+    QTest::newRow("Cancelar") << "cancelar" << false;
+    QTest::newRow("caja de cierre") << "cerrar" << false;
+    QTest::newRow("Esc") << "esc" << false;
+    QTest::newRow("Enter acepta") << "enter" << true;
+}
+
+void TestVentanas::confirmarProceso() {
+    QFETCH(QString, accion);
+    QFETCH(bool, resultado);
+    QString titulo, mensaje, aceptar, cancelar;
+    QSize tamano;
+    bool memoVisible = true;
+    bool conIcono = false;
+    conModal([&](QWidget* m) {
+        auto* d = qobject_cast<TFormConfirmarProceso*>(m);
+        QVERIFY(d);
+        titulo = d->windowTitle();
+        mensaje = d->LabelMensaje->text();
+        aceptar = d->BotonAceptar->text();
+        cancelar = d->BotonCancelar->text();
+        tamano = d->size();
+        memoVisible = d->Memo->isVisible();
+        conIcono = !d->Imagen->pixmap().isNull();
+        guardar(d, QStringLiteral("confirmarproceso"));
+        if (accion == QLatin1String("aceptar"))
+            QTest::mouseClick(d->BotonAceptar, Qt::LeftButton);
+        else if (accion == QLatin1String("cancelar"))
+            QTest::mouseClick(d->BotonCancelar, Qt::LeftButton);
+        else if (accion == QLatin1String("cerrar"))
+            d->close();
+        else if (accion == QLatin1String("esc"))
+            QTest::keyClick(d, Qt::Key_Escape);
+        else
+            QTest::keyClick(d->BotonAceptar, Qt::Key_Return);
+    });
+    QCOMPARE(ConfirmarProceso(QStringLiteral("Cierre de Lote"), QStringLiteral("¿Desea cerrar el lote L-7?")),
+             resultado);
+    QCOMPARE(titulo, QStringLiteral("Cierre de Lote"));
+    QCOMPARE(mensaje, QStringLiteral("¿Desea cerrar el lote L-7?"));
+    QCOMPARE(aceptar, QStringLiteral("&Aceptar"));
+    QCOMPARE(cancelar, QStringLiteral("&Cancelar"));
+    QCOMPARE(tamano, QSize(447, 219));
+    QVERIFY(!memoVisible);
+    QVERIFY(conIcono);
+}
+
+void TestVentanas::confirmacionConMemo() {
+    TFormConfirmarProceso d;
+    QCOMPARE(d.Icono, QStyle::SP_MessageBoxQuestion);
+    QVERIFY(!d.VerMemo);
+    d.VerMemo = true;
+    d.TextoMemo = QStringLiteral("Lotes afectados: L-7, L-8");
+    d.LabelMensaje->setText(QStringLiteral("¿Continuar?"));
+    d.show();
+    QCOMPARE(d.Memo->height(), 75);
+    QCOMPARE(d.Memo->toPlainText(), QStringLiteral("Lotes afectados: L-7, L-8"));
+    guardar(&d, QStringLiteral("confirmarproceso_memo"));
+}
+
+void TestVentanas::ayudaRapida() {
+    TFormAyudaRapida f;
+    QCOMPARE(f.windowTitle(), QStringLiteral("  Pantalla de Ayuda"));
+    QCOMPARE(f.PanelTitulo->text(), QStringLiteral("Sobre el Cálculo del P.M.C."));
+    QCOMPARE(f.kxBotonCerrar->caption(), QStringLiteral("Cerrar"));
+    QVERIFY(f.TextoAyuda->isReadOnly());
+    f.AgregarLinea(QStringLiteral("Precio Medio de Coste"), Qt::darkBlue, true);
+    f.AgregarLinea(QStringLiteral("Se calcula con los últimos lotes cerrados."));
+    f.AgregarLinea(QStringLiteral("Nota final"), Qt::red, false, true);
+
+    QTimer::singleShot(0, [&] {
+        // On show the closing empty line has gone to the top and the view starts at the beginning.
+        const QTextDocument* doc = f.TextoAyuda->document();
+        QCOMPARE(doc->blockCount(), 4);
+        QVERIFY(doc->firstBlock().text().isEmpty());
+        QCOMPARE(doc->findBlockByNumber(1).text(), QStringLiteral("Precio Medio de Coste"));
+        QCOMPARE(doc->lastBlock().text(), QStringLiteral("Nota final"));
+        QCOMPARE(f.TextoAyuda->textCursor().position(), 0);
+        QTextCursor c(doc->findBlockByNumber(1));
+        c.movePosition(QTextCursor::NextCharacter);
+        QVERIFY(c.charFormat().fontWeight() == QFont::Bold);
+        guardar(&f, QStringLiteral("ayudarapida"));
+        // Esc closes it wherever the focus is.
+        f.TextoAyuda->setFocus();
+        QTest::keyClick(f.TextoAyuda, Qt::Key_Escape);
+    });
+    QTimer guardia;
+    guardia.setSingleShot(true);
+    QObject::connect(&guardia, &QTimer::timeout, &f, &QDialog::reject);
+    guardia.start(5000);
+    f.exec();
+    QVERIFY(guardia.isActive()); // closed by Esc, not by the guard
+
+    TFormAyudaRapida g;
+    QTimer::singleShot(0, [&] { QTest::mouseClick(g.kxBotonCerrar, Qt::LeftButton); });
+    guardia.start(5000);
+    g.exec();
+    QVERIFY(guardia.isActive());
+}
+
+void TestVentanas::paginasDeAyuda_data() {
+    QTest::addColumn<int>("tema");
+    QTest::addColumn<QString>("pagina");
+    QTest::newRow("1") << 1 << "envasadoycierredelotes.htm";
+    QTest::newRow("2") << 2 << "aadirenvasadoycerrarlote.htm";
+    QTest::newRow("3") << 3 << "insercindedatosparaelcontroldemermas.htm";
+    QTest::newRow("4") << 4 << "procesodeventasdeloslotes.htm";
+    QTest::newRow("0") << 0 << "";
+    QTest::newRow("5") << 5 << "";
+}
+
+void TestVentanas::paginasDeAyuda() {
+    QFETCH(int, tema);
+    QFETCH(QString, pagina);
+    QCOMPARE(PaginaAyuda(tema), pagina);
+}
+
+void TestVentanas::mostrarAyudaCreaNavegador() {
+    QTemporaryDir dir;
+    const QString ini = dir.filePath(QStringLiteral("registry.ini"));
+    qputenv("BRISVANE_SETTINGS", ini.toLocal8Bit());
+    bool aviso = false;
+    conModal(
+        [&](QWidget* m) {
+            aviso = true;
+            m->close();
+        },
+        20);
+    MostrarAyuda(1);
+    QCOMPARE(LeerRegistro(ClaveRegistroSuite, QStringLiteral("Navegador")), QVariant(0));
+    // A second call reads the 0 it left.
+    MostrarAyuda(2);
+    QTest::qWait(300);
+    QVERIFY(!aviso);
+    qunsetenv("BRISVANE_SETTINGS");
+}
+
+void TestVentanas::mostrarAyudaAvisaSiNoPuede() {
+    QTemporaryDir dir;
+    const QString ini = dir.filePath(QStringLiteral("registry.ini"));
+    qputenv("BRISVANE_SETTINGS", ini.toLocal8Bit());
+    EscribirRegistro(ClaveRegistroSuite, QStringLiteral("Navegador"), QStringLiteral("Firefox"),
+                     RegistroTexto);
+    QString texto;
+    conModal([&](QWidget* m) {
+        if (auto* box = qobject_cast<QMessageBox*>(m)) texto = box->text();
+        m->close();
+    });
+    MostrarAyuda(3);
+    QCOMPARE(texto, QStringLiteral("Aviso, No es posible visualizar el fichero de Ayuda ..."));
+    qunsetenv("BRISVANE_SETTINGS");
+}
+
+QTEST_MAIN(TestVentanas)
+#include "tst_ventanas.moc"

@@ -1,0 +1,303 @@
+// The platform's data-aware controls and small widgets on a memory table.
+#include "db/DataSource.h"
+#include "db/MemoryData.h"
+#include "ui/DBDatePicker.h"
+#include "ui/DBEdit.h"
+#include "ui/DBImage.h"
+#include "ui/GroupBox.h"
+#include "ui/InputBox.h"
+#include "ui/RadioGroup.h"
+#include "ui/SpinEdit.h"
+
+#include <QBuffer>
+#include <QCalendarWidget>
+#include <QDialog>
+#include <QDir>
+#include <QLineEdit>
+#include <QPainter>
+#include <QRadioButton>
+#include <QVBoxLayout>
+#include <QtTest>
+
+namespace {
+
+void guardar(QWidget* w, const QString& nombre) {
+    QDir().mkpath(QStringLiteral(BRISVANE_SHOTS_DIR));
+    w->grab().save(QStringLiteral(BRISVANE_SHOTS_DIR "/") + nombre + QStringLiteral(".png"));
+}
+
+// A lot table with one record.
+struct Tabla {
+    db::MemoryData datos;
+    db::DataSource fuente;
+    Tabla() {
+        datos.fieldDefs = {{QStringLiteral("NUMEROLOTE"), db::FieldType::String, 25},
+                           {QStringLiteral("KILOS"), db::FieldType::Float},
+                           {QStringLiteral("FECHA"), db::FieldType::DateTime},
+                           {QStringLiteral("FOTO"), db::FieldType::Graphic}};
+        datos.open();
+        datos.append();
+        datos.fieldByName(QStringLiteral("NUMEROLOTE")).setValue(QStringLiteral("L-001"));
+        datos.fieldByName(QStringLiteral("KILOS")).setValue(12.5);
+        datos.fieldByName(QStringLiteral("FECHA")).setValue(QDateTime(QDate(2022, 12, 1), QTime(10, 30)));
+        datos.post();
+        fuente.setDataSet(&datos);
+    }
+};
+
+struct Ventana {
+    QWidget w;
+    QVBoxLayout* l = new QVBoxLayout(&w);
+    QLineEdit* otro = new QLineEdit(&w);
+    void mostrar() {
+        l->addWidget(otro);
+        w.show();
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+    }
+};
+
+QImage imagenPrueba() {
+    QImage img(20, 10, QImage::Format_RGB32);
+    img.fill(Qt::red);
+    QPainter(&img).fillRect(0, 0, 10, 10, Qt::blue);
+    return img;
+}
+
+// Answers the next modal dialog with the given function.
+void responder(std::function<void(QWidget*)> f, int intentos = 200) {
+    QTimer::singleShot(10, [f, intentos] {
+        if (QWidget* m = QApplication::activeModalWidget())
+            f(m);
+        else if (intentos > 0)
+            responder(f, intentos - 1);
+    });
+}
+
+} // namespace
+
+class TestControles : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Spain)); }
+    void editMuestraYEscribeElCampo();
+    void editRechazaLetrasEnNumeros();
+    void editErrorDeConversionConservaElFoco();
+    void fechaEscribeElCampoYAbreCalendario();
+    void imagenDesdeBlob();
+    void grupoDeOpciones();
+    void cajaDeGrupoDeshabilitaHijos();
+    void inputBox_data();
+    void inputBox();
+};
+
+void TestControles::editMuestraYEscribeElCampo() {
+    Tabla t;
+    Ventana v;
+    auto* e = new ui::DBEdit(&v.w);
+    e->setDataSource(&t.fuente);
+    e->setDataField(QStringLiteral("NUMEROLOTE"));
+    v.l->addWidget(e);
+    v.mostrar();
+    QCOMPARE(e->text(), QStringLiteral("L-001"));
+
+    e->setFocus();
+    e->selectAll();
+    QTest::keyClicks(e, QStringLiteral("L-002"));
+    QCOMPARE(t.datos.state(), db::DataSetState::Edit);
+    // Nothing reaches the field while the user is typing.
+    QCOMPARE(t.datos.fieldByName(QStringLiteral("NUMEROLOTE")).asString(), QStringLiteral("L-001"));
+    guardar(&v.w, QStringLiteral("dbedit_editando"));
+    v.otro->setFocus();
+    QCOMPARE(t.datos.fieldByName(QStringLiteral("NUMEROLOTE")).asString(), QStringLiteral("L-002"));
+
+    // Enter writes too, and a post asks the edit for its pending text.
+    e->setFocus();
+    QTest::keyClick(e, Qt::Key_End);
+    QTest::keyClicks(e, QStringLiteral("X"));
+    QTest::keyClick(e, Qt::Key_Return);
+    QCOMPARE(t.datos.fieldByName(QStringLiteral("NUMEROLOTE")).asString(), QStringLiteral("L-002X"));
+    QTest::keyClicks(e, QStringLiteral("Y"));
+    t.datos.post();
+    QCOMPARE(t.datos.fieldByName(QStringLiteral("NUMEROLOTE")).asString(), QStringLiteral("L-002XY"));
+
+    // A value changed by code shows at once.
+    t.datos.edit();
+    t.datos.fieldByName(QStringLiteral("NUMEROLOTE")).setValue(QStringLiteral("L-999"));
+    QCOMPARE(e->text(), QStringLiteral("L-999"));
+}
+
+void TestControles::editRechazaLetrasEnNumeros() {
+    Tabla t;
+    Ventana v;
+    auto* e = new ui::DBEdit(&v.w);
+    e->setDataSource(&t.fuente);
+    e->setDataField(QStringLiteral("KILOS"));
+    v.l->addWidget(e);
+    v.mostrar();
+    e->setFocus();
+    e->selectAll();
+    QTest::keyClicks(e, QStringLiteral("1x5,2a5"));
+    QCOMPARE(e->text(), QStringLiteral("15,25"));
+    v.otro->setFocus();
+    QCOMPARE(t.datos.fieldByName(QStringLiteral("KILOS")).asFloat(), 15.25);
+}
+
+void TestControles::editErrorDeConversionConservaElFoco() {
+    Tabla t;
+    Ventana v;
+    auto* e = new ui::DBEdit(&v.w);
+    e->setDataSource(&t.fuente);
+    e->setDataField(QStringLiteral("KILOS"));
+    v.l->addWidget(e);
+    v.mostrar();
+    e->setFocus();
+    e->selectAll();
+    QTest::keyClicks(e, QStringLiteral("1,2,3"));
+    bool fallo = false;
+    try {
+        e->updateRecord();
+    } catch (const std::exception&) {
+        fallo = true;
+    }
+    QVERIFY(fallo);
+    QCOMPARE(QApplication::focusWidget(), e);
+    QCOMPARE(t.datos.fieldByName(QStringLiteral("KILOS")).asFloat(), 12.5);
+    // The typing is still pending: fixing it writes it.
+    e->setText(QStringLiteral("7,5"));
+    e->updateRecord();
+    QCOMPARE(t.datos.fieldByName(QStringLiteral("KILOS")).asFloat(), 7.5);
+}
+
+void TestControles::fechaEscribeElCampoYAbreCalendario() {
+    Tabla t;
+    Ventana v;
+    auto* d = new ui::DBDatePicker(&v.w);
+    d->setDataSource(&t.fuente);
+    d->setDataField(QStringLiteral("FECHA"));
+    v.l->addWidget(d);
+    v.mostrar();
+    QCOMPARE(d->date(), QDate(2022, 12, 1));
+
+    d->setFocus();
+    d->setDate(QDate(2023, 1, 15));
+    QCOMPARE(t.datos.state(), db::DataSetState::Edit);
+    v.otro->setFocus();
+    // The time of day of the record survives a change of date.
+    QCOMPARE(t.datos.fieldByName(QStringLiteral("FECHA")).asDateTime(),
+             QDateTime(QDate(2023, 1, 15), QTime(10, 30)));
+
+    d->setFocus();
+    QTest::keyClick(d, Qt::Key_F3);
+    QTRY_VERIFY(d->calendarOpen());
+    guardar(d->calendarWidget()->window(), QStringLiteral("datepicker_calendario"));
+    d->calendarWidget()->window()->close();
+    QTRY_VERIFY(!d->calendarOpen());
+    d->openCalendar();
+    QTRY_VERIFY(d->calendarOpen());
+    d->calendarWidget()->window()->close();
+
+    // A null field shows a blank picker and gets null back.
+    t.datos.fieldByName(QStringLiteral("FECHA")).clear();
+    QVERIFY(d->isNull());
+    QVERIFY(d->text().trimmed().isEmpty());
+    t.datos.post();
+    QVERIFY(t.datos.fieldByName(QStringLiteral("FECHA")).isNull());
+}
+
+void TestControles::imagenDesdeBlob() {
+    Tabla t;
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    imagenPrueba().save(&buffer, "BMP");
+    t.datos.edit();
+    t.datos.fieldByName(QStringLiteral("FOTO")).setValue(bytes);
+    t.datos.post();
+
+    Ventana v;
+    auto* img = new ui::DBImage(&v.w);
+    img->setMinimumSize(60, 40);
+    img->setDataSource(&t.fuente);
+    img->setDataField(QStringLiteral("FOTO"));
+    v.l->addWidget(img);
+    v.mostrar();
+    QCOMPARE(img->picture().size(), QSize(20, 10));
+    QCOMPARE(img->picture().pixelColor(15, 5), QColor(Qt::red));
+    guardar(img, QStringLiteral("dbimage"));
+
+    img->clearPicture();
+    QVERIFY(img->picture().isNull());
+    QCOMPARE(t.datos.state(), db::DataSetState::Edit);
+    QVERIFY(t.datos.fieldByName(QStringLiteral("FOTO")).isNull());
+
+    img->loadPicture(imagenPrueba());
+    t.datos.post();
+    QImage leida;
+    QVERIFY(leida.loadFromData(t.datos.fieldByName(QStringLiteral("FOTO")).asBytes()));
+    QCOMPARE(leida.pixelColor(5, 5), QColor(Qt::blue));
+}
+
+void TestControles::grupoDeOpciones() {
+    ui::RadioGroup g(QStringLiteral("Estado"));
+    int clics = 0;
+    g.onClick = [&] { ++clics; };
+    g.setItems({QStringLiteral("Abiertos"), QStringLiteral("Cerrados"), QStringLiteral("Todos")});
+    QCOMPARE(g.itemIndex(), -1);
+    g.setItemIndex(2);
+    QCOMPARE(g.itemIndex(), 2);
+    QCOMPARE(clics, 0); // code does not click
+    g.show();
+    QTest::mouseClick(g.button(0), Qt::LeftButton);
+    QCOMPARE(g.itemIndex(), 0);
+    QCOMPARE(clics, 1);
+    g.setItemIndex(-1);
+    QCOMPARE(g.itemIndex(), -1);
+    g.setItemIndex(1);
+    g.setColumns(2);
+    QCOMPARE(g.itemIndex(), 1);
+    guardar(&g, QStringLiteral("radiogroup"));
+}
+
+void TestControles::cajaDeGrupoDeshabilitaHijos() {
+    ui::GroupBox caja(QStringLiteral("Filtro"));
+    auto* a = new QLineEdit(&caja);
+    auto* b = new ui::SpinEdit(&caja);
+    (new QVBoxLayout(&caja))->addWidget(a);
+    caja.layout()->addWidget(b);
+    b->setEnabled(false);
+    caja.setEnabled(false);
+    QVERIFY(!a->isEnabled());
+    guardar(&caja, QStringLiteral("groupbox_deshabilitado"));
+    caja.setEnabled(true);
+    QVERIFY(a->isEnabled());
+    QVERIFY(!b->isEnabled()); // disabled on its own, it stays so
+}
+
+void TestControles::inputBox_data() {
+    QTest::addColumn<bool>("aceptar");
+    QTest::addColumn<QString>("resultado");
+    QTest::newRow("aceptar") << true << "Nuevo";
+    QTest::newRow("cancelar") << false << "Por defecto";
+}
+
+void TestControles::inputBox() {
+    QFETCH(bool, aceptar);
+    QFETCH(QString, resultado);
+    QString titulo;
+    responder([&](QWidget* m) {
+        titulo = m->windowTitle();
+        auto* edit = m->findChild<QLineEdit*>(QStringLiteral("edit"));
+        edit->setText(QStringLiteral("Nuevo"));
+        guardar(m, QStringLiteral("inputbox"));
+        auto* dlg = qobject_cast<QDialog*>(m);
+        aceptar ? dlg->accept() : dlg->reject();
+    });
+    QCOMPARE(ui::InputBox(QStringLiteral("Referencia"), QStringLiteral("Escriba la referencia"),
+                          QStringLiteral("Por defecto")),
+             resultado);
+    QCOMPARE(titulo, QStringLiteral("Referencia"));
+}
+
+QTEST_MAIN(TestControles)
+#include "tst_controles.moc"
