@@ -1,6 +1,8 @@
 #include "Principal.h"
 
 #include "Parametros.h"
+#include "dialogs/ControlMermas.h"
+#include "schema/PartesAlmacen.h"
 #include "schema/ActualizacionBD.h"
 #include "sys/ConversionError.h"
 
@@ -59,6 +61,9 @@ TFormPrincipal::TFormPrincipal(QWidget* parent) : QWidget(parent) {
     IBSQLActualizarBD->setObjectName(QStringLiteral("IBSQLActualizarBD"));
     brisvane::PrepararComponentesActualizacion(*IBDBRISVANE, *IBTBRISVANE, *qConsultaActualizacionBD,
                                                *IBSQLActualizarBD);
+    // Each subsystem creates its own components on this module and registers its dialog's launcher.
+    CrearComponentesControlMermas(*this);
+    CrearComponentesPartesAlmacen(*this);
 }
 
 TFormPrincipal::~TFormPrincipal() {

@@ -4,7 +4,10 @@
 #include "db/IBQuery.h"
 #include "db/IBStoredProc.h"
 #include "db/IBTransaction.h"
+#include "db/DataSource.h"
+#include "kx/data/kxIBDataSet.h"
 #include "kx/data/kxIBQuery.h"
+#include "kx/data/kxIBStoredProc.h"
 
 #include <QStringList>
 #include <QWidget>
@@ -26,6 +29,28 @@ public:
     db::IBTransaction* IBTBRISVANE;
     TkxIBQuery* qConsultaActualizacionBD;
     db::IBSQL* IBSQLActualizarBD;
+
+    // Waste control (mode 1): the lot being entered, the article's photo and the shelf queries.
+    // Created by CrearComponentesControlMermas (dialogs/ControlMermas).
+    TkxIBDataSet* tLotes = nullptr;
+    db::DataSource* dsLotes = nullptr;
+    TkxIBQuery* qArticuloLogo = nullptr;
+    db::DataSource* dsArticuloLogo = nullptr;
+    TkxIBQuery* Query = nullptr;
+    TkxIBQuery* qUpdate = nullptr;
+
+    // Warehouse documents, their lines, lot lines and movements, and delivery-note lines.
+    // Created with their posting rules by CrearComponentesPartesAlmacen (schema/PartesAlmacen).
+    TkxIBDataSet* tPartesAlmacen = nullptr;
+    TkxIBDataSet* tLineasPartesAlmacen = nullptr;
+    db::DataSource* dsLineasPartesAlmacen = nullptr;
+    TkxIBDataSet* tLotesLineaParteAlmacen = nullptr;
+    db::DataSource* dsLotesLineaParteAlmacen = nullptr;
+    TkxIBDataSet* tMovimientosAlmacen = nullptr;
+    TkxIBStoredProc* sObtenerNumeroParteAlmacen = nullptr;
+    TkxIBStoredProc* sDobleStock = nullptr;
+    TkxIBDataSet* tLineasAlbaranVenta = nullptr;
+    db::DataSource* dsLineasAlbaranVenta = nullptr;
 
     // Running totals of the lot-closing browser (KilosFabricados also takes parameter 7 at start).
     double KilosFabricados = 0;

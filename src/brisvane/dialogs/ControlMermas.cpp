@@ -1,0 +1,5 @@
+#include "ControlMermas.h"
+
+#include "app/Principal.h"
+
+void CrearComponentesControlMermas(TFormPrincipal&) {}

@@ -1,0 +1,5 @@
+#include "PartesAlmacen.h"
+
+#include "app/Principal.h"
+
+void CrearComponentesPartesAlmacen(TFormPrincipal&) {}
