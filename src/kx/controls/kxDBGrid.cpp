@@ -153,7 +153,11 @@ void TkxDBGrid::CambiarDisplayLabel(const QString& Columna, const QString& Nuevo
         const QString width = firstTab < 0    ? QString()
                               : secondTab < 0 ? entry.mid(firstTab + 1)
                                               : entry.mid(firstTab + 1, secondTab - firstTab - 1);
-        entry = name + u'\t' + width + u'\t' + NuevoDisplayLabel + u'\t' + entry.right(1);
+        // The read-only flag is the fourth part; taking the entry's last character instead
+        // would turn the last letter of a group name into the flag.
+        const QStringList parts = entry.split(u'\t');
+        const QString flag = parts.size() >= 4 ? parts[3] : entry.right(1);
+        entry = name + u'\t' + width + u'\t' + NuevoDisplayLabel + u'\t' + flag;
         applySelected();
         if (GuardarColumnas) {
             try {

@@ -427,8 +427,8 @@ private slots:
         const QString a = QStringLiteral("CODIGO\t8\tLote\tF");
         QTest::newRow("title replaced, flag kept")
             << QStringList{a, "KILOS\t12\tFabricado\tT"} << "KILOS" << QStringList{a, "KILOS\t12\tNuevo\tT"};
-        QTest::newRow("group dropped with the last character kept")
-            << QStringList{"KILOS\t12\tFabricado\tF\tGrupo"} << "KILOS" << QStringList{"KILOS\t12\tNuevo\to"};
+        QTest::newRow("group dropped, read-only flag kept")
+            << QStringList{"KILOS\t12\tFabricado\tT\tGrupo"} << "KILOS" << QStringList{"KILOS\t12\tNuevo\tT"};
         QTest::newRow("other letter case changes nothing")
             << QStringList{a, "KILOS\t12\tFabricado\tF"} << "Kilos"
             << QStringList{a, "KILOS\t12\tFabricado\tF"};
