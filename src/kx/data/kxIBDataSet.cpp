@@ -47,7 +47,13 @@ bool TkxIBDataSet::Rollback(bool Aviso) {
         FModificado = false;
         // The record just inserted no longer exists in the database; take it out of the
         // buffer too (its delete statement finds nothing).
-        if (EstadoAnterior == 1) remove();
+        // Only that very record: the user may have moved on since, and deleting whatever
+        // record is current would delete another user's committed row.
+        if (EstadoAnterior == 1) {
+            const int indice = indexOfSerial(RegistroInsertado);
+            if (indice >= 0 && indice != recNo()) setRecNo(indice);
+            if (indice >= 0 && currentSerial() == RegistroInsertado) remove();
+        }
     } catch (...) {
     }
     return true;
@@ -206,6 +212,7 @@ void TkxIBDataSet::doBeforePost() {
         if (f.isData() && f.isText() && !f.isNull() && f.asString().isEmpty()) f.clear();
     }
     EstadoAnterior = state() == db::DataSetState::Insert ? 1 : state() == db::DataSetState::Edit ? 2 : 0;
+    if (EstadoAnterior == 1) RegistroInsertado = currentSerial();
     if (ControlAuditoria) rellenarAuditoria();
     db::IBDataSet::doBeforePost();
 }

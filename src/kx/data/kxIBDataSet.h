@@ -87,4 +87,5 @@ private:
     bool PrimeraVez = true;
     bool EstoyEnBorrado = false;
     int EstadoAnterior = 0; // kind of the last record change: 0 none, 1 insert, 2 edit
+    quint32 RegistroInsertado = 0; // the record of the last insert, which a rollback takes out again
 };

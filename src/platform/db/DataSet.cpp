@@ -128,6 +128,18 @@ const Record* DataSet::activeRecord() const {
 
 void DataSet::setCurrent(int index) { cur_ = index; }
 
+quint32 DataSet::currentSerial() const {
+    const Record* r = activeRecord();
+    return r ? r->serial : 0;
+}
+
+int DataSet::indexOfSerial(quint32 serial) const {
+    if (serial == 0) return -1;
+    for (size_t i = 0; i < records_.size(); ++i)
+        if (records_[i].serial == serial) return int(i);
+    return -1;
+}
+
 void DataSet::resetRecords() {
     records_.clear();
     cur_ = -1;
@@ -322,6 +334,8 @@ void DataSet::beginInsert(bool appendAtEnd) {
     editBuffer_ = Record();
     editBuffer_.slot(0, std::max(fieldCount(), 1));
     editBuffer_.calcValid = true;
+    editBuffer_.serial = newSerial();
+    records_[size_t(insertIndex_)].serial = editBuffer_.serial;
     original_ = Record();
     internalInitRecord(editBuffer_);
     bof_ = eof_ = false;

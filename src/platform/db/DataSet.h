@@ -74,6 +74,9 @@ public:
     bool hasRecord(int row) { return row >= 0 && ensureFetched(row); }
     int loadedRecordCount() const { return int(records_.size()); }
     int recNo() const { return cur_; } // 0-based index of the current record, -1 when none
+    // A record's identity, to find it again after other records came and went (0 = none).
+    quint32 currentSerial() const;
+    int indexOfSerial(quint32 serial) const;
     void setRecNo(int index);
     bool locate(const QString& fields, const QVariant& values, LocateOptions opts = {});
     // Value of resultField in the first record whose keyFields equal keyValues; does not move.
@@ -176,6 +179,7 @@ protected:
     std::vector<Record>& records() { return records_; }
     void resetRecords();
     void setCurrent(int index);
+    quint32 newSerial() { return ++nextSerial_; }
     void clearCalcFlags();
     bool hasCalcFields() const { return calcCount_ > 0; }
     // Indexes the fields (after the field list changes).
@@ -191,6 +195,7 @@ private:
     QVariant valueIn(const Field& f, const Record& rec) const;
 
     bool destroying_ = false;
+    quint32 nextSerial_ = 0;
     DataSetState state_ = DataSetState::Inactive;
     std::vector<Record> records_;
     int cur_ = -1;

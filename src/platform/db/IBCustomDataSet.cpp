@@ -216,6 +216,7 @@ bool IBCustomDataSet::fetchMore() {
     std::memcpy(row, select_->row(), select_->rowLength());
     Record r;
     r.raw = row;
+    r.serial = newSerial();
     records().push_back(std::move(r));
     return true;
 }

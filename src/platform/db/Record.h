@@ -14,6 +14,8 @@ struct Record {
     const unsigned char* raw = nullptr;
     std::unique_ptr<std::optional<QVariant>[]> overlay;
     bool calcValid = false;
+    // Identity of the record within its dataset, stable while records move around.
+    quint32 serial = 0;
 
     Record() = default;
     Record(Record&&) noexcept = default;
@@ -23,6 +25,7 @@ struct Record {
         Record r;
         r.raw = raw;
         r.calcValid = calcValid;
+        r.serial = serial;
         if (overlay) {
             r.overlay.reset(new std::optional<QVariant>[size_t(fieldCount)]);
             for (int i = 0; i < fieldCount; ++i)

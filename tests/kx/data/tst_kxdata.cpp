@@ -332,6 +332,30 @@ private slots:
         QCOMPARE(c.propio(QStringLiteral("SELECT PRECIO FROM ART WHERE ID = 1")).toDouble(), 10.5);
     }
 
+    // Declining the question after moving on from a new record takes out that record,
+    // never the one the user is on (which exists in the database).
+    void declinedCommitAfterMovingOn() {
+        const QString path = testDb.fresh();
+        Conn c(path);
+        TkxIBDataSet ds;
+        setupArt(ds, c);
+        ds.ControlTransacciones = ds.CommitOnDelete = true;
+        ds.AvisoCommit = true;
+        ds.TextoAvisoCommit = QStringLiteral("¿Guardar?");
+        ds.open();
+        ds.append();
+        ds.fieldByName(QStringLiteral("ID")).setAsInteger(50);
+        ds.post();
+        ds.first();
+        respuestas << false;
+        QVERIFY(!ds.Commit(true));
+        QCOMPARE(ds.recordCount(), 3);
+        QVERIFY(!ds.locate(QStringLiteral("ID"), 50));
+        QVERIFY(ds.locate(QStringLiteral("ID"), 1));
+        QCOMPARE(c.propio(QStringLiteral("SELECT COUNT(*) FROM ART WHERE ID IN (1, 50)")).toInt(), 1);
+        QCOMPARE(committed(path, QStringLiteral("SELECT COUNT(*) FROM ART")).toInt(), 3);
+    }
+
     void scrollingResumesAfterARefusedDelete() {
         const QString path = testDb.fresh();
         Conn c(path);
