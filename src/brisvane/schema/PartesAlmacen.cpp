@@ -1,5 +1,407 @@
 #include "PartesAlmacen.h"
 
+#include "PartesAlmacenSQL.h"
+#include "app/Parametros.h"
 #include "app/Principal.h"
+#include "fb/Error.h"
+#include "kx/data/kxAvisos.h"
 
-void CrearComponentesPartesAlmacen(TFormPrincipal&) {}
+#include <QDateTime>
+#include <QLocale>
+#include <QScopeGuard>
+#include <cmath>
+#include <memory>
+
+namespace {
+
+using db::DataSetState;
+
+// The shared transaction control of each dataset, as the module's posting contract wants it.
+struct Interruptores {
+    bool control, onPost, onDelete, onScroll, auditoria;
+};
+
+void configurar(TkxIBDataSet& ds, TFormPrincipal& p, const QString& nombre, Interruptores i) {
+    ds.setObjectName(nombre);
+    ds.setDatabase(p.IBDBRISVANE);
+    ds.setTransaction(p.IBTBRISVANE);
+    ds.bufferChunks = 100;
+    ds.ControlTransacciones = i.control;
+    ds.CommitOnPost = i.onPost;
+    ds.CommitOnDelete = i.onDelete;
+    ds.CommitOnScroll = i.onScroll;
+    ds.ControlAuditoria = i.auditoria;
+}
+
+TkxIBStoredProc* procedimiento(TFormPrincipal& p, const QString& nombre, const QString& proc) {
+    auto* s = new TkxIBStoredProc(&p);
+    s->setObjectName(nombre);
+    s->setDatabase(p.IBDBRISVANE);
+    s->setTransaction(p.IBTBRISVANE);
+    s->setStoredProcName(proc);
+    return s;
+}
+
+// A query that lives for one check only; it is closed and freed also when the check fails.
+struct ConsultaTemporal {
+    std::unique_ptr<TkxIBQuery> q;
+    ConsultaTemporal(TFormPrincipal& p, const QString& sql, bool unidireccional)
+        : q(std::make_unique<TkxIBQuery>()) {
+        q->setDatabase(p.IBDBRISVANE);
+        q->setTransaction(p.IBTBRISVANE);
+        q->unidirectional = unidireccional;
+        q->setSQL(sql);
+    }
+    ~ConsultaTemporal() {
+        try {
+            q->close();
+        } catch (...) {
+        }
+    }
+    TkxIBQuery* operator->() const { return q.get(); }
+};
+
+// A refused record disappears without a word: the caller's post ends silently.
+[[noreturn]] void descartar(db::DataSet& ds) {
+    ds.cancel();
+    throw fb::Abort();
+}
+
+db::Field& campo(db::DataSet* ds, const char* nombre) {
+    return ds->fieldByName(QString::fromLatin1(nombre));
+}
+
+// The header as the line rules see it: only while it is open on a record.
+bool hayCabecera(const TFormPrincipal& p) {
+    return p.tPartesAlmacen && p.tPartesAlmacen->active() && p.tPartesAlmacen->recNo() >= 0;
+}
+
+QVariant deCabecera(const TFormPrincipal& p, const char* nombre) {
+    return hayCabecera(p) ? campo(p.tPartesAlmacen, nombre).value() : QVariant();
+}
+
+struct DatosParte {
+    QString tipo;
+    int almacen = 0;
+};
+
+// Type and warehouse of the line's document. The header on screen answers when it is that
+// document; a line opened on its own (lot assignment opens the lines without their header)
+// asks the database, so that its stock check is never skipped by accident.
+DatosParte parteDeLinea(TFormPrincipal& p) {
+    db::Field& parte = campo(p.tLineasPartesAlmacen, "PARTEALMACEN");
+    if (hayCabecera(p) && !parte.isNull()) {
+        const db::Field& idCabecera = campo(p.tPartesAlmacen, "IDPARTEALMACEN");
+        if (!idCabecera.isNull() && idCabecera.asInteger() == parte.asInteger())
+            return {campo(p.tPartesAlmacen, "TIPOMOVIMIENTO").asString().trimmed(),
+                    campo(p.tPartesAlmacen, "ALMACEN").asInteger()};
+    }
+    if (parte.isNull()) return {};
+    ConsultaTemporal q(p, TextoDatosParte(parte.asInteger()), true);
+    q->open();
+    if (q->isEmpty()) return {};
+    return {q->fieldByName(QStringLiteral("TIPOMOVIMIENTO")).asString().trimmed(),
+            q->fieldByName(QStringLiteral("ALMACEN")).asInteger()};
+}
+
+QString numeroCorto(double v) {
+    QLocale l;
+    l.setNumberOptions(QLocale::OmitGroupSeparator);
+    return l.toString(v, 'f', QLocale::FloatingPointShortest);
+}
+
+// Stock figures are differences of doubles; a request equal to the availability up to
+// the last bits of the arithmetic must not be refused.
+bool mayor(double pedido, double disponible) {
+    return pedido - disponible > 1e-9 * std::max({1.0, std::fabs(pedido), std::fabs(disponible)});
+}
+
+bool enUnidades = false;
+
+void enlazarCamposCabecera(TFormPrincipal& p) {
+    campo(p.tPartesAlmacen, "SERIEDOCUMENTO").onChange = [&p](db::Field&) {
+        tPartesAlmacenSERIEDOCUMENTOChange(p);
+    };
+}
+
+void enlazarCamposLineas(TFormPrincipal& p) {
+    campo(p.tLineasPartesAlmacen, "UNIDADES").onChange = [&p](db::Field&) {
+        tLineasPartesAlmacenUNIDADESChange(p);
+    };
+    campo(p.tLineasPartesAlmacen, "ARTICULO").onChange = [&p](db::Field&) {
+        tLineasPartesAlmacenARTICULOChange(p);
+    };
+}
+
+void etiquetarLotes(TFormPrincipal& p) {
+    campo(p.tLotesLineaParteAlmacen, "CANTIDADPEDIDASTOCK1").setDisplayLabel(QStringLiteral("Unidades"));
+    campo(p.tLotesLineaParteAlmacen, "FECHALOTE").setDisplayLabel(QStringLiteral("Caducidad"));
+}
+
+} // namespace
+
+// ---- handlers -------------------------------------------------------------------
+
+void tPartesAlmacenNewRecord(TFormPrincipal& p) {
+    TkxIBDataSet* t = p.tPartesAlmacen;
+    const QDateTime ahora = QDateTime::currentDateTime();
+    campo(t, "USUARIOALTA").setAsInteger(IdUsuario);
+    campo(t, "FECHAALTA").setAsDateTime(ahora);
+    campo(t, "FECHAPARTE").setAsDateTime(ahora);
+    campo(t, "EMPRESA").setAsInteger(IdEmpresa);
+    campo(t, "ALMACEN").setAsInteger(IdAlmacen);
+    // The warehouse's code and name come from the lot being closed, when the closing browser is there.
+    for (db::DataSet* cierres : p.findChildren<db::DataSet*>(QStringLiteral("tCierresLotes"))) {
+        if (!cierres->active() || cierres->recNo() < 0) continue;
+        campo(t, "CODIGOALMACEN").setValue(campo(cierres, "CODIGOALMACEN").value());
+        campo(t, "NOMBREALMACEN").setValue(campo(cierres, "NOMBREALMACEN").value());
+        break;
+    }
+}
+
+void tPartesAlmacenSERIEDOCUMENTOChange(TFormPrincipal& p) {
+    TkxIBDataSet* t = p.tPartesAlmacen;
+    TkxIBStoredProc* s = p.sObtenerNumeroParteAlmacen;
+    try {
+        s->paramByName(QStringLiteral("ParEmpresa")).setValue(campo(t, "EMPRESA").value());
+        s->paramByName(QStringLiteral("ParSerieDocumento")).setValue(campo(t, "SERIEDOCUMENTO").value());
+        s->paramByName(QStringLiteral("ParActualizar")).setAsInteger(1);
+        if (p.IBTBRISVANE->inTransaction()) p.IBTBRISVANE->commitRetaining();
+        s->unprepare();
+        s->Preparar();
+        s->Ejecutar();
+        const QVariant numero = s->paramByName(QStringLiteral("ParNumeroParte")).value();
+        if (numero.isValid()) campo(t, "NUMERO").setValue(numero);
+    } catch (const std::exception&) {
+        kxAvisos().mensaje(QStringLiteral("Error al buscar número de Parte ... "));
+    }
+}
+
+void tPartesAlmacenAfterOpen(TFormPrincipal& p) {
+    p.tLineasPartesAlmacen->close();
+    p.tLineasPartesAlmacen->paramByName(QStringLiteral("IdParteAlmacen"))
+        .setValue(campo(p.tPartesAlmacen, "IDPARTEALMACEN").value());
+    p.tLineasPartesAlmacen->open();
+}
+
+void tLineasPartesAlmacenBeforeOpen(TFormPrincipal& p) {
+    // Without its header open the lines keep the document their caller asked for.
+    if (p.tPartesAlmacen->active())
+        p.tLineasPartesAlmacen->paramByName(QStringLiteral("IdParteAlmacen"))
+            .setValue(deCabecera(p, "IDPARTEALMACEN"));
+    p.tLineasPartesAlmacen->autoCalcFields = false;
+}
+
+void tLineasPartesAlmacenAfterOpen(TFormPrincipal& p) {
+    p.tLineasPartesAlmacen->autoCalcFields = true;
+}
+
+void tLineasPartesAlmacenNewRecord(TFormPrincipal& p) {
+    TkxIBDataSet* t = p.tLineasPartesAlmacen;
+    campo(t, "ALMACEN").setValue(deCabecera(p, "ALMACEN"));
+    campo(t, "PARTEALMACEN").setValue(deCabecera(p, "IDPARTEALMACEN"));
+    campo(t, "FECHAPARTEALMACEN").setValue(deCabecera(p, "FECHAPARTE"));
+    for (const char* n :
+         {"CANTIDADSTOCK1", "CANTIDADSTOCK2", "LARGO", "ALTO", "ANCHO", "UNIDADES", "IMPORTEDESCUENTOS"})
+        campo(t, n).setAsFloat(0);
+    campo(t, "TIPODIMENSIONARTICULO").setAsString(QStringLiteral("A"));
+    campo(t, "GASTO").setAsFloat(0);
+    campo(t, "TipoMovimiento").setValue(deCabecera(p, "TIPOMOVIMIENTO"));
+    campo(t, "REFERENCIALINEAS").setValue(deCabecera(p, "REFERENCIAPARTE"));
+    campo(t, "NUMEROLINEA").clear();
+}
+
+void tLineasPartesAlmacenCalcFields(TFormPrincipal& p) {
+    TkxIBDataSet* t = p.tLineasPartesAlmacen;
+    campo(t, "TipoMovimiento").setValue(deCabecera(p, "TIPOMOVIMIENTO"));
+    const bool doble = campo(t, "DOBLESTOCK").asInteger() == 1;
+    const double cantidad = campo(t, doble ? "CANTIDADSTOCK2" : "CANTIDADSTOCK1").asFloat();
+    campo(t, "Total").setAsFloat(campo(t, "PRECIO").asFloat() * cantidad + campo(t, "GASTO").asFloat());
+}
+
+void tLineasPartesAlmacenUNIDADESChange(TFormPrincipal& p) {
+    TkxIBDataSet* t = p.tLineasPartesAlmacen;
+    db::Field& unidades = campo(t, "UNIDADES");
+    if (enUnidades || unidades.isNull() || t->state() == DataSetState::Insert) return;
+    enUnidades = true;
+    const auto fin = qScopeGuard([] { enUnidades = false; });
+    db::Field& porCaja = campo(t, "UNIDADESCAJASARTICULO");
+    if (!porCaja.isNull()) {
+        campo(t, "CANTIDADSTOCK1").setAsFloat(unidades.asFloat() * porCaja.asFloat());
+    } else {
+        unidades.setAsFloat(0);
+        campo(t, "CANTIDADSTOCK1").setAsFloat(0);
+    }
+}
+
+void tLineasPartesAlmacenARTICULOChange(TFormPrincipal& p) {
+    TkxIBDataSet* t = p.tLineasPartesAlmacen;
+    if (t->state() == DataSetState::Insert) return;
+    kxAvisos().mensaje(QStringLiteral("No puede cambiar el Artículo de una línea dada de alta ..."));
+    t->cancel();
+}
+
+QString TextoStockInsuficiente(double stockActual, double stockAsignado, double disponible) {
+    const QString salto = QStringLiteral("\n\r");
+    return QStringLiteral("    No existe Stock suficiente. Stock Almacen  =  ") + numeroCorto(stockActual) +
+           salto + QStringLiteral("                                       Stock Reservado  =  ") +
+           numeroCorto(stockAsignado) + salto +
+           QStringLiteral("                                                                -------------- ") +
+           salto + QStringLiteral("                                              Stock Total  =  ") +
+           numeroCorto(disponible);
+}
+
+void tLineasPartesAlmacenBeforePost(TFormPrincipal& p) {
+    TkxIBDataSet* t = p.tLineasPartesAlmacen;
+    db::Field& articulo = campo(t, "ARTICULO");
+    if (articulo.isNull()) descartar(*t);
+    const DatosParte parte = parteDeLinea(p);
+    if (parte.tipo != u"S" && parte.tipo != u"SC" && parte.tipo != u"ST") return;
+
+    ConsultaTemporal q(p, TextoStockArticulo(articulo.asInteger(), parte.almacen), false);
+    q->open();
+    if (q->fieldByName(QStringLiteral("AFECTASTOCK")).asInteger() != 1) return;
+    // A line appended in this session has not read its article's columns yet; the
+    // article's own setting then decides the unit.
+    db::Field& dobleLinea = campo(t, "DOBLESTOCK");
+    const bool doble =
+        (dobleLinea.isNull() ? q->fieldByName(QStringLiteral("DOBLESTOCK")) : dobleLinea).asInteger() == 1;
+    const QString u = doble ? QStringLiteral("2") : QStringLiteral("1");
+    const double actual = q->fieldByName(QStringLiteral("STOCKACTUAL") + u).asFloat();
+    const double asignado = q->fieldByName(QStringLiteral("STOCKASIGNADO") + u).asFloat();
+    const double disponible = actual - asignado;
+    const double pedido = t->fieldByName(QStringLiteral("CANTIDADSTOCK") + u).asFloat();
+    if (pedido != 0 && mayor(pedido, disponible)) {
+        kxAvisos().mensaje(TextoStockInsuficiente(actual, asignado, disponible));
+        descartar(*t);
+    }
+}
+
+void tLineasPartesAlmacenAfterDelete(TFormPrincipal& p) {
+    p.tLineasPartesAlmacen->EstadoModificado();
+    p.tPartesAlmacen->EstadoModificado();
+}
+
+void tLotesLineaParteAlmacenNewRecord(TFormPrincipal& p) {
+    campo(p.tLotesLineaParteAlmacen, "CANTIDADPEDIDASTOCK1").setAsFloat(0);
+    campo(p.tLotesLineaParteAlmacen, "CANTIDADPEDIDASTOCK2").setAsFloat(0);
+}
+
+void tLotesLineaParteAlmacenBeforePost(TFormPrincipal& p) {
+    TkxIBDataSet* t = p.tLotesLineaParteAlmacen;
+    if (t->state() != DataSetState::Insert) return;
+    db::Field& lote = campo(t, "LOTE");
+    db::Field& linea = campo(t, "LINEAPARTEALMACEN");
+    if (lote.isNull() || linea.isNull()) descartar(*t);
+    int repetidos = 0;
+    {
+        ConsultaTemporal q(p, TextoContarLoteLinea(lote.asInteger(), linea.asInteger()), true);
+        q->open();
+        repetidos = q->fieldByName(QStringLiteral("Contador")).asInteger();
+    }
+    if (repetidos > 0) descartar(*t);
+}
+
+bool DobleStock(TFormPrincipal& p, int Empresa, int Articulo) {
+    TkxIBStoredProc* s = p.sDobleStock;
+    try {
+        s->paramByName(QStringLiteral("PARIDEMPRESA")).setAsInteger(Empresa);
+        s->paramByName(QStringLiteral("PARIDARTICULO")).setAsInteger(Articulo);
+        s->unprepare();
+        s->Preparar();
+        s->Ejecutar();
+        return s->paramByName(QStringLiteral("PARDOBLESTOCKEMPRESA")).value().toInt() == 1 &&
+               s->paramByName(QStringLiteral("PARDOBLESTOCKARTICULO")).value().toInt() == 1;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+// ---- components ---------------------------------------------------------------
+
+void CrearComponentesPartesAlmacen(TFormPrincipal& p) {
+    auto* cab = new TkxIBDataSet(&p);
+    configurar(*cab, p, QStringLiteral("tPartesAlmacen"), {true, true, true, false, false});
+    cab->setSelectSQL(SQLPartesAlmacen::select);
+    cab->insertSQL = SQLPartesAlmacen::insert;
+    cab->modifySQL = SQLPartesAlmacen::modify;
+    cab->deleteSQL = SQLPartesAlmacen::remove;
+    cab->generatorField = {QStringLiteral("IDPARTEALMACEN"), QStringLiteral("GENIDPARTEALMACEN"), 1,
+                           db::GeneratorApplyEvent::OnNewRecord};
+    p.tPartesAlmacen = cab;
+
+    auto* lin = new TkxIBDataSet(&p);
+    configurar(*lin, p, QStringLiteral("tLineasPartesAlmacen"), {true, true, true, false, true});
+    lin->setSelectSQL(SQLLineasPartesAlmacen::select);
+    lin->insertSQL = SQLLineasPartesAlmacen::insert;
+    lin->modifySQL = SQLLineasPartesAlmacen::modify;
+    lin->deleteSQL = SQLLineasPartesAlmacen::remove;
+    lin->generatorField = {QStringLiteral("IDLINEASPARTEALMACEN"), QStringLiteral("GENIDLINEASPARTEALMACEN"),
+                           1, db::GeneratorApplyEvent::OnNewRecord};
+    lin->addField(QStringLiteral("TipoMovimiento"), db::FieldType::String, 20, db::FieldKind::Calculated);
+    lin->addField(QStringLiteral("Total"), db::FieldType::Float, 0, db::FieldKind::Calculated);
+    p.tLineasPartesAlmacen = lin;
+    p.dsLineasPartesAlmacen = new db::DataSource(&p);
+    p.dsLineasPartesAlmacen->setObjectName(QStringLiteral("dsLineasPartesAlmacen"));
+    p.dsLineasPartesAlmacen->setDataSet(lin);
+
+    auto* lot = new TkxIBDataSet(&p);
+    configurar(*lot, p, QStringLiteral("tLotesLineaParteAlmacen"), {true, true, true, true, false});
+    lot->setSelectSQL(SQLLotesLineaParteAlmacen::select);
+    lot->insertSQL = SQLLotesLineaParteAlmacen::insert;
+    lot->modifySQL = SQLLotesLineaParteAlmacen::modify;
+    lot->deleteSQL = SQLLotesLineaParteAlmacen::remove;
+    lot->refreshSQL = SQLLotesLineaParteAlmacen::refresh;
+    lot->forcedRefresh = true;
+    p.tLotesLineaParteAlmacen = lot;
+    p.dsLotesLineaParteAlmacen = new db::DataSource(&p);
+    p.dsLotesLineaParteAlmacen->setObjectName(QStringLiteral("dsLotesLineaParteAlmacen"));
+    p.dsLotesLineaParteAlmacen->setDataSet(lot);
+
+    auto* mov = new TkxIBDataSet(&p);
+    configurar(*mov, p, QStringLiteral("tMovimientosAlmacen"), {false, false, false, false, false});
+    mov->setSelectSQL(SQLMovimientosAlmacen::select);
+    mov->insertSQL = SQLMovimientosAlmacen::insert;
+    mov->modifySQL = SQLMovimientosAlmacen::modify;
+    mov->deleteSQL = SQLMovimientosAlmacen::remove;
+    mov->generatorField = {QStringLiteral("IDMOVIMIENTOSALMACEN"), QStringLiteral("GENIDMOVIMIENTOSALMACEN"),
+                           1, db::GeneratorApplyEvent::OnNewRecord};
+    p.tMovimientosAlmacen = mov;
+
+    auto* alb = new TkxIBDataSet(&p);
+    configurar(*alb, p, QStringLiteral("tLineasAlbaranVenta"), {true, true, false, false, false});
+    alb->setSelectSQL(SQLLineasAlbaranVenta::select);
+    alb->insertSQL = SQLLineasAlbaranVenta::insert;
+    alb->modifySQL = SQLLineasAlbaranVenta::modify;
+    alb->deleteSQL = SQLLineasAlbaranVenta::remove;
+    alb->generatorField = {QStringLiteral("IDLINEASALBARANVENTA"), QStringLiteral("GENIDLINEASALBARANVENTA"),
+                           0, db::GeneratorApplyEvent::OnPost};
+    p.tLineasAlbaranVenta = alb;
+    p.dsLineasAlbaranVenta = new db::DataSource(&p);
+    p.dsLineasAlbaranVenta->setObjectName(QStringLiteral("dsLineasAlbaranVenta"));
+    p.dsLineasAlbaranVenta->setDataSet(alb);
+
+    p.sObtenerNumeroParteAlmacen = procedimiento(p, QStringLiteral("sObtenerNumeroParteAlmacen"),
+                                                 QStringLiteral("PROBTENERNUMEROEPARTEALMACEN"));
+    p.sDobleStock = procedimiento(p, QStringLiteral("sDobleStock"), QStringLiteral("PRDOBLESTOCK"));
+
+    // The fields exist from the first open on; their handlers are bound again after every
+    // open, which keeps them right even if a reopen had to build new fields.
+    cab->onNewRecord = [&p](db::DataSet&) { tPartesAlmacenNewRecord(p); };
+    cab->afterOpen = [&p](db::DataSet&) {
+        enlazarCamposCabecera(p);
+        tPartesAlmacenAfterOpen(p);
+    };
+    lin->beforeOpen = [&p](db::DataSet&) { tLineasPartesAlmacenBeforeOpen(p); };
+    lin->afterOpen = [&p](db::DataSet&) {
+        enlazarCamposLineas(p);
+        tLineasPartesAlmacenAfterOpen(p);
+    };
+    lin->onNewRecord = [&p](db::DataSet&) { tLineasPartesAlmacenNewRecord(p); };
+    lin->onCalcFields = [&p](db::DataSet&) { tLineasPartesAlmacenCalcFields(p); };
+    lin->beforePost = [&p](db::DataSet&) { tLineasPartesAlmacenBeforePost(p); };
+    lin->afterDelete = [&p](db::DataSet&) { tLineasPartesAlmacenAfterDelete(p); };
+    lot->afterOpen = [&p](db::DataSet&) { etiquetarLotes(p); };
+    lot->onNewRecord = [&p](db::DataSet&) { tLotesLineaParteAlmacenNewRecord(p); };
+    lot->beforePost = [&p](db::DataSet&) { tLotesLineaParteAlmacenBeforePost(p); };
+}
