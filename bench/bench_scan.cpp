@@ -1,0 +1,150 @@
+// The large search window on 100 000 articles: building the statements, counting, opening the first page
+// and painting it, against the same two statements run directly through fb::Statement in the same run
+// (count read, first page of 100 rows fetched and decoded). The ratio is printed at the end.
+#include "TestDb.h"
+#include "db/IBDatabase.h"
+#include "db/IBTransaction.h"
+#include "fb/Statement.h"
+#include "fb/Transaction.h"
+#include "fb/Values.h"
+#include "kx/controls/kxDBGrid.h"
+#include "kx/controls/kxScan.h"
+#include "kx/data/kxIBQuery.h"
+
+#include <QApplication>
+#include <QPixmap>
+#include <benchmark/benchmark.h>
+#include <iostream>
+#include <map>
+#include <memory>
+
+namespace {
+
+constexpr int kRows = 100000;
+constexpr int kPagina = 100; // rows the window's query buffers at a time
+
+TestDb& testDb() {
+    static TestDb db{{
+        QStringLiteral(
+            "CREATE TABLE ARTICULOS (IDARTICULOS INTEGER NOT NULL PRIMARY KEY, CODIGO VARCHAR(18) NOT NULL, "
+            "NOMBRE VARCHAR(50) NOT NULL, GRUPOEMPRESAS INTEGER NOT NULL, DESCATALOGADO SMALLINT DEFAULT 0 "
+            "NOT NULL, DOBLESTOCK SMALLINT DEFAULT 0 NOT NULL, PRECIOVENTA DOUBLE PRECISION)"),
+        QStringLiteral("CREATE INDEX IXARTICULOS_CODIGO ON ARTICULOS (CODIGO)"),
+        QStringLiteral(
+            "EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < %1) DO BEGIN "
+            "INSERT INTO ARTICULOS VALUES (:I, 'A' || LPAD(:I, 6, '0'), 'Jamon serrano pieza ' || :I, "
+            "MOD(:I, 2) + 1, IIF(MOD(:I, 50) = 0, 1, 0), MOD(:I, 3), :I * 0.75); I = I + 1; END END")
+            .arg(kRows),
+    }};
+    return db;
+}
+
+struct Conexion {
+    db::IBDatabase db;
+    db::IBTransaction tr;
+    Conexion() {
+        static const QString path = testDb().fresh();
+        db.databaseName = path;
+        db.params = QStringList{QStringLiteral("user_name=SYSDBA"), QStringLiteral("lc_ctype=ISO8859_1")};
+        db.setDefaultTransaction(&tr);
+        tr.setDefaultDatabase(&db);
+        db.open();
+    }
+};
+
+const QStringList kSql{QStringLiteral("SELECT A.CODIGO,"), QStringLiteral("A.NOMBRE,"),
+                       QStringLiteral("A.DOBLESTOCK,"),    QStringLiteral("A.PRECIOVENTA,"),
+                       QStringLiteral("A.IDARTICULOS"),    QStringLiteral("FROM ARTICULOS A")};
+
+std::unique_ptr<TkxScan> ventana(Conexion& c) {
+    auto s = std::make_unique<TkxScan>();
+    s->Inicializar(false, true, false, false, false, true, 1, 0, kSql,
+                   {QStringLiteral("CODIGO@18@Código"), QStringLiteral("NOMBRE@50@Nombre"),
+                    QStringLiteral("PRECIOVENTA@12@Precio")},
+                   {}, QStringLiteral("A01"), QStringLiteral("Artículos"), &c.db, {}, true, false, false,
+                   true, false, {}, {}, {}, {}, {}, {}, 0);
+    s->resize(1000, 600);
+    return s;
+}
+
+std::map<std::string, double>& timings() {
+    static std::map<std::string, double> t;
+    return t;
+}
+
+void BM_Directo(benchmark::State& state) {
+    Conexion c;
+    // The very statements and values the window sends, taken from one window built beforehand.
+    auto s = ventana(c);
+    s->MostrarDatos();
+    const QString sqlCuenta = s->kxQueryScanCount->sql();
+    const QString sqlDatos = s->kxQueryScan->sql();
+    auto valores = [](db::Params& p, const QStringList& nombres) {
+        std::vector<QVariant> v;
+        for (const QString& n : nombres)
+            v.push_back(p.find(n) ? p.find(n)->value() : QVariant());
+        return v;
+    };
+    fb::Transaction& tr = c.tr.ensureStarted();
+    for (auto _ : state) {
+        fb::Statement cuenta(tr, sqlCuenta);
+        cuenta.execute(tr, valores(s->kxQueryScanCount->params(), cuenta.paramNames()));
+        cuenta.fetch();
+        benchmark::DoNotOptimize(cuenta.value(0));
+        cuenta.close();
+        fb::Statement datos(tr, sqlDatos);
+        datos.execute(tr, valores(s->kxQueryScan->params(), datos.paramNames()));
+        const auto& cols = datos.outputs();
+        int n = 0;
+        qsizetype chars = 0;
+        while (n < kPagina && datos.fetch()) {
+            for (const fb::Column& col : cols)
+                chars += fb::decode(col, datos.row()).toString().size();
+            ++n;
+        }
+        benchmark::DoNotOptimize(chars);
+        datos.close();
+    }
+}
+
+void BM_VentanaGrande(benchmark::State& state) {
+    Conexion c;
+    auto s = ventana(c);
+    for (auto _ : state) {
+        s->MostrarDatos();
+        // The grid reads the rows it shows while painting.
+        QPixmap p = s->kxDBGridScan->viewport()->grab();
+        benchmark::DoNotOptimize(p.cacheKey());
+        if (s->kxQueryScan->recordCount() == 0) state.SkipWithError("no rows");
+    }
+}
+
+class Collector : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& r : runs)
+            if (r.run_type == Run::RT_Iteration && r.iterations > 0)
+                timings()[r.benchmark_name()] = r.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+};
+
+} // namespace
+
+BENCHMARK(BM_Directo)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_VentanaGrande)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    Collector reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    auto& t = timings();
+    const double directo = t["BM_Directo/min_time:2.000"];
+    const double ventana = t["BM_VentanaGrande/min_time:2.000"];
+    std::cout << "\nratio search window (count + first page + paint) / direct statements: "
+              << (directo > 0 && ventana > 0 ? ventana / directo : 0.0) << " (goal <= 1.3)\n";
+    benchmark::Shutdown();
+    return 0;
+}
