@@ -1,5 +1,544 @@
 #include "ControlMermas.h"
 
+#include "app/Ayuda.h"
+#include "app/Funciones.h"
+#include "app/Parametros.h"
 #include "app/Principal.h"
+#include "kx/controls/kxBoton.h"
+#include "kx/controls/kxButton.h"
+#include "kx/controls/kxDBDateTimePicker.h"
+#include "kx/controls/kxDBEdit.h"
+#include "kx/controls/kxDBImage.h"
+#include "kx/controls/kxGlifo.h"
+#include "kx/data/kxAvisos.h"
+#include "sys/Number.h"
+#include "ui/Colors.h"
 
-void CrearComponentesControlMermas(TFormPrincipal&) {}
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QScopeGuard>
+#include <QScreen>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+#include <memory>
+
+namespace {
+
+// Colours of the suite's palette, as it stores them (0x00BBGGRR).
+constexpr unsigned kGranate = 0x000080;
+constexpr unsigned kRojo = 0x0000FF;
+constexpr unsigned kAzulMarino = 0x800000;
+
+// The column list shared by the lot's select, insert and modify statements, without the key.
+const QStringList kColumnasLote = {QStringLiteral("NUMEROLOTE"),
+                                   QStringLiteral("OBSERVACIONES"),
+                                   QStringLiteral("DISPONIBLE"),
+                                   QStringLiteral("FECHACADUCIDAD"),
+                                   QStringLiteral("ARTICULO"),
+                                   QStringLiteral("CODIGOBARRAS"),
+                                   QStringLiteral("KILOSFABRICADOS"),
+                                   QStringLiteral("KILOSFINALESMERMA"),
+                                   QStringLiteral("KILOSMERMAENVASADO"),
+                                   QStringLiteral("FECHAFABRICACION"),
+                                   QStringLiteral("FECHACIERRELOTE"),
+                                   QStringLiteral("PORCENTAJEMERMAENVASADO"),
+                                   QStringLiteral("PORCENTAJEMERMAFINAL"),
+                                   QStringLiteral("USUARIOCREACION"),
+                                   QStringLiteral("USUARIOCIERRE"),
+                                   QStringLiteral("LOTECERRADOSN"),
+                                   QStringLiteral("PERCHASFABRICADAS")};
+
+QString sqlSelectLote() {
+    QStringList l;
+    l << QStringLiteral("SELECT L.IDLOTES,");
+    for (const QString& c : kColumnasLote)
+        l << QStringLiteral("  L.") + c + u',';
+    l << QStringLiteral("  A.CODIGO,") << QStringLiteral("  A.NOMBRE") << QStringLiteral("FROM LOTES L")
+      << QStringLiteral("LEFT OUTER JOIN ARTICULOS A") << QStringLiteral("ON (L.ARTICULO = A.IDARTICULOS)")
+      << QStringLiteral("WHERE (L.IDLOTES = :IDLOTES)");
+    return l.join(u'\n');
+}
+
+QString sqlModificarLote() {
+    QStringList sets;
+    for (const QString& c : kColumnasLote)
+        sets << QStringLiteral("  ") + c + QStringLiteral(" = :") + c;
+    return QStringLiteral("update LOTES\nset\n") + sets.join(QStringLiteral(",\n")) +
+           QStringLiteral("\nwhere\n  IDLOTES = :OLD_IDLOTES");
+}
+
+QString sqlInsertarLote() {
+    const QStringList columnas = QStringList{QStringLiteral("IDLOTES")} + kColumnasLote;
+    QStringList valores;
+    for (const QString& c : columnas)
+        valores << u':' + c;
+    return QStringLiteral("insert into LOTES\n  (") + columnas.join(QStringLiteral(", ")) +
+           QStringLiteral(")\nvalues\n  (") + valores.join(QStringLiteral(", ")) + u')';
+}
+
+// Waste figures go to the screen as the shortest text of the rounded value, with the user's separator, so
+// that they read back exactly when the lot is stored.
+QString textoRedondeado(double valor) {
+    return sysx::shortestText(Redondear(valor));
+}
+
+QLabel* etiqueta(const QString& texto, QWidget* parent) {
+    auto* l = new QLabel(texto, parent);
+    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return l;
+}
+
+// Display-only figures keep a readable text instead of the washed-out grey of a disabled edit.
+void colorDeshabilitado(QWidget* w, const QColor& color) {
+    QPalette p = w->palette();
+    p.setColor(QPalette::Disabled, QPalette::Text, color);
+    w->setPalette(p);
+}
+
+void configurarCamposLote(db::DataSet& t) {
+    db::Field& numero = t.fieldByName(QStringLiteral("NUMEROLOTE"));
+    numero.required = true;
+    numero.setDisplayLabel(QStringLiteral("Lote"));
+    t.fieldByName(QStringLiteral("DISPONIBLE")).required = true;
+    t.fieldByName(QStringLiteral("ARTICULO")).required = true;
+    t.fieldByName(QStringLiteral("FECHAFABRICACION")).setDisplayLabel(QStringLiteral("F. Fabricación"));
+}
+
+// An edit of the form that no field backs (the shelf, the waste cost): its text belongs to the form, so
+// taking the focus must not replace it with a field's text as a bound edit does.
+class EditLibre : public TkxDBEdit {
+public:
+    using TkxDBEdit::TkxDBEdit;
+
+protected:
+    void focusInEvent(QFocusEvent* event) override {
+        const QString texto = text();
+        {
+            const QSignalBlocker sinAvisos(this);
+            TkxDBEdit::focusInEvent(event);
+        }
+        if (text() != texto) setText(texto);
+    }
+};
+
+} // namespace
+
+std::function<void(int)> TFormControlMermas::mostrarAyuda = [](int tema) { MostrarAyuda(tema); };
+
+void CrearComponentesControlMermas(TFormPrincipal& p) {
+    p.tLotes = new TkxIBDataSet(&p);
+    p.tLotes->setObjectName(QStringLiteral("tLotes"));
+    p.tLotes->setDatabase(p.IBDBRISVANE);
+    p.tLotes->setTransaction(p.IBTBRISVANE);
+    p.tLotes->setSelectSQL(sqlSelectLote());
+    p.tLotes->modifySQL = sqlModificarLote();
+    p.tLotes->insertSQL = sqlInsertarLote();
+    p.tLotes->deleteSQL = QStringLiteral("delete from LOTES\nwhere\n  IDLOTES = :OLD_IDLOTES");
+    p.tLotes->generatorField = {QStringLiteral("IDLOTES"), QStringLiteral("GENIDLOTES"), 1,
+                                db::GeneratorApplyEvent::OnNewRecord};
+    p.tLotes->ControlTransacciones = true;
+    p.tLotes->CommitOnPost = true;
+    p.tLotes->CommitOnDelete = true;
+    p.tLotes->afterOpen = [](db::DataSet& t) { configurarCamposLote(t); };
+    p.dsLotes = new db::DataSource(&p);
+    p.dsLotes->setObjectName(QStringLiteral("dsLotes"));
+    p.dsLotes->setDataSet(p.tLotes);
+
+    p.qArticuloLogo = new TkxIBQuery(&p);
+    p.qArticuloLogo->setObjectName(QStringLiteral("qArticuloLogo"));
+    p.qArticuloLogo->setDatabase(p.IBDBRISVANE);
+    p.qArticuloLogo->setTransaction(p.IBTBRISVANE);
+    p.qArticuloLogo->setSQL(QStringList{QStringLiteral("SELECT FOTO"), QStringLiteral("FROM ARTICULOS"),
+                                        QStringLiteral("WHERE (IDARTICULOS=:ParArticulo)")});
+    p.dsArticuloLogo = new db::DataSource(&p);
+    p.dsArticuloLogo->setObjectName(QStringLiteral("dsArticuloLogo"));
+    p.dsArticuloLogo->setDataSet(p.qArticuloLogo);
+
+    p.Query = new TkxIBQuery(&p);
+    p.Query->setObjectName(QStringLiteral("Query"));
+    p.qUpdate = new TkxIBQuery(&p);
+    p.qUpdate->setObjectName(QStringLiteral("qUpdate"));
+    for (TkxIBQuery* q : {p.Query, p.qUpdate}) {
+        q->setDatabase(p.IBDBRISVANE);
+        q->setTransaction(p.IBTBRISVANE);
+    }
+
+    TFormPrincipal::Lanzadores()[1] = [](TFormPrincipal& principal) { EjecutarControlMermas(principal); };
+}
+
+void EjecutarControlMermas(TFormPrincipal& p) {
+    TkxIBDataSet& lote = *p.tLotes;
+    // Whatever happens below, the module's datasets are left closed (and the dialog, declared later, is freed
+    // before them).
+    const auto cerrar = qScopeGuard([&p] {
+        p.Query->close();
+        p.tLotes->close();
+        p.qArticuloLogo->close();
+    });
+
+    lote.close();
+    lote.paramByName(QStringLiteral("IDLOTES")).setValue(IdLote);
+    lote.open();
+    const bool existe = !lote.isEmpty() && lote.fieldByName(QStringLiteral("IDLOTES")).asInteger() == IdLote;
+    // Typing into an empty lot would start a new one: a lot that does not exist is shown, never created.
+    if (!existe)
+        for (int i = 0; i < lote.fieldCount(); ++i)
+            lote.field(i).readOnly = true;
+
+    p.qArticuloLogo->close();
+    p.qArticuloLogo->paramByName(QStringLiteral("ParArticulo"))
+        .setValue(lote.fieldByName(QStringLiteral("ARTICULO")).value());
+    p.qArticuloLogo->open();
+
+    auto dialogo = std::make_unique<TFormControlMermas>(p, &p);
+
+    p.Query->close();
+    p.Query->setSQL(QStringList{QStringLiteral("SELECT ESTANTERIA FROM LOTESALMACEN"),
+                                QStringLiteral("WHERE LOTE = :LOTE AND ALMACEN = :ALMACEN")});
+    p.Query->paramByName(QStringLiteral("LOTE")).setValue(IdLote);
+    p.Query->paramByName(QStringLiteral("ALMACEN")).setValue(IdAlmacen);
+    p.Query->open();
+
+    dialogo->LoteExiste = existe;
+    if (existe) {
+        lote.edit();
+        lote.fieldByName(QStringLiteral("KILOSFABRICADOS")).setAsFloat(Redondear(KilosFabricados));
+        lote.fieldByName(QStringLiteral("PORCENTAJEMERMAENVASADO"))
+            .setAsFloat(Redondear(PorcentajeMermaEnvasado));
+        lote.fieldByName(QStringLiteral("FECHAFABRICACION")).setAsDateTime(FechaInicio);
+        lote.fieldByName(QStringLiteral("USUARIOCREACION")).setAsInteger(IdUsuario);
+    } else {
+        dialogo->kxDBEditEstanteria->setReadOnly(true);
+    }
+    dialogo->MostrarArticulo();
+
+    dialogo->CosteGeneral = ::CosteGeneral;
+    // The first figures come from the parameters as received, before the lot's values were rounded.
+    dialogo->MostrarMerma(KilosFabricados, PorcentajeMermaEnvasado);
+
+    const QString estanteria =
+        p.Query->isEmpty() ? QString() : p.Query->fieldByName(QStringLiteral("ESTANTERIA")).asString();
+    dialogo->kxDBEditEstanteria->setText(estanteria);
+    EstanteriaLote = estanteria;
+
+    if (dialogo->exec() == QDialog::Accepted && dialogo->LoteExiste) {
+        lote.post();
+        if (!EstanteriaLote.isEmpty()) {
+            p.qUpdate->close();
+            p.qUpdate->setSQL(QStringList{QStringLiteral("UPDATE LOTESALMACEN SET ESTANTERIA = :ESTANTERIA"),
+                                          QStringLiteral("WHERE LOTE = :LOTE AND ALMACEN = :ALMACEN")});
+            p.qUpdate->paramByName(QStringLiteral("ESTANTERIA")).setValue(EstanteriaLote);
+            p.qUpdate->paramByName(QStringLiteral("LOTE")).setValue(IdLote);
+            p.qUpdate->paramByName(QStringLiteral("ALMACEN")).setValue(IdAlmacen);
+            p.qUpdate->execSQL();
+        }
+    } else {
+        lote.cancel();
+    }
+}
+
+TFormControlMermas::TFormControlMermas(TFormPrincipal& principal, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+      principal_(principal) {
+    setObjectName(QStringLiteral("FormControlMermas"));
+    setWindowTitle(QStringLiteral(" Inserción de datos para el Control de Mermas"));
+    setFixedSize(673, 421);
+
+    // The article's photo, framed, on the left.
+    PanelFoto = new QFrame(this);
+    PanelFoto->setObjectName(QStringLiteral("PanelFoto"));
+    PanelFoto->setFrameShape(QFrame::StyledPanel);
+    PanelFoto->setFrameShadow(QFrame::Sunken);
+    // Sized for the suite's 4:3 article photos, so that the picture fills its frame.
+    PanelFoto->setFixedSize(230, 180);
+    kxDBImageFoto = new TkxDBImage(PanelFoto);
+    kxDBImageFoto->setObjectName(QStringLiteral("kxDBImageFoto"));
+    kxDBImageFoto->setFocusPolicy(Qt::NoFocus);
+    kxDBImageFoto->setContextMenuPolicy(Qt::NoContextMenu);
+    kxDBImageFoto->setFrameShape(QFrame::Box);
+    kxDBImageFoto->setDataSource(principal.dsArticuloLogo);
+    kxDBImageFoto->setDataField(QStringLiteral("FOTO"));
+    auto* foto = new QVBoxLayout(PanelFoto);
+    foto->setContentsMargins(4, 4, 4, 4);
+    foto->addWidget(kxDBImageFoto);
+
+    // The lot number, large, heads the data.
+    LabelLote = new QLabel(QStringLiteral("Nº de Lote:"), this);
+    LabelLote->setObjectName(QStringLiteral("LabelLote"));
+    QFont fl = LabelLote->font();
+    fl.setPixelSize(20);
+    fl.setBold(true);
+    LabelLote->setFont(fl);
+    QPalette pl = LabelLote->palette();
+    pl.setColor(QPalette::WindowText, ui::colorFromBGR(kGranate));
+    LabelLote->setPalette(pl);
+    kxDBEditLote = new TkxDBEdit(this);
+    kxDBEditLote->setObjectName(QStringLiteral("kxDBEditLote"));
+    QFont fe = kxDBEditLote->font();
+    fe.setPixelSize(22);
+    fe.setBold(true);
+    kxDBEditLote->setFont(fe);
+    QPalette pe = kxDBEditLote->palette();
+    pe.setColor(QPalette::Text, ui::colorFromBGR(kRojo));
+    kxDBEditLote->setPalette(pe);
+    kxDBEditLote->setMaxLength(25);
+    kxDBEditLote->setDataSource(principal.dsLotes);
+    kxDBEditLote->setDataField(QStringLiteral("NUMEROLOTE"));
+    kxDBEditLote->setMinimumHeight(36);
+    LabelArticulo = new QLabel(this);
+    LabelArticulo->setObjectName(QStringLiteral("LabelArticulo"));
+    LabelArticulo->setWordWrap(true);
+    LabelArticulo->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    LabelArticulo->setFixedWidth(230);
+    QFont fa = LabelArticulo->font();
+    fa.setBold(true);
+    LabelArticulo->setFont(fa);
+
+    auto* datos = new QGridLayout;
+    datos->setHorizontalSpacing(10);
+    datos->setVerticalSpacing(9);
+    datos->setColumnStretch(1, 1);
+    int fila = 0;
+    auto linea = [&](QLabel*& label, const QString& texto, QWidget* control) {
+        label = etiqueta(texto, this);
+        datos->addWidget(label, fila, 0);
+        datos->addWidget(control, fila, 1);
+        ++fila;
+    };
+    auto edit = [&](TkxDBEdit*& e, const QString& nombre, const QString& campo) {
+        e = campo.isEmpty() ? new EditLibre(this) : new TkxDBEdit(this);
+        e->setObjectName(nombre);
+        if (!campo.isEmpty()) {
+            e->setDataSource(principal.dsLotes);
+            e->setDataField(campo);
+        }
+    };
+    auto fecha = [&](TkxDBDateTimePicker*& d, const QString& nombre, const QString& campo) {
+        d = new TkxDBDateTimePicker(this);
+        d->setObjectName(nombre);
+        d->setDisplayFormat(QStringLiteral(" dd/MM/yyyy"));
+        d->setDataSource(principal.dsLotes);
+        d->setDataField(campo);
+    };
+
+    fecha(kxDBDateTimePicker2, QStringLiteral("kxDBDateTimePicker2"), QStringLiteral("FECHACADUCIDAD"));
+    linea(LabelFechaCaducidad, QStringLiteral("Fecha Caducidad"), kxDBDateTimePicker2);
+    fecha(kxDBDateTimePicker1, QStringLiteral("kxDBDateTimePicker1"), QStringLiteral("FECHAFABRICACION"));
+    linea(LabelFechaFabricacion, QStringLiteral("Fecha Fabricación"), kxDBDateTimePicker1);
+
+    edit(kxDBEditKilosFabricados, QStringLiteral("kxDBEditKilosFabricados"),
+         QStringLiteral("KILOSFABRICADOS"));
+    kxDBEditKilosFabricados->setEnabled(false);
+    kxDBEditKilosFabricados->setReadOnly(true);
+    QFont fk = kxDBEditKilosFabricados->font();
+    fk.setBold(true);
+    kxDBEditKilosFabricados->setFont(fk);
+    colorDeshabilitado(kxDBEditKilosFabricados, ui::colorFromBGR(kAzulMarino));
+    linea(LabelKilosFabricados, QStringLiteral("Kilos Fabricados"), kxDBEditKilosFabricados);
+
+    edit(kxDBEditPerchas, QStringLiteral("kxDBEditPerchas"), QStringLiteral("PERCHASFABRICADAS"));
+    linea(LabelPerchas, QStringLiteral("Perchas Fabricadas"), kxDBEditPerchas);
+
+    edit(kxDBEditEstanteria, QStringLiteral("kxDBEditEstanteria"), QString());
+    // LOTESALMACEN.ESTANTERIA holds 25 characters: a longer shelf could never be stored.
+    kxDBEditEstanteria->setMaxLength(25);
+    linea(LabelEstanteria, QStringLiteral("Estantería"), kxDBEditEstanteria);
+
+    edit(kxDBEditPorMerma, QStringLiteral("kxDBEditPorMerma"), QStringLiteral("PORCENTAJEMERMAENVASADO"));
+    linea(LabelPorMerma, QStringLiteral("% Merma"), kxDBEditPorMerma);
+
+    edit(kxDBEditKilosMerma, QStringLiteral("kxDBEditKilosMerma"), QStringLiteral("KILOSMERMAENVASADO"));
+    kxDBEditKilosMerma->setEnabled(false);
+    kxDBEditKilosMerma->setReadOnly(true);
+    linea(LabelKilosMerma, QStringLiteral("Kilos Merma Envasado"), kxDBEditKilosMerma);
+
+    edit(kxDBEditCosteMerma, QStringLiteral("kxDBEditCosteMerma"), QString());
+    kxDBEditCosteMerma->setEnabled(false);
+    kxDBEditCosteMerma->setReadOnly(true);
+    kxDBEditCosteMerma->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    linea(LabelCosteMerma, QStringLiteral("Coste Merma Envasado"), kxDBEditCosteMerma);
+
+    for (TkxDBEdit* e : {kxDBEditKilosMerma, kxDBEditCosteMerma})
+        colorDeshabilitado(e, palette().color(QPalette::Active, QPalette::Text));
+
+    // Every edit names itself with its label, which lights up while the edit has the focus.
+    const std::pair<TkxDBEdit*, QLabel*> etiquetasEdits[] = {{kxDBEditLote, LabelLote},
+                                                             {kxDBEditKilosFabricados, LabelKilosFabricados},
+                                                             {kxDBEditPerchas, LabelPerchas},
+                                                             {kxDBEditEstanteria, LabelEstanteria},
+                                                             {kxDBEditPorMerma, LabelPorMerma},
+                                                             {kxDBEditKilosMerma, LabelKilosMerma},
+                                                             {kxDBEditCosteMerma, LabelCosteMerma}};
+    for (const auto& [e, l] : etiquetasEdits) {
+        e->setEtiqueta1(l);
+        e->setEtiqueta(true);
+    }
+    for (const auto& [d, l] : {std::pair{kxDBDateTimePicker2, LabelFechaCaducidad},
+                               std::pair{kxDBDateTimePicker1, LabelFechaFabricacion}}) {
+        d->setEtiqueta1(l);
+        d->setEtiqueta(true);
+    }
+
+    auto* cabecera = new QHBoxLayout;
+    cabecera->addWidget(LabelLote);
+    cabecera->addWidget(kxDBEditLote, 1);
+
+    auto* separador = new QFrame(this);
+    separador->setFrameShape(QFrame::HLine);
+    separador->setFrameShadow(QFrame::Sunken);
+
+    auto* derecha = new QVBoxLayout;
+    derecha->addLayout(cabecera);
+    derecha->addWidget(separador);
+    derecha->addLayout(datos);
+    derecha->addStretch();
+
+    auto* centro = new QHBoxLayout;
+    centro->setSpacing(14);
+    auto* izquierda = new QVBoxLayout;
+    izquierda->setSpacing(8);
+    izquierda->addWidget(PanelFoto);
+    izquierda->addWidget(LabelArticulo);
+    izquierda->addStretch();
+    centro->addLayout(izquierda);
+    centro->addLayout(derecha, 1);
+
+    kxBoton1 = new TkxBoton(this);
+    kxBoton1->setObjectName(QStringLiteral("kxBoton1"));
+    kxBoton1->setGlyph(kxGlifoRecurso(QStringLiteral("AYUDA")));
+    kxBoton1->setToolTip(QStringLiteral("Botón de Ayuda"));
+    kxBoton1->setFixedSize(32, 30);
+    kxBoton1->onClick = [this] { kxBoton1Click(); };
+
+    kxButtonAceptar = new TkxButton(QStringLiteral("&Aceptar"), this);
+    kxButtonAceptar->setObjectName(QStringLiteral("kxButtonAceptar"));
+    kxButtonAceptar->setGlyph(kxGlifoRecurso(QStringLiteral("ACEPTAR")));
+    kxButtonCancelar = new TkxButton(QStringLiteral("&Cancelar"), this);
+    kxButtonCancelar->setObjectName(QStringLiteral("kxButtonCancelar"));
+    kxButtonCancelar->setGlyph(kxGlifoRecurso(QStringLiteral("CANCELAR")));
+    for (TkxButton* b : {kxButtonAceptar, kxButtonCancelar}) {
+        // Enter moves on from a button; only a deliberate click, Space, Down or the mnemonic closes the form.
+        b->setAutoDefault(false);
+        b->setMinimumSize(110, 30);
+    }
+    connect(kxButtonAceptar, &QPushButton::clicked, this, [this] { kxButtonAceptarClick(); });
+    connect(kxButtonCancelar, &QPushButton::clicked, this, &QDialog::reject);
+
+    auto* botones = new QHBoxLayout;
+    botones->addWidget(kxBoton1);
+    botones->addStretch();
+    botones->addWidget(kxButtonAceptar);
+    botones->addWidget(kxButtonCancelar);
+
+    auto* lineaBotones = new QFrame(this);
+    lineaBotones->setFrameShape(QFrame::HLine);
+    lineaBotones->setFrameShadow(QFrame::Sunken);
+
+    auto* todo = new QVBoxLayout(this);
+    todo->setContentsMargins(12, 12, 12, 10);
+    todo->addLayout(centro, 1);
+    todo->addWidget(lineaBotones);
+    todo->addLayout(botones);
+
+    QWidget::setTabOrder(kxDBDateTimePicker2, kxDBDateTimePicker1);
+    QWidget::setTabOrder(kxDBDateTimePicker1, kxDBEditKilosFabricados);
+    QWidget::setTabOrder(kxDBEditKilosFabricados, kxDBEditPerchas);
+    QWidget::setTabOrder(kxDBEditPerchas, kxDBEditEstanteria);
+    QWidget::setTabOrder(kxDBEditEstanteria, kxDBEditPorMerma);
+    QWidget::setTabOrder(kxDBEditPorMerma, kxDBEditKilosMerma);
+    QWidget::setTabOrder(kxDBEditKilosMerma, kxDBEditCosteMerma);
+    QWidget::setTabOrder(kxDBEditCosteMerma, kxButtonAceptar);
+    QWidget::setTabOrder(kxButtonAceptar, kxButtonCancelar);
+    QWidget::setTabOrder(kxButtonCancelar, kxDBEditLote);
+
+    kxDBEditPorMerma->onExit = [this] { kxDBEditPorMermaExit(); };
+    for (TkxDBEdit* e : {kxDBEditEstanteria, kxDBEditPerchas, kxDBEditLote})
+        connect(e, &QLineEdit::textChanged, this, [this] { kxDBEditEstanteriaChange(); });
+
+    kxDBDateTimePicker2->setFocus();
+
+    // The form sees every key before its controls.
+    installEventFilter(this);
+    for (QWidget* w : findChildren<QWidget*>())
+        w->installEventFilter(this);
+}
+
+void TFormControlMermas::MostrarMerma(double kilos, double porcentaje) {
+    kxDBEditKilosMerma->setText(textoRedondeado(kilos * porcentaje / 100));
+    kxDBEditCosteMerma->setText(textoRedondeado(CosteGeneral * porcentaje / 100));
+}
+
+void TFormControlMermas::MostrarArticulo() {
+    const db::DataSet& lote = *principal_.tLotes;
+    QPalette p = LabelArticulo->palette();
+    if (!LoteExiste) {
+        LabelArticulo->setText(QStringLiteral("El lote %1 no existe").arg(IdLote));
+        p.setColor(QPalette::WindowText, ui::colorFromBGR(kRojo));
+    } else {
+        const QString codigo = lote.fieldByName(QStringLiteral("CODIGO")).asString();
+        const QString nombre = lote.fieldByName(QStringLiteral("NOMBRE")).asString();
+        LabelArticulo->setText(codigo.isEmpty() ? nombre : codigo + QStringLiteral("  ") + nombre);
+        p.setColor(QPalette::WindowText, ui::colorFromBGR(kAzulMarino));
+    }
+    LabelArticulo->setPalette(p);
+}
+
+void TFormControlMermas::kxDBEditPorMermaExit() {
+    if (!LoteExiste) return;
+    const db::DataSet& lote = *principal_.tLotes;
+    MostrarMerma(lote.fieldByName(QStringLiteral("KILOSFABRICADOS")).asFloat(),
+                 lote.fieldByName(QStringLiteral("PORCENTAJEMERMAENVASADO")).asFloat());
+}
+
+void TFormControlMermas::kxDBEditEstanteriaChange() {
+    EstanteriaLote = kxDBEditEstanteria->text();
+}
+
+void TFormControlMermas::kxButtonAceptarClick() {
+    if (!LoteExiste) {
+        kxAvisos().mensaje(
+            QStringLiteral("Error, el lote %1 no existe en la base de datos. No se ha guardado ningún dato.")
+                .arg(IdLote));
+        reject();
+        return;
+    }
+    // Accepted from the keyboard while still in the percentage edit, the typed percentage has not been left
+    // yet: the kilos stored must be those of the percentage stored.
+    if (kxDBEditPorMerma->hasFocus() && kxDBEditPorMerma->isModified()) {
+        kxDBEditPorMerma->updateRecord();
+        kxDBEditPorMermaExit();
+    }
+    principal_.tLotes->fieldByName(QStringLiteral("KILOSMERMAENVASADO"))
+        .setAsFloat(sysx::toFloat(kxDBEditKilosMerma->text()));
+    accept();
+}
+
+void TFormControlMermas::kxBoton1Click() {
+    mostrarAyuda(3);
+}
+
+void TFormControlMermas::FormKeyDown(int& key, Qt::KeyboardModifiers modifiers) {
+    if (key == Qt::Key_F1 && !(modifiers & ~Qt::KeypadModifier)) {
+        kxBoton1Click();
+        key = 0;
+    }
+}
+
+bool TFormControlMermas::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        auto* tecla = static_cast<QKeyEvent*>(event);
+        int key = tecla->key();
+        FormKeyDown(key, tecla->modifiers());
+        if (key == 0) return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TFormControlMermas::showEvent(QShowEvent* event) {
+    if (const QScreen* pantalla = screen()) move(pantalla->availableGeometry().center() - rect().center());
+    QDialog::showEvent(event);
+}

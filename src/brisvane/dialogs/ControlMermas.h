@@ -1,6 +1,79 @@
 #pragma once
 
+#include <QDialog>
+#include <functional>
+
+class QFrame;
+class QLabel;
 class TFormPrincipal;
+class TkxBoton;
+class TkxButton;
+class TkxDBDateTimePicker;
+class TkxDBEdit;
+class TkxDBImage;
 
 // Creates the main module's components of the waste control and registers the mode-1 launcher.
 void CrearComponentesControlMermas(TFormPrincipal& principal);
+
+// The mode-1 launcher: opens the lot given on the command line, pre-fills its waste-control data, shows the
+// dialog and stores the lot and its shelf when the user accepts.
+void EjecutarControlMermas(TFormPrincipal& principal);
+
+// The waste-control entry of a freshly manufactured lot: dates, racks, shelf and packaging-waste percentage,
+// with the waste kilos and the waste cost worked out as the percentage changes.
+class TFormControlMermas : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFormControlMermas(TFormPrincipal& principal, QWidget* parent = nullptr);
+
+    // The lot's general cost, base of the waste cost shown; set by the launcher.
+    double CosteGeneral = 0;
+    // Whether the lot named on the command line exists; without it nothing can be stored.
+    bool LoteExiste = false;
+
+    QFrame* PanelFoto;
+    TkxDBImage* kxDBImageFoto;
+    QLabel* LabelLote;
+    TkxDBEdit* kxDBEditLote;
+    QLabel* LabelArticulo;
+    QLabel* LabelFechaCaducidad;
+    TkxDBDateTimePicker* kxDBDateTimePicker2;
+    QLabel* LabelFechaFabricacion;
+    TkxDBDateTimePicker* kxDBDateTimePicker1;
+    QLabel* LabelKilosFabricados;
+    TkxDBEdit* kxDBEditKilosFabricados;
+    QLabel* LabelPerchas;
+    TkxDBEdit* kxDBEditPerchas;
+    QLabel* LabelEstanteria;
+    TkxDBEdit* kxDBEditEstanteria;
+    QLabel* LabelPorMerma;
+    TkxDBEdit* kxDBEditPorMerma;
+    QLabel* LabelKilosMerma;
+    TkxDBEdit* kxDBEditKilosMerma;
+    QLabel* LabelCosteMerma;
+    TkxDBEdit* kxDBEditCosteMerma;
+    TkxBoton* kxBoton1;
+    TkxButton* kxButtonAceptar;
+    TkxButton* kxButtonCancelar;
+
+    // Writes the waste kilos and the waste cost for a percentage and the kilos they come from.
+    void MostrarMerma(double kilos, double porcentaje);
+    // Fills the article line under the lot number from the lot record.
+    void MostrarArticulo();
+
+    void kxDBEditPorMermaExit();
+    void kxDBEditEstanteriaChange();
+    void kxButtonAceptarClick();
+    void kxBoton1Click();
+    void FormKeyDown(int& key, Qt::KeyboardModifiers modifiers);
+
+    // The help routine behind F1 and the help button; replaceable so that a run without a browser can see it.
+    static std::function<void(int)> mostrarAyuda;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    TFormPrincipal& principal_;
+};

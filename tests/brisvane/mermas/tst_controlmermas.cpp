@@ -1,0 +1,483 @@
+// Mode 1, the waste control of a freshly manufactured lot: every case runs the whole start-up in process on a
+// copy of the demo company, works the real dialog with keys and reads what was left in the database through
+// a second attachment after the final commit.
+#include "TestDb.h"
+#include "app/Parametros.h"
+#include "app/Principal.h"
+#include "dialogs/ControlMermas.h"
+#include "fb/Script.h"
+#include "fb/Statement.h"
+#include "fb/Transaction.h"
+#include "kx/controls/kxBoton.h"
+#include "kx/controls/kxButton.h"
+#include "kx/controls/kxDBDateTimePicker.h"
+#include "kx/controls/kxDBEdit.h"
+#include "kx/controls/kxDBImage.h"
+#include "kx/data/kxAvisos.h"
+
+#include <QBuffer>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QtTest>
+#include <functional>
+
+namespace {
+
+const QLocale es(QLocale::Spanish, QLocale::Spain);
+const QLocale en(QLocale::English, QLocale::UnitedStates);
+
+// Lot 3 (JC-2501, jamón) lies in warehouse 2 on this shelf; warehouse 1 holds no row of it.
+const QString kEstanteriaDemo = QStringLiteral("Secadero 3 - Calle C");
+
+QStringList script(const QString& fichero) {
+    QFile f(QStringLiteral(BRISVANE_DB_DIR "/") + fichero);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    return fb::splitScript(QString::fromUtf8(f.readAll()));
+}
+
+// A number as the suite writes it on the command line and as the user reads it: the locale's separator.
+QString local(const QString& numero, const QLocale& locale) {
+    QString t = numero;
+    return t.replace(u'.', locale.decimalPoint());
+}
+
+QVariantList fila(const QString& path, const QString& sql, const std::vector<QVariant>& params = {}) {
+    fb::Attachment att = TestDb::connect(path);
+    fb::Transaction tr(att);
+    fb::Statement st(tr, sql);
+    st.execute(tr, params);
+    QVariantList valores;
+    if (st.fetch())
+        for (int i = 0; i < int(st.outputs().size()); ++i)
+            valores << st.value(i);
+    st.close();
+    tr.commit();
+    return valores;
+}
+
+void ejecutar(const QString& path, const QString& sql, const std::vector<QVariant>& params) {
+    fb::Attachment att = TestDb::connect(path);
+    fb::Transaction tr(att);
+    fb::Statement st(tr, sql);
+    st.execute(tr, params);
+    st.close();
+    tr.commit();
+}
+
+QByteArray fotoJamon() {
+    QImage img(240, 180, QImage::Format_RGB32);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient fondo(0, 0, 0, 180);
+    fondo.setColorAt(0, QColor(246, 241, 232));
+    fondo.setColorAt(1, QColor(214, 200, 180));
+    p.fillRect(img.rect(), fondo);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(150, 110, 70));
+    p.drawRoundedRect(QRectF(14, 130, 212, 22), 6, 6);
+    QPainterPath jamon;
+    jamon.moveTo(36, 124);
+    jamon.cubicTo(20, 50, 150, 30, 200, 58);
+    jamon.lineTo(214, 70);
+    jamon.cubicTo(196, 110, 120, 128, 36, 124);
+    p.setBrush(QColor(178, 52, 48));
+    p.drawPath(jamon);
+    p.setBrush(QColor(246, 232, 214));
+    p.drawEllipse(QPointF(206, 64), 9, 7);
+    p.end();
+    QByteArray bytes;
+    QBuffer buf(&bytes);
+    buf.open(QIODevice::WriteOnly);
+    img.save(&buf, "PNG");
+    return bytes;
+}
+
+// Acts on the waste-control dialog once it is up, from inside its modal loop. Whatever the action leaves
+// undone (a failed check returns early), the dialog is closed so that the run can end.
+void conDialogo(std::function<void(TFormControlMermas*)> accion, int intentos = 500) {
+    QTimer::singleShot(10, [accion, intentos] {
+        auto* d = qobject_cast<TFormControlMermas*>(QApplication::activeModalWidget());
+        if (!d || !d->isVisible()) {
+            if (intentos > 0) conDialogo(accion, intentos - 1);
+            return;
+        }
+        // Keys go to the focused control of the active window, as they do on a desktop.
+        d->activateWindow();
+        if (!QTest::qWaitForWindowActive(d)) QApplication::setActiveWindow(d);
+        accion(d);
+        if (d->isVisible()) d->reject();
+    });
+}
+
+void tecla(int key, Qt::KeyboardModifiers mod = Qt::NoModifier) {
+    QWidget* w = QApplication::focusWidget();
+    QVERIFY(w);
+    QTest::keyClick(w, Qt::Key(key), mod);
+}
+
+QString enfocado() {
+    const QWidget* w = QApplication::focusWidget();
+    // The date picker's text part is a child line edit: name the picker.
+    while (w && w->objectName().isEmpty())
+        w = w->parentWidget();
+    return w ? w->objectName() : QString();
+}
+
+void escribir(TkxDBEdit* e, const QString& texto) {
+    QCOMPARE(enfocado(), e->objectName());
+    e->selectAll();
+    if (texto.isEmpty())
+        QTest::keyClick(e, Qt::Key_Backspace);
+    else
+        QTest::keyClicks(e, texto);
+}
+
+} // namespace
+
+class TestControlMermas : public QObject {
+    Q_OBJECT
+    TestDb suite{script(QStringLiteral("schema.sql")) + script(QStringLiteral("demo.sql"))};
+    QStringList mensajes;
+    QList<int> temasAyuda;
+    QTemporaryDir cwd;
+    bool conectadoAlTerminar = false;
+
+    // Runs the module as the suite starts it in mode 1; the dialog is worked by the action given.
+    int arrancar(const QString& path, const QLocale& locale, int almacen, int lote, const QString& porcentaje,
+                 const QString& coste, std::function<void(TFormControlMermas*)> accion) {
+        QLocale::setDefault(locale);
+        conDialogo(std::move(accion));
+        TFormPrincipal p;
+        p.argumentos = QStringList{path,
+                                   QStringLiteral("SYSDBA"),
+                                   QStringLiteral("x"),
+                                   QString::number(almacen),
+                                   QString::number(lote),
+                                   QStringLiteral("0"),
+                                   local(QStringLiteral("1000"), locale),
+                                   local(porcentaje, locale),
+                                   local(coste, locale),
+                                   QStringLiteral("3"),
+                                   QStringLiteral("2"),
+                                   QStringLiteral("1"),
+                                   QStringLiteral("1"),
+                                   QStringLiteral("1"),
+                                   QStringLiteral("0")};
+        const int codigo = p.FormShow();
+        // A run that ends well closes its connection: everything read afterwards was committed by it.
+        conectadoAlTerminar = p.IBDBRISVANE->connected();
+        return codigo;
+    }
+
+private slots:
+    void initTestCase() {
+        if (script(QStringLiteral("schema.sql")).isEmpty()) QSKIP("suite database scripts not available");
+        QDir::setCurrent(cwd.path());
+        qputenv("BRISVANE_SETTINGS", cwd.filePath(QStringLiteral("registry.ini")).toLocal8Bit());
+        TFormPrincipal::mostrarMensaje = [this](const QString& t) { mensajes << t; };
+        TFormPrincipal::mostrarError = [this](const QString& t) { mensajes << t; };
+        kxAvisos().mensaje = [this](const QString& t) { mensajes << t; };
+        TFormControlMermas::mostrarAyuda = [this](int tema) { temasAyuda << tema; };
+    }
+    void init() {
+        mensajes.clear();
+        temasAyuda.clear();
+    }
+    void cleanupTestCase() { kxRestaurarAvisos(); }
+
+    void entradaDeMermas_data();
+    void entradaDeMermas();
+    void loteInexistente_data();
+    void loteInexistente();
+    void loteSinNumero();
+    void aspectoYAyuda();
+};
+
+void TestControlMermas::entradaDeMermas_data() {
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QString>("accion");
+    QTest::addColumn<int>("almacen");
+    QTest::addColumn<QString>("porcentaje");
+    QTest::addColumn<QString>("coste");
+    QTest::addColumn<QString>("estanteriaInicial");
+    QTest::addColumn<QString>("kilosMermaInicial");
+    QTest::addColumn<QString>("costeMermaInicial");
+    QTest::addColumn<QString>("kilosMermaFinal");
+    QTest::addColumn<QString>("costeMermaFinal");
+    QTest::addColumn<bool>("guardado");
+    QTest::addColumn<double>("porcentajeGuardado");
+    QTest::addColumn<QString>("estanteriaFinal"); // "-" when the lot has no row in the warehouse
+
+    for (const QLocale& l : {es, en}) {
+        const QString n = l == es ? QStringLiteral("es_ES ") : QStringLiteral("en_US ");
+        auto caso = [&](const char* nombre) -> QTestData& {
+            return QTest::newRow(qPrintable(n + QLatin1String(nombre))) << l;
+        };
+        // The first figures come from the raw percentage; the lot keeps it rounded.
+        caso("accepted untouched") << "aceptar" << 2 << "12.3456"
+                                   << "2500" << kEstanteriaDemo << "123.46"
+                                   << "308.64"
+                                   << "123.46"
+                                   << "308.64" << true << 12.35 << kEstanteriaDemo;
+        // Leaving the percentage edit recomputes from the rounded 12.35.
+        caso("Enter through the form") << "recorrer" << 2 << "12.3456"
+                                       << "2500" << kEstanteriaDemo << "123.46"
+                                       << "308.64"
+                                       << "123.5"
+                                       << "308.75" << true << 12.35 << "Bodega 2";
+        caso("percentage typed as 5") << "porcentaje5" << 2 << "12.3456"
+                                      << "2500" << kEstanteriaDemo << "123.46"
+                                      << "308.64"
+                                      << "50"
+                                      << "125" << true << 5.0 << kEstanteriaDemo;
+        caso("percentage typed, Alt+A") << "altA" << 2 << "12.3456"
+                                        << "2500" << kEstanteriaDemo << "123.46"
+                                        << "308.64"
+                                        << "50"
+                                        << "125" << true << 5.0 << kEstanteriaDemo;
+        caso("waste cost of 250") << "aceptar" << 2 << "10"
+                                  << "2500" << kEstanteriaDemo << "100"
+                                  << "250"
+                                  << "100"
+                                  << "250" << true << 10.0 << kEstanteriaDemo;
+        caso("shelf cleared") << "vaciarEstanteria" << 2 << "12.3456"
+                              << "2500" << kEstanteriaDemo << "123.46"
+                              << "308.64"
+                              << "123.46"
+                              << "308.64" << true << 12.35 << kEstanteriaDemo;
+        caso("no warehouse row") << "escribirEstanteria" << 1 << "12.3456"
+                                 << "2500" << QString() << "123.46"
+                                 << "308.64"
+                                 << "123.46"
+                                 << "308.64" << true << 12.35 << "-";
+        caso("Cancelar") << "cancelar" << 2 << "12.3456"
+                         << "2500" << kEstanteriaDemo << "123.46"
+                         << "308.64"
+                         << "50"
+                         << "125" << false << 0.0 << kEstanteriaDemo;
+        caso("Esc") << "esc" << 2 << "12.3456"
+                    << "2500" << kEstanteriaDemo << "123.46"
+                    << "308.64"
+                    << "50"
+                    << "125" << false << 0.0 << kEstanteriaDemo;
+    }
+}
+
+void TestControlMermas::entradaDeMermas() {
+    QFETCH(QLocale, locale);
+    QFETCH(QString, accion);
+    QFETCH(int, almacen);
+    QFETCH(QString, porcentaje);
+    QFETCH(QString, coste);
+    QFETCH(QString, estanteriaInicial);
+    QFETCH(QString, kilosMermaInicial);
+    QFETCH(QString, costeMermaInicial);
+    QFETCH(QString, kilosMermaFinal);
+    QFETCH(QString, costeMermaFinal);
+    QFETCH(bool, guardado);
+    QFETCH(double, porcentajeGuardado);
+    QFETCH(QString, estanteriaFinal);
+
+    const QString path = suite.fresh();
+    const QString sqlLote =
+        QStringLiteral("SELECT KILOSFABRICADOS, PORCENTAJEMERMAENVASADO, KILOSMERMAENVASADO, "
+                       "FECHAFABRICACION, USUARIOCREACION, PERCHASFABRICADAS, "
+                       "PRECIOCOSTELOTE, NUMEROLOTE FROM LOTES WHERE IDLOTES = 3");
+    const QString sqlEstanterias =
+        QStringLiteral("SELECT LIST(LOTE || ':' || ALMACEN || '=' || COALESCE(ESTANTERIA, '')) FROM "
+                       "(SELECT * FROM LOTESALMACEN ORDER BY LOTE, ALMACEN)");
+    const QVariantList estanteriasAntes = fila(path, sqlEstanterias);
+
+    QStringList recorrido;
+    bool visto = false;
+    const int codigo = arrancar(path, locale, almacen, 3, porcentaje, coste, [&](TFormControlMermas* d) {
+        visto = true;
+        QCOMPARE(d->kxDBEditLote->text(), QStringLiteral("JC-2501"));
+        QCOMPARE(d->kxDBEditKilosFabricados->text(), QStringLiteral("1000"));
+        QCOMPARE(d->kxDBEditEstanteria->text(), estanteriaInicial);
+        QCOMPARE(d->kxDBEditKilosMerma->text(), local(kilosMermaInicial, locale));
+        QCOMPARE(d->kxDBEditCosteMerma->text(), local(costeMermaInicial, locale));
+        QCOMPARE(enfocado(), QStringLiteral("kxDBDateTimePicker2"));
+        auto hasta = [&](QWidget* destino) {
+            for (int i = 0; i < 12 && enfocado() != destino->objectName(); ++i)
+                tecla(Qt::Key_Return);
+            QCOMPARE(enfocado(), destino->objectName());
+        };
+
+        if (accion == u"recorrer") {
+            // Enter walks the whole tab order once, skipping the display-only edits, and comes round again.
+            for (int i = 0; i < 8; ++i) {
+                recorrido << enfocado();
+                if (enfocado() == u"kxDBEditEstanteria")
+                    escribir(d->kxDBEditEstanteria, QStringLiteral("Bodega 2"));
+                tecla(Qt::Key_Return);
+            }
+            recorrido << enfocado();
+            hasta(d->kxButtonAceptar);
+            tecla(Qt::Key_Space);
+        } else if (accion == u"altA") {
+            // The mnemonic clicks without leaving the edit: the typed percentage must still count.
+            hasta(d->kxDBEditPorMerma);
+            escribir(d->kxDBEditPorMerma, QStringLiteral("5"));
+            tecla(Qt::Key_A, Qt::AltModifier);
+            QTRY_VERIFY(!d->isVisible());
+        } else if (accion == u"porcentaje5" || accion == u"cancelar" || accion == u"esc") {
+            hasta(d->kxDBEditPorMerma);
+            escribir(d->kxDBEditPorMerma, QStringLiteral("5"));
+            tecla(Qt::Key_Return);
+            QCOMPARE(enfocado(), QStringLiteral("kxButtonAceptar"));
+            if (accion == u"esc") {
+                // Esc works from any control, the edits included.
+                tecla(Qt::Key_Up);
+                QCOMPARE(enfocado(), QStringLiteral("kxDBEditPorMerma"));
+                tecla(Qt::Key_Escape);
+            } else if (accion == u"cancelar") {
+                QTest::mouseClick(d->kxButtonCancelar, Qt::LeftButton);
+            } else {
+                tecla(Qt::Key_Space);
+            }
+        } else if (accion == u"vaciarEstanteria" || accion == u"escribirEstanteria") {
+            hasta(d->kxDBEditEstanteria);
+            escribir(d->kxDBEditEstanteria,
+                     accion == u"vaciarEstanteria" ? QString() : QStringLiteral("Nueva"));
+            QCOMPARE(EstanteriaLote, d->kxDBEditEstanteria->text());
+            QTest::mouseClick(d->kxButtonAceptar, Qt::LeftButton);
+        } else {
+            QTest::mouseClick(d->kxButtonAceptar, Qt::LeftButton);
+        }
+        QCOMPARE(d->kxDBEditKilosMerma->text(), local(kilosMermaFinal, locale));
+        QCOMPARE(d->kxDBEditCosteMerma->text(), local(costeMermaFinal, locale));
+        QVERIFY(!d->isVisible());
+    });
+    QVERIFY(visto);
+    QCOMPARE(mensajes, QStringList());
+    QCOMPARE(codigo, 0);
+    QVERIFY(!conectadoAlTerminar);
+
+    if (accion == u"recorrer")
+        QCOMPARE(recorrido, (QStringList{"kxDBDateTimePicker2", "kxDBDateTimePicker1", "kxDBEditPerchas",
+                                         "kxDBEditEstanteria", "kxDBEditPorMerma", "kxButtonAceptar",
+                                         "kxButtonCancelar", "kxDBEditLote", "kxDBDateTimePicker2"}));
+
+    const QVariantList lote = fila(path, sqlLote);
+    QCOMPARE(lote.size(), 8);
+    QCOMPARE(lote[7].toString(), QStringLiteral("JC-2501"));
+    QVERIFY(lote[6].isNull()); // the waste cost is only shown
+    if (guardado) {
+        QCOMPARE(lote[0].toDouble(), 1000.0);
+        QCOMPARE(lote[1].toDouble(), porcentajeGuardado);
+        QCOMPARE(lote[2].toDouble(), kilosMermaFinal.toDouble());
+        QVERIFY(qAbs(lote[3].toDateTime().secsTo(FechaInicio)) <= 1);
+        QCOMPARE(lote[4].toInt(), 3);
+    } else {
+        // Not even the pre-filled manufacture date and user survive a cancelled dialog.
+        for (int i : {0, 1, 2, 3, 4})
+            QVERIFY2(lote[i].isNull(), qPrintable(QString::number(i)));
+    }
+
+    const QVariantList estanteria =
+        fila(path, QStringLiteral("SELECT ESTANTERIA FROM LOTESALMACEN WHERE LOTE = 3 AND ALMACEN = ?"),
+             {almacen});
+    QCOMPARE(estanteria.isEmpty() ? QStringLiteral("-") : estanteria[0].toString(), estanteriaFinal);
+    if (estanteriaFinal == kEstanteriaDemo || estanteriaFinal == u"-")
+        QCOMPARE(fila(path, sqlEstanterias), estanteriasAntes);
+}
+
+void TestControlMermas::loteInexistente_data() {
+    QTest::addColumn<QLocale>("locale");
+    QTest::newRow("es_ES") << es;
+    QTest::newRow("en_US") << en;
+}
+
+void TestControlMermas::loteInexistente() {
+    QFETCH(QLocale, locale);
+    const QString path = suite.fresh();
+    const QString sqlLotes = QStringLiteral("SELECT COUNT(*), MAX(IDLOTES) FROM LOTES");
+    const QString sqlAlmacen =
+        QStringLiteral("SELECT COUNT(*), LIST(COALESCE(ESTANTERIA, '')) FROM LOTESALMACEN");
+    const QVariantList lotesAntes = fila(path, sqlLotes);
+    const QVariantList almacenAntes = fila(path, sqlAlmacen);
+
+    bool visto = false;
+    const int codigo = arrancar(path, locale, 2, 999, QStringLiteral("12.5"), QStringLiteral("2500"),
+                                [&](TFormControlMermas* d) {
+                                    visto = true;
+                                    QVERIFY(d->kxDBEditLote->text().isEmpty());
+                                    QVERIFY(d->kxDBEditKilosFabricados->text().isEmpty());
+                                    QVERIFY(d->LabelArticulo->text().contains(QStringLiteral("no existe")));
+                                    // Nothing to type into: the empty lot must not turn into a new one.
+                                    QVERIFY(d->kxDBEditPorMerma->isReadOnly());
+                                    QVERIFY(d->kxDBEditEstanteria->isReadOnly());
+                                    tecla(Qt::Key_Return);
+                                    tecla(Qt::Key_Return);
+                                    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("40"));
+                                    QTest::mouseClick(d->kxButtonAceptar, Qt::LeftButton);
+                                    QVERIFY(!d->isVisible());
+                                });
+    QVERIFY(visto);
+    QCOMPARE(codigo, 0);
+    QCOMPARE(mensajes.size(), 1);
+    QVERIFY(mensajes.front().contains(QStringLiteral("999")));
+    QVERIFY(mensajes.front().contains(QStringLiteral("no existe")));
+    QCOMPARE(fila(path, sqlLotes), lotesAntes);
+    QCOMPARE(fila(path, QStringLiteral("SELECT COUNT(*) FROM LOTES WHERE KILOSFABRICADOS IS NOT NULL OR "
+                                       "USUARIOCREACION IS NOT NULL OR FECHAFABRICACION IS NOT NULL"))[0]
+                 .toInt(),
+             0);
+    QCOMPARE(fila(path, sqlAlmacen), almacenAntes);
+}
+
+void TestControlMermas::loteSinNumero() {
+    const QString path = suite.fresh();
+    bool visto = false;
+    const int codigo =
+        arrancar(path, es, 2, 3, QStringLiteral("12.5"), QStringLiteral("2500"), [&](TFormControlMermas* d) {
+            visto = true;
+            d->kxDBEditEstanteria->setFocus();
+            escribir(d->kxDBEditEstanteria, QStringLiteral("Nueva"));
+            d->kxDBEditLote->setFocus();
+            escribir(d->kxDBEditLote, QString());
+            QTest::mouseClick(d->kxButtonAceptar, Qt::LeftButton);
+        });
+    QVERIFY(visto);
+    // The refused post ends the run with its error, before the shelf is touched.
+    QCOMPARE(codigo, 1);
+    QCOMPARE(mensajes.size(), 1);
+    const QVariantList lote = fila(
+        path,
+        QStringLiteral("SELECT NUMEROLOTE, KILOSFABRICADOS, USUARIOCREACION FROM LOTES WHERE IDLOTES = 3"));
+    QCOMPARE(lote, (QVariantList{QStringLiteral("JC-2501"), QVariant(), QVariant()}));
+    QCOMPARE(fila(path, QStringLiteral("SELECT ESTANTERIA FROM LOTESALMACEN WHERE LOTE = 3 AND ALMACEN = 2")),
+             QVariantList{kEstanteriaDemo});
+}
+
+void TestControlMermas::aspectoYAyuda() {
+    const QString path = suite.fresh();
+    ejecutar(path, QStringLiteral("UPDATE ARTICULOS SET FOTO = ? WHERE IDARTICULOS = 1"), {fotoJamon()});
+    bool visto = false;
+    arrancar(path, es, 2, 3, QStringLiteral("12.5"), QStringLiteral("2500"), [&](TFormControlMermas* d) {
+        visto = true;
+        QCOMPARE(d->windowTitle(), QStringLiteral(" Inserción de datos para el Control de Mermas"));
+        QCOMPARE(d->size(), QSize(673, 421));
+        QVERIFY(!d->kxDBImageFoto->picture().isNull());
+        QCOMPARE(d->kxDBDateTimePicker2->text(), QStringLiteral(" 31/03/2027"));
+        QVERIFY(d->LabelArticulo->text().contains(QStringLiteral("JAM-CEBO")));
+        // The focused edit names itself: its label turns bold.
+        QVERIFY(d->LabelFechaCaducidad->font().bold());
+        QVERIFY(!d->LabelPerchas->font().bold());
+        QDir().mkpath(QStringLiteral(BRISVANE_SHOTS_DIR));
+        d->grab().save(QStringLiteral(BRISVANE_SHOTS_DIR "/controlmermas.png"));
+        // F1 is seen by the form wherever the focus is; the help button does the same.
+        tecla(Qt::Key_Return);
+        tecla(Qt::Key_F1);
+        QTest::mouseClick(d->kxBoton1, Qt::LeftButton);
+        QCOMPARE(enfocado(), QStringLiteral("kxDBDateTimePicker1"));
+        tecla(Qt::Key_Escape);
+    });
+    QVERIFY(visto);
+    QCOMPARE(temasAyuda, (QList<int>{3, 3}));
+}
+
+QTEST_MAIN(TestControlMermas)
+#include "tst_controlmermas.moc"
