@@ -11,11 +11,13 @@ int main(int argc, char** argv) {
 #endif
     // Errors escaping a dialog's event handlers are shown and the dialog stays open.
     ui::Application app(argc, argv);
+    // The run ends when the start-up sequence says so, not when a dialog closes.
+    QGuiApplication::setQuitOnLastWindowClosed(false);
     QStringList args = QCoreApplication::arguments();
     args.removeFirst();
     TFormPrincipal principal;
     FormPrincipal = &principal;
     principal.argumentos = args;
-    principal.show();
+    principal.Iniciar();
     return app.exec();
 }

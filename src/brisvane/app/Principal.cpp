@@ -70,11 +70,7 @@ TFormPrincipal::~TFormPrincipal() {
     if (FormPrincipal == this) FormPrincipal = nullptr;
 }
 
-void TFormPrincipal::showEvent(QShowEvent* e) {
-    QWidget::showEvent(e);
-    if (iniciado_) return;
-    iniciado_ = true;
-    // Run once the window is on screen, from the event loop, as the show event of a form does.
+void TFormPrincipal::Iniciar() {
     QTimer::singleShot(0, this, [this] {
         codigoSalida_ = FormShow();
         close();

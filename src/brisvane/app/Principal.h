@@ -66,6 +66,10 @@ public:
 
     // Start-up, dispatch and shutdown; returns the exit code.
     int FormShow();
+    // Runs FormShow from the event loop and ends the program with its exit code. The
+    // module carries no content of its own, so its window stays hidden and the dialog
+    // of the mode is the only window the user sees.
+    void Iniciar();
 
     // Dialog launchers by mode; each dialog's unit registers its own.
     using Lanzador = std::function<void(TFormPrincipal&)>;
@@ -75,14 +79,10 @@ public:
     static std::function<void(const QString&)> mostrarMensaje;
     static std::function<void(const QString&)> mostrarError;
 
-protected:
-    void showEvent(QShowEvent* e) override;
-
 private:
     void conectar();
     void terminar();
     int codigoSalida_ = 0;
-    bool iniciado_ = false;
 };
 
 inline TFormPrincipal* FormPrincipal = nullptr;

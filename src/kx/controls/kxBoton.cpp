@@ -1,5 +1,6 @@
 #include "kxBoton.h"
 
+#include "kxFoco.h"
 #include "kxGlifo.h"
 #include "ui/SendKeys.h"
 
@@ -399,14 +400,7 @@ void TkxBoton::leaveEvent(QEvent* event) {
 }
 
 void TkxBoton::keyPressEvent(QKeyEvent* event) {
-    if (onKeyDown) {
-        int key = event->key();
-        onKeyDown(key, event->modifiers());
-        if (key == 0) {
-            event->accept();
-            return;
-        }
-    }
+    if (kxTeclaAnulada(onKeyDown, event)) return;
     if (onKeyPress && !event->text().isEmpty()) {
         QChar c = event->text().at(0);
         onKeyPress(c);
@@ -419,14 +413,7 @@ void TkxBoton::keyPressEvent(QKeyEvent* event) {
 }
 
 void TkxBoton::keyReleaseEvent(QKeyEvent* event) {
-    if (onKeyUp) {
-        int key = event->key();
-        onKeyUp(key, event->modifiers());
-        if (key == 0) {
-            event->accept();
-            return;
-        }
-    }
+    if (kxTeclaAnulada(onKeyUp, event)) return;
     QWidget::keyReleaseEvent(event);
 }
 

@@ -56,20 +56,10 @@ void TkxButton::keyPressEvent(QKeyEvent* event) {
                 click();
             else
                 ui::SendKeys(teclas, nullptr, this);
-            if (onKeyDown) {
-                int key = event->key();
-                onKeyDown(key, event->modifiers());
-            }
+            kxTeclaAnulada(onKeyDown, event);
             return;
         }
     }
-    if (onKeyDown) {
-        int key = event->key();
-        onKeyDown(key, event->modifiers());
-        if (key == 0) {
-            event->accept();
-            return;
-        }
-    }
+    if (kxTeclaAnulada(onKeyDown, event)) return;
     QPushButton::keyPressEvent(event);
 }

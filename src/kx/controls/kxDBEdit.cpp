@@ -5,7 +5,7 @@
 #include <QKeyEvent>
 #include <QLocale>
 
-TkxDBEdit::TkxDBEdit(QWidget* parent) : ui::DBEdit(parent) {}
+TkxDBEdit::TkxDBEdit(QWidget* parent) : TkxControlFoco(parent, {.restaurarEstiloEtiquetas = true}) {}
 
 bool TkxDBEdit::esCampoFloat() const {
     const db::Field* f = field();
@@ -39,41 +39,11 @@ bool TkxDBEdit::teclaDecimal(QKeyEvent* event) {
 }
 
 void TkxDBEdit::keyPressEvent(QKeyEvent* event) {
-    if (enterToTab_ && kxMoverFoco(this, event, onKeyDown)) return;
-    if (onKeyDown) {
-        int key = event->key();
-        onKeyDown(key, event->modifiers());
-        if (key == 0) {
-            event->accept();
-            return;
-        }
-    }
-    if (teclaDecimal(event)) return;
+    if (teclaDelFormulario(event) || teclaDecimal(event)) return;
     ui::DBEdit::keyPressEvent(event);
 }
 
 void TkxDBEdit::focusInEvent(QFocusEvent* event) {
-    etiquetas_.entrar(true);
-    if (!resaltado_) {
-        recuerdo_.recordar(this, QPalette::Base);
-        if (tag_ != 9999) recuerdo_.colorear(this, QPalette::Base, kxColorFoco());
-        QFont f = font();
-        f.setBold(true);
-        setFont(f);
-        resaltado_ = true;
-    }
-    ui::DBEdit::focusInEvent(event);
-    if (onEnter) onEnter();
+    TkxControlFoco::focusInEvent(event);
     if (kxDentroDeRejilla(this)) selectAll();
-}
-
-void TkxDBEdit::focusOutEvent(QFocusEvent* event) {
-    etiquetas_.salir(true, true);
-    if (resaltado_) {
-        recuerdo_.restaurarColor(this, QPalette::Base);
-        recuerdo_.restaurarFuente(this);
-        resaltado_ = false;
-    }
-    ui::DBEdit::focusOutEvent(event);
-    if (onExit) onExit();
 }

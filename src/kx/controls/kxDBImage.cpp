@@ -2,11 +2,11 @@
 
 #include <QContextMenuEvent>
 #include <QFileDialog>
-#include <QKeyEvent>
 #include <QMenu>
 
 TkxDBImage::TkxDBImage(QWidget* parent)
-    : ui::DBImage(parent), menu_(new QMenu(this)), dialogo_(new QFileDialog(this)) {
+    : TkxControlFoco(parent, {.resaltarControl = false, .etiquetasRojas = false}), menu_(new QMenu(this)),
+      dialogo_(new QFileDialog(this)) {
     insertar_ = menu_->addAction(QStringLiteral("Insertar Imagen"), this, [this] { insertarImagen(); });
     borrar_ = menu_->addAction(QStringLiteral("Borrar Imagen"), this, [this] { clearPicture(); });
     menu_->addSeparator();
@@ -37,29 +37,4 @@ void TkxDBImage::insertarImagen() {
 void TkxDBImage::contextMenuEvent(QContextMenuEvent* event) {
     menu_->exec(event->globalPos());
     event->accept();
-}
-
-void TkxDBImage::keyPressEvent(QKeyEvent* event) {
-    if (enterToTab_ && kxMoverFoco(this, event, onKeyDown)) return;
-    if (onKeyDown) {
-        int key = event->key();
-        onKeyDown(key, event->modifiers());
-        if (key == 0) {
-            event->accept();
-            return;
-        }
-    }
-    ui::DBImage::keyPressEvent(event);
-}
-
-void TkxDBImage::focusInEvent(QFocusEvent* event) {
-    etiquetas_.entrar(false);
-    ui::DBImage::focusInEvent(event);
-    if (onEnter) onEnter();
-}
-
-void TkxDBImage::focusOutEvent(QFocusEvent* event) {
-    etiquetas_.salir(false, false);
-    ui::DBImage::focusOutEvent(event);
-    if (onExit) onExit();
 }

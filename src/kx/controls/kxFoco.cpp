@@ -79,6 +79,15 @@ QColor kxColorFoco() {
     return ui::colorFromBGR(ui::kColorFoco);
 }
 
+bool kxTeclaAnulada(const TkxKeyHandler& handler, QKeyEvent* event) {
+    if (!handler) return false;
+    int key = event->key();
+    handler(key, event->modifiers());
+    if (key != 0) return false;
+    event->accept();
+    return true;
+}
+
 bool kxMoverFoco(QWidget* control, QKeyEvent* event, const TkxKeyHandler& onKeyDown) {
     if (event->modifiers() & ~Qt::KeypadModifier) return false;
     QString teclas;
@@ -96,10 +105,7 @@ bool kxMoverFoco(QWidget* control, QKeyEvent* event, const TkxKeyHandler& onKeyD
     }
     event->accept();
     ui::SendKeys(teclas, nullptr, control);
-    if (onKeyDown) {
-        int key = event->key();
-        onKeyDown(key, event->modifiers());
-    }
+    kxTeclaAnulada(onKeyDown, event);
     return true;
 }
 

@@ -1,7 +1,6 @@
 #include "kxIBDataSet.h"
 
 #include "db/IBTransaction.h"
-#include "fb/Error.h"
 #include "kxAvisos.h"
 #include "kxCursor.h"
 #include "kxMemoria.h"
@@ -91,30 +90,11 @@ void TkxIBDataSet::rellenarAuditoria() {
 
 // ---- per-field settings and export -----------------------------------------------
 
-void TkxIBDataSet::construirListaCampos() {
-    try {
-        FListaAccesos = ListaAccesosCampos;
-        FListaCampos = std::make_unique<TkxListaCampos>();
-        FListaCampos->Construir(*this, FListaAccesos);
-        PrimeraVez = false;
-    } catch (const fb::Abort&) {
-        kxCursorNormal();
-    } catch (const std::exception& e) {
-        kxAvisos().mensaje(kxTextoError(e));
-        kxCursorNormal();
-    }
-}
-
-TkxCampo* TkxIBDataSet::GetkxCampo(const db::Field* Campo) const {
-    return FListaCampos ? FListaCampos->Buscar(Campo) : nullptr;
-}
-
 void TkxIBDataSet::SetkxCampo(const db::Field* Campo, int Tipo, int AccesoVisualizacion,
                               const QString& TextoNoAccesoVisualizacion, double CambioMoneda, int Decimales,
                               bool SeparadorMiles, const QString& TextoFijoAnterior,
                               const QString& TextoFijoPosterior, bool GetText) {
-    if (TkxCampo* campo = GetkxCampo(Campo))
-        campo->Asignar(Tipo, AccesoVisualizacion, TextoNoAccesoVisualizacion, CambioMoneda, Decimales,
+    FCampos.SetkxCampo(Campo, Tipo, AccesoVisualizacion, TextoNoAccesoVisualizacion, CambioMoneda, Decimales,
                        SeparadorMiles, TextoFijoAnterior, TextoFijoPosterior, GetText, false);
 }
 
@@ -139,7 +119,8 @@ void TkxIBDataSet::internalOpen() {
         kxCursorNormal();
         throw;
     }
-    if (PrimeraVez) construirListaCampos();
+    // A list that could not be made leaves the open going; the wait cursor still has to go.
+    if (FCampos.PrimeraVez() && !FCampos.ConstruirAvisando()) kxCursorNormal();
 }
 
 void TkxIBDataSet::doAfterOpen() {

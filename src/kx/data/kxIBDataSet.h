@@ -1,10 +1,7 @@
 #pragma once
 
 #include "db/IBDataSet.h"
-#include "kxCampo.h"
 #include "kxListaCampos.h"
-
-#include <memory>
 
 // The editable dataset of the house: on top of the platform dataset it commits or
 // rolls back the shared transaction as its switches say (commit-retaining and
@@ -49,9 +46,9 @@ public:
     virtual void ComenzarTransaccion() {}
     // A field named exactly USUARIOALTA or USUARIOMODIFICACION exists.
     bool ExistenCamposAuditoria() const;
-    bool EsCampoValido(const QString& NombreCampo) const { return findField(NombreCampo) != nullptr; }
+    bool EsCampoValido(const QString& NombreCampo) const { return FCampos.EsCampoValido(NombreCampo); }
 
-    TkxCampo* GetkxCampo(const db::Field* Campo) const;
+    TkxCampo* GetkxCampo(const db::Field* Campo) const { return FCampos.GetkxCampo(Campo); }
     void SetkxCampo(const db::Field* Campo, int Tipo, int AccesoVisualizacion,
                     const QString& TextoNoAccesoVisualizacion, double CambioMoneda, int Decimales,
                     bool SeparadorMiles, const QString& TextoFijoAnterior, const QString& TextoFijoPosterior,
@@ -78,14 +75,11 @@ protected:
 
 private:
     bool transaccionActiva() const;
-    void construirListaCampos();
     void rellenarAuditoria();
 
     bool FModificado = false;
-    std::unique_ptr<TkxListaCampos> FListaCampos;
-    TListaAccesoCampos* FListaAccesos = nullptr;
-    bool PrimeraVez = true;
+    TkxCamposDataSet FCampos{*this};
     bool EstoyEnBorrado = false;
-    int EstadoAnterior = 0; // kind of the last record change: 0 none, 1 insert, 2 edit
+    int EstadoAnterior = 0;        // kind of the last record change: 0 none, 1 insert, 2 edit
     quint32 RegistroInsertado = 0; // the record of the last insert, which a rollback takes out again
 };

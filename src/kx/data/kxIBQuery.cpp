@@ -22,28 +22,11 @@ bool TkxIBQuery::EsParametroValido(const QString& NombreParametro) const {
     return const_cast<TkxIBQuery*>(this)->params().find(NombreParametro) != nullptr;
 }
 
-void TkxIBQuery::construirListaCampos() {
-    try {
-        FListaAccesos = ListaAccesosCampos;
-        FListaCampos = std::make_unique<TkxListaCampos>();
-        FListaCampos->Construir(*this, FListaAccesos);
-        PrimeraVez = false;
-    } catch (const fb::Abort&) {
-    } catch (const std::exception& e) {
-        kxAvisos().mensaje(kxTextoError(e));
-    }
-}
-
-TkxCampo* TkxIBQuery::GetkxCampo(const db::Field* Campo) const {
-    return FListaCampos ? FListaCampos->Buscar(Campo) : nullptr;
-}
-
 void TkxIBQuery::SetkxCampo(const db::Field* Campo, int Tipo, int AccesoVisualizacion,
                             const QString& TextoNoAccesoVisualizacion, double CambioMoneda, int Decimales,
                             bool SeparadorMiles, const QString& TextoFijoAnterior,
                             const QString& TextoFijoPosterior, bool GetText) {
-    if (TkxCampo* campo = GetkxCampo(Campo))
-        campo->Asignar(Tipo, AccesoVisualizacion, TextoNoAccesoVisualizacion, CambioMoneda, Decimales,
+    FCampos.SetkxCampo(Campo, Tipo, AccesoVisualizacion, TextoNoAccesoVisualizacion, CambioMoneda, Decimales,
                        SeparadorMiles, TextoFijoAnterior, TextoFijoPosterior, GetText, false);
 }
 
@@ -73,7 +56,7 @@ void TkxIBQuery::internalOpen() {
         throw;
     }
     // Made here rather than before the open: fields taken from the statement exist only now.
-    if (PrimeraVez) construirListaCampos();
+    if (FCampos.PrimeraVez()) FCampos.ConstruirAvisando();
 }
 
 void TkxIBQuery::doAfterOpen() {

@@ -1,10 +1,7 @@
 #pragma once
 
 #include "db/IBQuery.h"
-#include "kxCampo.h"
 #include "kxListaCampos.h"
-
-#include <memory>
 
 // The read-only query of the house. Opening it commits (retaining) the shared
 // transaction first, whatever the editable datasets' switches say, so that the query
@@ -17,10 +14,10 @@ public:
 
     // Prepares the statement unless it already is.
     void PrepararQuery();
-    bool EsCampoValido(const QString& NombreCampo) const { return findField(NombreCampo) != nullptr; }
+    bool EsCampoValido(const QString& NombreCampo) const { return FCampos.EsCampoValido(NombreCampo); }
     bool EsParametroValido(const QString& NombreParametro) const;
 
-    TkxCampo* GetkxCampo(const db::Field* Campo) const;
+    TkxCampo* GetkxCampo(const db::Field* Campo) const { return FCampos.GetkxCampo(Campo); }
     void SetkxCampo(const db::Field* Campo, int Tipo, int AccesoVisualizacion,
                     const QString& TextoNoAccesoVisualizacion, double CambioMoneda, int Decimales,
                     bool SeparadorMiles, const QString& TextoFijoAnterior, const QString& TextoFijoPosterior,
@@ -34,9 +31,5 @@ protected:
     void internalOpen() override;
 
 private:
-    void construirListaCampos();
-
-    std::unique_ptr<TkxListaCampos> FListaCampos;
-    TListaAccesoCampos* FListaAccesos = nullptr;
-    bool PrimeraVez = true;
+    TkxCamposDataSet FCampos{*this};
 };

@@ -1,6 +1,8 @@
 #include "kxListaCampos.h"
 
 #include "db/DataSet.h"
+#include "fb/Error.h"
+#include "kxAvisos.h"
 
 TkxListaCampos::~TkxListaCampos() {
     // Entries go in the order they were made.
@@ -32,4 +34,43 @@ TkxCampo* TkxListaCampos::Buscar(const db::Field* Campo) const {
 void TkxListaCampos::SoltarCampos() {
     for (auto& campo : items_)
         campo->Soltar();
+}
+
+void TkxCamposDataSet::Construir() {
+    FListaAccesos = ListaAccesosCampos;
+    FListaCampos = std::make_unique<TkxListaCampos>();
+    FListaCampos->Construir(dataSet_, FListaAccesos);
+    PrimeraVez_ = false;
+}
+
+bool TkxCamposDataSet::ConstruirAvisando() {
+    try {
+        Construir();
+        return true;
+    } catch (const fb::Abort&) {
+    } catch (const std::exception& e) {
+        kxAvisos().mensaje(kxTextoError(e));
+    }
+    return false;
+}
+
+bool TkxCamposDataSet::EsCampoValido(const QString& NombreCampo) const {
+    return dataSet_.findField(NombreCampo) != nullptr;
+}
+
+TkxCampo* TkxCamposDataSet::GetkxCampo(const db::Field* Campo) const {
+    return FListaCampos ? FListaCampos->Buscar(Campo) : nullptr;
+}
+
+void TkxCamposDataSet::SetkxCampo(const db::Field* Campo, int Tipo, int AccesoVisualizacion,
+                                  const QString& TextoNoAccesoVisualizacion, double CambioMoneda,
+                                  int Decimales, bool SeparadorMiles, const QString& TextoFijoAnterior,
+                                  const QString& TextoFijoPosterior, bool GetText, bool MascaraFecha) {
+    if (TkxCampo* campo = GetkxCampo(Campo))
+        campo->Asignar(Tipo, AccesoVisualizacion, TextoNoAccesoVisualizacion, CambioMoneda, Decimales,
+                       SeparadorMiles, TextoFijoAnterior, TextoFijoPosterior, GetText, MascaraFecha);
+}
+
+void TkxCamposDataSet::SoltarCampos() {
+    if (FListaCampos) FListaCampos->SoltarCampos();
 }

@@ -2,6 +2,7 @@
 
 #include "kxCampo.h"
 
+#include <QString>
 #include <memory>
 #include <vector>
 
@@ -34,4 +35,36 @@ public:
 
 private:
     std::vector<std::unique_ptr<TkxCampo>> items_;
+};
+
+// What each of the house datasets keeps about its fields: the list above, made at the first open with
+// the access levels in force then, and the lookups and changes the dataset's public methods forward to.
+class TkxCamposDataSet {
+public:
+    explicit TkxCamposDataSet(db::DataSet& DataSet) : dataSet_(DataSet) {}
+
+    // True until a list has been made without error.
+    bool PrimeraVez() const { return PrimeraVez_; }
+    // Makes the list from the dataset's present fields. An error reaches the caller with the entries made
+    // so far kept, and the next open tries again.
+    void Construir();
+    // The same for a dataset whose open goes on without the list: the error is shown to the user (an abort
+    // has been already) and the result says whether the list was made.
+    bool ConstruirAvisando();
+
+    bool EsCampoValido(const QString& NombreCampo) const;
+    TkxCampo* GetkxCampo(const db::Field* Campo) const;
+    // MascaraFecha: Tipo 6 also gives the date mask (memory dataset).
+    void SetkxCampo(const db::Field* Campo, int Tipo, int AccesoVisualizacion,
+                    const QString& TextoNoAccesoVisualizacion, double CambioMoneda, int Decimales,
+                    bool SeparadorMiles, const QString& TextoFijoAnterior, const QString& TextoFijoPosterior,
+                    bool GetText, bool MascaraFecha);
+    // The dataset's fields are about to be replaced: their entries must stop answering for them.
+    void SoltarCampos();
+
+private:
+    db::DataSet& dataSet_;
+    std::unique_ptr<TkxListaCampos> FListaCampos;
+    TListaAccesoCampos* FListaAccesos = nullptr;
+    bool PrimeraVez_ = true;
 };

@@ -8,18 +8,13 @@ TkxRxMemoryData::TkxRxMemoryData(QObject* parent) : db::MemoryData(parent) {}
 
 TkxRxMemoryData::~TkxRxMemoryData() = default;
 
-TkxCampo* TkxRxMemoryData::GetkxCampo(const db::Field* Campo) const {
-    return FListaCampos ? FListaCampos->Buscar(Campo) : nullptr;
-}
-
 void TkxRxMemoryData::SetkxCampo(const db::Field* Campo, int Tipo, int AccesoVisualizacion,
                                  const QString& TextoNoAccesoVisualizacion, double CambioMoneda,
                                  int Decimales, bool SeparadorMiles, const QString& TextoFijoAnterior,
                                  const QString& TextoFijoPosterior, bool GetText) {
     try {
-        if (TkxCampo* campo = GetkxCampo(Campo))
-            campo->Asignar(Tipo, AccesoVisualizacion, TextoNoAccesoVisualizacion, CambioMoneda, Decimales,
-                           SeparadorMiles, TextoFijoAnterior, TextoFijoPosterior, GetText, true);
+        FCampos.SetkxCampo(Campo, Tipo, AccesoVisualizacion, TextoNoAccesoVisualizacion, CambioMoneda,
+                           Decimales, SeparadorMiles, TextoFijoAnterior, TextoFijoPosterior, GetText, true);
     } catch (...) {
     }
 }
@@ -29,25 +24,22 @@ void TkxRxMemoryData::GuardarXML(const QString& NombreFichero) {
 }
 
 void TkxRxMemoryData::copyStructure(const db::DataSet& source) {
-    if (FListaCampos && !active()) FListaCampos->SoltarCampos();
+    if (!active()) FCampos.SoltarCampos();
     db::MemoryData::copyStructure(source);
 }
 
 void TkxRxMemoryData::clearFields() {
-    if (FListaCampos && !active()) FListaCampos->SoltarCampos();
+    if (!active()) FCampos.SoltarCampos();
     db::MemoryData::clearFields();
 }
 
 void TkxRxMemoryData::doBeforeOpen() {
     try {
-        if (PrimeraVez) {
+        if (FCampos.PrimeraVez()) {
             // The table's fields come from its definitions at the open; make them now so
             // that the settings list has one entry per field.
             createFieldsFromDefs();
-            FListaAccesos = ListaAccesosCampos;
-            FListaCampos = std::make_unique<TkxListaCampos>();
-            FListaCampos->Construir(*this, FListaAccesos);
-            PrimeraVez = false;
+            FCampos.Construir();
         }
         db::MemoryData::doBeforeOpen();
     } catch (const fb::Abort&) {

@@ -1,10 +1,7 @@
 #pragma once
 
 #include "db/MemoryData.h"
-#include "kxCampo.h"
 #include "kxListaCampos.h"
-
-#include <memory>
 
 // The in-memory table of the house: the memory dataset with the per-field settings,
 // zero start values for float and small-integer fields, and a delete that first ends
@@ -15,8 +12,8 @@ public:
     explicit TkxRxMemoryData(QObject* parent = nullptr);
     ~TkxRxMemoryData() override;
 
-    bool EsCampoValido(const QString& NombreCampo) const { return findField(NombreCampo) != nullptr; }
-    TkxCampo* GetkxCampo(const db::Field* Campo) const;
+    bool EsCampoValido(const QString& NombreCampo) const { return FCampos.EsCampoValido(NombreCampo); }
+    TkxCampo* GetkxCampo(const db::Field* Campo) const { return FCampos.GetkxCampo(Campo); }
     // Also gives Tipo 6 the date mask; a failure leaves the settings as far as they were changed.
     void SetkxCampo(const db::Field* Campo, int Tipo, int AccesoVisualizacion,
                     const QString& TextoNoAccesoVisualizacion, double CambioMoneda, int Decimales,
@@ -34,7 +31,5 @@ protected:
     void doBeforeDelete() override;
 
 private:
-    std::unique_ptr<TkxListaCampos> FListaCampos;
-    TListaAccesoCampos* FListaAccesos = nullptr;
-    bool PrimeraVez = true;
+    TkxCamposDataSet FCampos{*this};
 };

@@ -78,6 +78,14 @@ void FieldDataLink::reset() {
     if (onDataChange) onDataChange();
 }
 
+void FieldDataLink::detach() {
+    onDataChange = nullptr;
+    onUpdateData = nullptr;
+    onActiveChange = nullptr;
+    onEditingChange = nullptr;
+    setDataSource(nullptr);
+}
+
 void FieldDataLink::activeChanged() {
     modified_ = false;
     if (onActiveChange) onActiveChange();

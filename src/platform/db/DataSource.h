@@ -68,6 +68,9 @@ public:
     bool edit(); // puts the dataset in edit state; false when it cannot
     void modified() { modified_ = true; }
     void reset();
+    // For the control's destructor: no callback may reach a half-destroyed widget, and the link leaves its
+    // data source.
+    void detach();
 
     std::function<void()> onDataChange;
     std::function<void()> onUpdateData;

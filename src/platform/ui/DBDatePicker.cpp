@@ -22,10 +22,7 @@ DBDatePicker::DBDatePicker(QWidget* parent) : DatePicker(parent) {
 }
 
 DBDatePicker::~DBDatePicker() {
-    link_.onDataChange = nullptr;
-    link_.onActiveChange = nullptr;
-    link_.onUpdateData = nullptr;
-    link_.setDataSource(nullptr);
+    link_.detach();
 }
 
 void DBDatePicker::setDataSource(db::DataSource* source) {

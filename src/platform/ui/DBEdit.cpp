@@ -19,11 +19,7 @@ DBEdit::DBEdit(QWidget* parent) : QLineEdit(parent) {
 }
 
 DBEdit::~DBEdit() {
-    // The link must not call back into a half-destroyed widget.
-    link_.onDataChange = nullptr;
-    link_.onActiveChange = nullptr;
-    link_.onUpdateData = nullptr;
-    link_.setDataSource(nullptr);
+    link_.detach();
 }
 
 void DBEdit::setDataSource(db::DataSource* source) {

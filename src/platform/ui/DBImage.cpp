@@ -19,9 +19,7 @@ DBImage::DBImage(QWidget* parent) : QFrame(parent) {
 }
 
 DBImage::~DBImage() {
-    link_.onDataChange = nullptr;
-    link_.onActiveChange = nullptr;
-    link_.setDataSource(nullptr);
+    link_.detach();
 }
 
 void DBImage::setDataSource(db::DataSource* source) {
