@@ -107,23 +107,6 @@ void configurarCamposLote(db::DataSet& t) {
     t.fieldByName(QStringLiteral("FECHAFABRICACION")).setDisplayLabel(QStringLiteral("F. Fabricación"));
 }
 
-// An edit of the form that no field backs (the shelf, the waste cost): its text belongs to the form, so
-// taking the focus must not replace it with a field's text as a bound edit does.
-class EditLibre : public TkxDBEdit {
-public:
-    using TkxDBEdit::TkxDBEdit;
-
-protected:
-    void focusInEvent(QFocusEvent* event) override {
-        const QString texto = text();
-        {
-            const QSignalBlocker sinAvisos(this);
-            TkxDBEdit::focusInEvent(event);
-        }
-        if (text() != texto) setText(texto);
-    }
-};
-
 } // namespace
 
 std::function<void(int)> TFormControlMermas::mostrarAyuda = [](int tema) { MostrarAyuda(tema); };
@@ -310,7 +293,7 @@ TFormControlMermas::TFormControlMermas(TFormPrincipal& principal, QWidget* paren
         ++fila;
     };
     auto edit = [&](TkxDBEdit*& e, const QString& nombre, const QString& campo) {
-        e = campo.isEmpty() ? new EditLibre(this) : new TkxDBEdit(this);
+        e = new TkxDBEdit(this);
         e->setObjectName(nombre);
         if (!campo.isEmpty()) {
             e->setDataSource(principal.dsLotes);

@@ -33,6 +33,8 @@ void DBEdit::setDataField(const QString& name) {
 }
 
 void DBEdit::showFieldText() {
+    // Without a data source and a field the edit is a plain edit: its text is the user's.
+    if (!link_.dataSource() || link_.fieldName.isEmpty()) return;
     const db::Field* f = link_.field();
     pending_ = false;
     showing_ = true;

@@ -82,6 +82,7 @@ private slots:
     void initTestCase() { QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Spain)); }
     void editMuestraYEscribeElCampo();
     void editRechazaLetrasEnNumeros();
+    void editSinCampoConservaSuTexto();
     void editErrorDeConversionConservaElFoco();
     void fechaEscribeElCampoYAbreCalendario();
     void imagenDesdeBlob();
@@ -125,6 +126,24 @@ void TestControles::editMuestraYEscribeElCampo() {
     t.datos.edit();
     t.datos.fieldByName(QStringLiteral("NUMEROLOTE")).setValue(QStringLiteral("L-999"));
     QCOMPARE(e->text(), QStringLiteral("L-999"));
+}
+
+// An edit that no field backs is a plain edit: taking and leaving the focus keeps its text.
+void TestControles::editSinCampoConservaSuTexto() {
+    QWidget form;
+    auto* libre = new ui::DBEdit(&form);
+    auto* otro = new QLineEdit(&form);
+    auto* lay = new QVBoxLayout(&form);
+    lay->addWidget(libre);
+    lay->addWidget(otro);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    libre->setText(QStringLiteral("Bodega 7"));
+    otro->setFocus();
+    libre->setFocus();
+    QCOMPARE(libre->text(), QStringLiteral("Bodega 7"));
+    otro->setFocus();
+    QCOMPARE(libre->text(), QStringLiteral("Bodega 7"));
 }
 
 void TestControles::editRechazaLetrasEnNumeros() {
