@@ -103,21 +103,34 @@ QByteArray photo(const QString& name) {
         p.setFont(QFont(QStringLiteral("DejaVu Sans"), 9, QFont::Bold));
         p.drawText(QRectF(50, 70, 140, 26), Qt::AlignCenter, QStringLiteral("ENVASE"));
     } else {
-        // Hams and shoulders: a shoulder is shorter and rounder.
+        // Hams and shoulders: a cured leg lying on the board, narrow end to the right with the
+        // hock and the bone; a shoulder is shorter and rounder.
         const bool shoulder = n.contains(QStringLiteral("paleta"));
-        QPainterPath ham;
-        ham.moveTo(36, 124);
-        ham.cubicTo(20, shoulder ? 60 : 50, shoulder ? 130 : 150, 30, shoulder ? 170 : 200, 58);
-        ham.lineTo(shoulder ? 184 : 214, 70);
-        ham.cubicTo(shoulder ? 170 : 196, 110, 120, 128, 36, 124);
-        p.setBrush(meat);
-        p.drawPath(ham);
+        const qreal len = shoulder ? 150 : 180;
+        QPainterPath leg;
+        leg.moveTo(28, 112);
+        leg.cubicTo(18, 58, 70, 40, 120, 56);
+        leg.cubicTo(28 + len * 0.75, 66, 28 + len, 84, 28 + len + 8, 92);
+        leg.lineTo(28 + len + 8, 104);
+        leg.cubicTo(28 + len * 0.7, 112, 90, 132, 28, 112);
+        QLinearGradient rind(0, 50, 0, 130);
+        rind.setColorAt(0, QColor(214, 168, 112));
+        rind.setColorAt(0.55, QColor(176, 112, 62));
+        rind.setColorAt(1, QColor(120, 72, 38));
+        p.setBrush(rind);
+        p.drawPath(leg);
+        // The cut face: red meat with a rim of fat.
         p.setBrush(fat);
-        p.drawEllipse(QPointF(shoulder ? 176 : 206, 64), 9, 7);
-        p.setBrush(QColor(196, 150, 110));
-        QPainterPath rind;
-        rind.addRect(QRectF(0, 0, 240, 84));
-        p.drawPath(ham.translated(0, -4).intersected(rind));
+        p.drawEllipse(QRectF(22, 70, 34, 46));
+        p.setBrush(meat);
+        p.drawEllipse(QRectF(26, 75, 26, 36));
+        p.setBrush(QColor(150, 36, 36));
+        p.drawEllipse(QRectF(32, 84, 12, 16));
+        // Hock and bone end.
+        p.setBrush(QColor(92, 58, 34));
+        p.drawRoundedRect(QRectF(28 + len + 4, 88, 18, 20), 5, 5);
+        p.setBrush(QColor(236, 226, 206));
+        p.drawEllipse(QPointF(28 + len + 24, 98), 5, 6);
     }
     p.setPen(QColor(60, 40, 30));
     p.setFont(QFont(QStringLiteral("DejaVu Sans"), 9));
