@@ -9,21 +9,19 @@
 #include "fb/Transaction.h"
 #include "fb/Values.h"
 
-#include <benchmark/benchmark.h>
-
 #include <QCoreApplication>
 #include <QDateTime>
-
-#include <malloc.h>
-
+#include <benchmark/benchmark.h>
 #include <cstring>
 #include <iostream>
+#include <malloc.h>
 #include <map>
 
 namespace {
 
 constexpr int kRows = 100000;
-const QString kSql = QStringLiteral("SELECT ID, CANT, PRECIO, KILOS, CODIGO, NOMBRE, ALTA, CADUCIDAD FROM FILAS ORDER BY ID");
+const QString kSql =
+    QStringLiteral("SELECT ID, CANT, PRECIO, KILOS, CODIGO, NOMBRE, ALTA, CADUCIDAD FROM FILAS ORDER BY ID");
 
 struct Row {
     int id, cant;
@@ -39,8 +37,9 @@ QString& database() {
 
 TestDb& testDb() {
     static TestDb db{{
-        QStringLiteral("CREATE TABLE FILAS (ID INTEGER NOT NULL PRIMARY KEY, CANT INTEGER, PRECIO DOUBLE PRECISION, "
-                       "KILOS DOUBLE PRECISION, CODIGO VARCHAR(20), NOMBRE VARCHAR(40), ALTA DATE, CADUCIDAD DATE)"),
+        QStringLiteral(
+            "CREATE TABLE FILAS (ID INTEGER NOT NULL PRIMARY KEY, CANT INTEGER, PRECIO DOUBLE PRECISION, "
+            "KILOS DOUBLE PRECISION, CODIGO VARCHAR(20), NOMBRE VARCHAR(40), ALTA DATE, CADUCIDAD DATE)"),
         QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < %1) DO BEGIN "
                        "INSERT INTO FILAS VALUES (:I, MOD(:I, 97), :I * 1.25, :I / 7.0, 'L' || :I, "
                        "'Jamón serrano reserva lote ' || :I, CAST('2024-01-01' AS TIMESTAMP) + MOD(:I, 365), "
@@ -50,7 +49,9 @@ TestDb& testDb() {
     return db;
 }
 
-size_t heapInUse() { return mallinfo2().uordblks; }
+size_t heapInUse() {
+    return mallinfo2().uordblks;
+}
 
 std::map<std::string, double>& timings() {
     static std::map<std::string, double> t;
@@ -73,10 +74,10 @@ void BM_RawClient(benchmark::State& state) {
         const auto& c = st.outputs();
         while (st.fetch()) {
             const unsigned char* m = st.row();
-            rows.push_back(Row{fb::decode(c[0], m).toInt(), fb::decode(c[1], m).toInt(), fb::decode(c[2], m).toDouble(),
-                               fb::decode(c[3], m).toDouble(), fb::decode(c[4], m).toString(),
-                               fb::decode(c[5], m).toString(), fb::decode(c[6], m).toDateTime(),
-                               fb::decode(c[7], m).toDateTime()});
+            rows.push_back(Row{fb::decode(c[0], m).toInt(), fb::decode(c[1], m).toInt(),
+                               fb::decode(c[2], m).toDouble(), fb::decode(c[3], m).toDouble(),
+                               fb::decode(c[4], m).toString(), fb::decode(c[5], m).toString(),
+                               fb::decode(c[6], m).toDateTime(), fb::decode(c[7], m).toDateTime()});
         }
         memory()["raw"] = double(heapInUse() - before);
         benchmark::DoNotOptimize(rows.data());
@@ -100,9 +101,12 @@ void BM_IBQueryOpenWalkRead(benchmark::State& state) {
         q.setSQL(kSql);
         q.open();
         db::Field &id = q.fieldByName(QStringLiteral("ID")), &cant = q.fieldByName(QStringLiteral("CANT")),
-                  &precio = q.fieldByName(QStringLiteral("PRECIO")), &kilos = q.fieldByName(QStringLiteral("KILOS")),
-                  &codigo = q.fieldByName(QStringLiteral("CODIGO")), &nombre = q.fieldByName(QStringLiteral("NOMBRE")),
-                  &alta = q.fieldByName(QStringLiteral("ALTA")), &cad = q.fieldByName(QStringLiteral("CADUCIDAD"));
+                  &precio = q.fieldByName(QStringLiteral("PRECIO")),
+                  &kilos = q.fieldByName(QStringLiteral("KILOS")),
+                  &codigo = q.fieldByName(QStringLiteral("CODIGO")),
+                  &nombre = q.fieldByName(QStringLiteral("NOMBRE")),
+                  &alta = q.fieldByName(QStringLiteral("ALTA")),
+                  &cad = q.fieldByName(QStringLiteral("CADUCIDAD"));
         double sum = 0;
         qsizetype chars = 0;
         qint64 days = 0;
@@ -174,7 +178,8 @@ int main(int argc, char** argv) {
         const double v = t[std::string(name) + "/min_time:2.000"];
         return raw > 0 && v > 0 ? v / raw : 0.0;
     };
-    std::cout << "\nratio dataset open+walk+read / raw fetch+decode: " << ratio("BM_IBQueryOpenWalkRead") << "\n"
+    std::cout << "\nratio dataset open+walk+read / raw fetch+decode: " << ratio("BM_IBQueryOpenWalkRead")
+              << "\n"
               << "ratio dataset open+walk / raw fetch+decode:      " << ratio("BM_IBQueryOpenWalk") << "\n"
               << "heap held, raw vector of decoded rows: " << memory()["raw"] / 1e6 << " MB\n"
               << "heap held, dataset with all rows:      " << memory()["dataset"] / 1e6 << " MB\n"

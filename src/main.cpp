@@ -1,5 +1,4 @@
 #include "app/Principal.h"
-
 #include "ui/Application.h"
 
 int main(int argc, char** argv) {

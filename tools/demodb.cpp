@@ -15,7 +15,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
-
 #include <cstdio>
 
 namespace {
@@ -57,7 +56,8 @@ QByteArray logo(const QString& company) {
     f.setBold(false);
     p.setFont(f);
     p.setPen(QColor(90, 90, 90));
-    p.drawText(QRectF(126, 76, 230, 30), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Jamones y embutidos curados"));
+    p.drawText(QRectF(126, 76, 230, 30), Qt::AlignLeft | Qt::AlignVCenter,
+               QStringLiteral("Jamones y embutidos curados"));
     return png(img);
 }
 
@@ -74,7 +74,8 @@ QByteArray photo(const QString& name) {
     p.setBrush(QColor(150, 110, 70));
     p.drawRoundedRect(QRectF(14, 130, 212, 22), 6, 6); // board
     QColor meat(178, 52, 48), fat(246, 232, 214);
-    if (n.contains(QStringLiteral("chorizo")) || n.contains(QStringLiteral("salchich")) || n.contains(QStringLiteral("longaniza"))) {
+    if (n.contains(QStringLiteral("chorizo")) || n.contains(QStringLiteral("salchich")) ||
+        n.contains(QStringLiteral("longaniza"))) {
         const bool chorizo = n.contains(QStringLiteral("chorizo"));
         p.setBrush(chorizo ? QColor(160, 40, 30) : QColor(120, 60, 50));
         QPainterPath s;
@@ -93,8 +94,9 @@ QByteArray photo(const QString& name) {
         p.drawEllipse(QPointF(196, 102), 20, 22);
         p.setBrush(fat);
         p.drawEllipse(QPointF(196, 102), 8, 9);
-    } else if (n.contains(QStringLiteral("envase")) || n.contains(QStringLiteral("bolsa")) || n.contains(QStringLiteral("caja")) ||
-               n.contains(QStringLiteral("film")) || n.contains(QStringLiteral("etiqueta"))) {
+    } else if (n.contains(QStringLiteral("envase")) || n.contains(QStringLiteral("bolsa")) ||
+               n.contains(QStringLiteral("caja")) || n.contains(QStringLiteral("film")) ||
+               n.contains(QStringLiteral("etiqueta"))) {
         p.setBrush(QColor(200, 210, 220, 220));
         p.drawRoundedRect(QRectF(50, 40, 140, 90), 8, 8);
         p.setBrush(QColor(140, 24, 32));

@@ -12,16 +12,16 @@
 #include "fb/Transaction.h"
 
 #include <QtTest>
-
-#include <ibase.h>
-
 #include <cmath>
+#include <ibase.h>
 
 using namespace fb;
 
 namespace {
 
-QString dbScript(const char* name) { return QStringLiteral(BRISVANE_DB_DIR "/") + QLatin1String(name); }
+QString dbScript(const char* name) {
+    return QStringLiteral(BRISVANE_DB_DIR "/") + QLatin1String(name);
+}
 
 // Test databases need not reach the disk at every commit: with the schema's
 // hundred-odd DDL commits that is the difference between a fraction of a
@@ -29,12 +29,14 @@ QString dbScript(const char* name) { return QStringLiteral(BRISVANE_DB_DIR "/") 
 void writeAsync(const QString& path) {
     guard([&] {
         Status st;
-        Firebird::IXpbBuilder* attach = util()->getXpbBuilder(&st, Firebird::IXpbBuilder::SPB_ATTACH, nullptr, 0);
+        Firebird::IXpbBuilder* attach =
+            util()->getXpbBuilder(&st, Firebird::IXpbBuilder::SPB_ATTACH, nullptr, 0);
         attach->insertString(&st, isc_spb_user_name, "SYSDBA");
         Ref<Firebird::IService> service(master()->getDispatcher()->attachServiceManager(
             &st, "service_mgr", attach->getBufferLength(&st), attach->getBuffer(&st)));
         attach->dispose();
-        Firebird::IXpbBuilder* start = util()->getXpbBuilder(&st, Firebird::IXpbBuilder::SPB_START, nullptr, 0);
+        Firebird::IXpbBuilder* start =
+            util()->getXpbBuilder(&st, Firebird::IXpbBuilder::SPB_START, nullptr, 0);
         start->insertTag(&st, isc_action_svc_properties);
         start->insertString(&st, isc_spb_dbname, path.toLocal8Bit().constData());
         const unsigned char mode = isc_spb_prp_wm_async;
@@ -87,9 +89,11 @@ QList<double> articleStock(Attachment& att, int article, int warehouse) {
 }
 
 QList<double> lotStock(Attachment& att, int lot, int warehouse) {
-    const QVariantList r = row(
-        att, QStringLiteral("SELECT CANTIDADSTOCK1, CANTIDADSTOCK2 FROM LOTESALMACEN WHERE LOTE = :L AND ALMACEN = :W"),
-        {lot, warehouse});
+    const QVariantList r =
+        row(att,
+            QStringLiteral(
+                "SELECT CANTIDADSTOCK1, CANTIDADSTOCK2 FROM LOTESALMACEN WHERE LOTE = :L AND ALMACEN = :W"),
+            {lot, warehouse});
     return r.isEmpty() ? QList<double>{0, 0} : amounts(r);
 }
 
@@ -114,10 +118,11 @@ QString describe(const QList<double>& a) {
     return u'{' + parts.join(QStringLiteral(", ")) + u'}';
 }
 
-#define COMPARE_AMOUNTS(actual, expected)                                                                             \
-    do {                                                                                                               \
-        const QList<double> a_ = (actual), e_ = (expected);                                                            \
-        QVERIFY2(sameAmounts(a_, e_), qPrintable(describe(a_) + QStringLiteral(" instead of ") + describe(e_)));      \
+#define COMPARE_AMOUNTS(actual, expected)                                                                    \
+    do {                                                                                                     \
+        const QList<double> a_ = (actual), e_ = (expected);                                                  \
+        QVERIFY2(sameAmounts(a_, e_),                                                                        \
+                 qPrintable(describe(a_) + QStringLiteral(" instead of ") + describe(e_)));                  \
     } while (false)
 
 // What the lot module sends at its first start, statement by statement.
@@ -141,8 +146,8 @@ QStringList moduleUpdate() {
         QStringLiteral("ALTER TABLE LOTES ADD LOTECERRADOSN TKXLOGICO;"),
         QStringLiteral("ALTER TABLE LOTES ADD PERCHASFABRICADAS TKXCANTIDAD;"),
         QStringLiteral("CREATE GENERATOR GENIDLOTESENVASADOS;"),
-        lines({"CREATE OR ALTER TRIGGER TRLOTES1 FOR LOTES ", "ACTIVE BEFORE INSERT POSITION 0", "AS", "BEGIN",
-               "  IF (NEW.IdLotes IS NULL) THEN NEW.IdLotes = GEN_ID(GenIdLotes, 1);",
+        lines({"CREATE OR ALTER TRIGGER TRLOTES1 FOR LOTES ", "ACTIVE BEFORE INSERT POSITION 0", "AS",
+               "BEGIN", "  IF (NEW.IdLotes IS NULL) THEN NEW.IdLotes = GEN_ID(GenIdLotes, 1);",
                "  IF (NEW.LOTECERRADOSN IS NULL) THEN NEW.LOTECERRADOSN = 0;",
                "  IF (NEW.PORCENTAJEMERMAENVASADO IS NULL) THEN NEW.PORCENTAJEMERMAENVASADO = 0;",
                "  IF (NEW.PORCENTAJEMERMAFINAL IS NULL) THEN NEW.PORCENTAJEMERMAFINAL = 0;",
@@ -152,39 +157,75 @@ QStringList moduleUpdate() {
                "  IF (NEW.PORCENTAJEMERMAENVASADO IS NULL) THEN NEW.PORCENTAJEMERMAENVASADO = 0;",
                "  IF (NEW.PORCENTAJEMERMAFINAL IS NULL) THEN NEW.PORCENTAJEMERMAFINAL = 0;",
                "  IF (NEW.PERCHASFABRICADAS IS NULL) THEN NEW.PERCHASFABRICADAS = 0;", "END"}),
-        lines({"CREATE TABLE LOTESENVASADOS(", "    IDLOTESENVASADOS TKXID NOT NULL,", "    LOTE TKXID NOT NULL,",
-               "    FECHAENVASADO TKXFECHA NOT NULL,", "    PERCHAS TKXCANTIDAD,", "    KILOSPESADOS TKXCANTIDAD,",
-               "    PORCENTAJEMERMAENVASADO TKXPORCENTAJE100,", "    KILOSMERMAENVASADO TKXCANTIDAD,",
-               "    SECADERO TKXREFERENCIA,", "CONSTRAINT PKLOTESENVASADOS PRIMARY KEY (IDLOTESENVASADOS));"}),
-        lines({"CREATE OR ALTER TRIGGER TRLOTESENVASADOS1 FOR LOTESENVASADOS", "ACTIVE AFTER DELETE POSITION 0", "AS",
+        lines({"CREATE TABLE LOTESENVASADOS(", "    IDLOTESENVASADOS TKXID NOT NULL,",
+               "    LOTE TKXID NOT NULL,", "    FECHAENVASADO TKXFECHA NOT NULL,", "    PERCHAS TKXCANTIDAD,",
+               "    KILOSPESADOS TKXCANTIDAD,", "    PORCENTAJEMERMAENVASADO TKXPORCENTAJE100,",
+               "    KILOSMERMAENVASADO TKXCANTIDAD,", "    SECADERO TKXREFERENCIA,",
+               "CONSTRAINT PKLOTESENVASADOS PRIMARY KEY (IDLOTESENVASADOS));"}),
+        lines({"CREATE OR ALTER TRIGGER TRLOTESENVASADOS1 FOR LOTESENVASADOS",
+               "ACTIVE AFTER DELETE POSITION 0",
+               "AS",
                "DECLARE VARIABLE AuxKilosEnvasados DOUBLE PRECISION;",
                "DECLARE VARIABLE AuxKilosFabricados DOUBLE PRECISION;",
-               "DECLARE VARIABLE AuxPorcentaje DOUBLE PRECISION;", "BEGIN", "  SELECT KILOSFABRICADOS", "    FROM LOTES",
-               "   WHERE (IDLOTES = OLD.LOTE)", "    INTO :AuxKilosFabricados;",
-               "  IF (AuxKilosFabricados IS NULL) THEN AuxKilosFabricados = 0;", "  ",
-               "  SELECT SUM(KILOSMERMAENVASADO)", "    FROM LOTESENVASADOS", "   WHERE (LOTE = OLD.LOTE)",
-               "    INTO :AuxKilosEnvasados;", "  IF (AuxKilosEnvasados IS NULL) THEN AuxKilosEnvasados = 0;", "",
+               "DECLARE VARIABLE AuxPorcentaje DOUBLE PRECISION;",
+               "BEGIN",
+               "  SELECT KILOSFABRICADOS",
+               "    FROM LOTES",
+               "   WHERE (IDLOTES = OLD.LOTE)",
+               "    INTO :AuxKilosFabricados;",
+               "  IF (AuxKilosFabricados IS NULL) THEN AuxKilosFabricados = 0;",
+               "  ",
+               "  SELECT SUM(KILOSMERMAENVASADO)",
+               "    FROM LOTESENVASADOS",
+               "   WHERE (LOTE = OLD.LOTE)",
+               "    INTO :AuxKilosEnvasados;",
+               "  IF (AuxKilosEnvasados IS NULL) THEN AuxKilosEnvasados = 0;",
+               "",
                "  IF (AuxKilosFabricados > 0)",
-               "  THEN AuxPorcentaje = (AuxKilosEnvasados * 100) / AuxKilosFabricados;", "  ELSE AuxPorcentaje = 0;",
-               "  AuxPorcentaje = f_fixedPoint(:AuxPorcentaje, 2);", "", "  UPDATE LOTES",
-               "     SET KILOSMERMAENVASADO = :AuxKilosEnvasados,", "         PORCENTAJEMERMAENVASADO = :AuxPorcentaje",
-               "   WHERE (IDLOTES = OLD.LOTE);", "END"}),
-        QStringLiteral("GRANT ALL ON TABLE LOTESENVASADOS TO PUBLIC ;"),
-        lines({"CREATE OR ALTER PROCEDURE PRAJUSTARSTOCKMATERIAPRIMA", "(", "  PARARTICULOMATPRIMA INTEGER,",
-               "  PARCANTIDADVENTA DOUBLE PRECISION,", "  PARCANTIDAD DOUBLE PRECISION,",
-               "  PARDOBLESTOCK DOUBLE PRECISION,", "  PARALMACEN INTEGER,", "  PARIDMOVIMIENTOALMACEN INTEGER", ")",
-               "AS", "BEGIN", "   IF (PARDOBLESTOCK = 1) THEN", "   BEGIN", "     UPDATE MOVIMIENTOSALMACEN",
-               "        SET CANTIDADSTOCK2 = :PARCANTIDAD,", "            ARTICULO = :PARARTICULOMATPRIMA",
-               "      WHERE (IDMOVIMIENTOSALMACEN = :PARIDMOVIMIENTOALMACEN);", "", "     UPDATE ARTICULOSALMACEN",
-               "        SET STOCKACTUAL2 = STOCKACTUAL2 + :PARCANTIDADVENTA - :PARCANTIDAD",
-               "      WHERE (ARTICULOCARACTERISTICA = :PARARTICULOMATPRIMA) AND (ALMACEN = :PARALMACEN);", "   END",
-               "   ELSE BEGIN", "     UPDATE MOVIMIENTOSALMACEN", "        SET CANTIDADSTOCK1 = :PARCANTIDAD,",
-               "            ARTICULO = :PARARTICULOMATPRIMA",
-               "      WHERE (IDMOVIMIENTOSALMACEN = :PARIDMOVIMIENTOALMACEN);", "     UPDATE ARTICULOSALMACEN",
-               "        SET STOCKACTUAL1 = STOCKACTUAL1 + :PARCANTIDADVENTA - :PARCANTIDAD",
-               "      WHERE (ARTICULOCARACTERISTICA = :PARARTICULOMATPRIMA) AND (ALMACEN = :PARALMACEN);", "   END",
+               "  THEN AuxPorcentaje = (AuxKilosEnvasados * 100) / AuxKilosFabricados;",
+               "  ELSE AuxPorcentaje = 0;",
+               "  AuxPorcentaje = f_fixedPoint(:AuxPorcentaje, 2);",
+               "",
+               "  UPDATE LOTES",
+               "     SET KILOSMERMAENVASADO = :AuxKilosEnvasados,",
+               "         PORCENTAJEMERMAENVASADO = :AuxPorcentaje",
+               "   WHERE (IDLOTES = OLD.LOTE);",
                "END"}),
-        QStringLiteral("INSERT INTO BDO5(OBJID, VERSION, NAME, LASTUPDATE) VALUES (81,101111,\"Brisvane\",\"NOW\");"),
+        QStringLiteral("GRANT ALL ON TABLE LOTESENVASADOS TO PUBLIC ;"),
+        lines({"CREATE OR ALTER PROCEDURE PRAJUSTARSTOCKMATERIAPRIMA",
+               "(",
+               "  PARARTICULOMATPRIMA INTEGER,",
+               "  PARCANTIDADVENTA DOUBLE PRECISION,",
+               "  PARCANTIDAD DOUBLE PRECISION,",
+               "  PARDOBLESTOCK DOUBLE PRECISION,",
+               "  PARALMACEN INTEGER,",
+               "  PARIDMOVIMIENTOALMACEN INTEGER",
+               ")",
+               "AS",
+               "BEGIN",
+               "   IF (PARDOBLESTOCK = 1) THEN",
+               "   BEGIN",
+               "     UPDATE MOVIMIENTOSALMACEN",
+               "        SET CANTIDADSTOCK2 = :PARCANTIDAD,",
+               "            ARTICULO = :PARARTICULOMATPRIMA",
+               "      WHERE (IDMOVIMIENTOSALMACEN = :PARIDMOVIMIENTOALMACEN);",
+               "",
+               "     UPDATE ARTICULOSALMACEN",
+               "        SET STOCKACTUAL2 = STOCKACTUAL2 + :PARCANTIDADVENTA - :PARCANTIDAD",
+               "      WHERE (ARTICULOCARACTERISTICA = :PARARTICULOMATPRIMA) AND (ALMACEN = :PARALMACEN);",
+               "   END",
+               "   ELSE BEGIN",
+               "     UPDATE MOVIMIENTOSALMACEN",
+               "        SET CANTIDADSTOCK1 = :PARCANTIDAD,",
+               "            ARTICULO = :PARARTICULOMATPRIMA",
+               "      WHERE (IDMOVIMIENTOSALMACEN = :PARIDMOVIMIENTOALMACEN);",
+               "     UPDATE ARTICULOSALMACEN",
+               "        SET STOCKACTUAL1 = STOCKACTUAL1 + :PARCANTIDADVENTA - :PARCANTIDAD",
+               "      WHERE (ARTICULOCARACTERISTICA = :PARARTICULOMATPRIMA) AND (ALMACEN = :PARALMACEN);",
+               "   END",
+               "END"}),
+        QStringLiteral(
+            "INSERT INTO BDO5(OBJID, VERSION, NAME, LASTUPDATE) VALUES (81,101111,\"Brisvane\",\"NOW\");"),
     };
 }
 
@@ -205,22 +246,26 @@ QStringList applyModuleUpdate(Attachment& att) {
 // A warehouse document of company 1, series "A", and one line of it (both with id 100).
 void addDocumentLine(Attachment& att, const QString& type, int warehouse, int article, double q1, double q2) {
     exec(att,
-         QStringLiteral("INSERT INTO PARTEALMACEN (IDPARTEALMACEN, EMPRESA, SERIEDOCUMENTO, TIPOMOVIMIENTO, FECHAPARTE, "
-                        "ALMACEN) VALUES (100, 1, 1, :T, :F, :W)"),
+         QStringLiteral(
+             "INSERT INTO PARTEALMACEN (IDPARTEALMACEN, EMPRESA, SERIEDOCUMENTO, TIPOMOVIMIENTO, FECHAPARTE, "
+             "ALMACEN) VALUES (100, 1, 1, :T, :F, :W)"),
          {type, QDateTime(QDate(2025, 10, 6), QTime(9, 30)), warehouse});
     exec(att,
-         QStringLiteral("INSERT INTO LINEASPARTEALMACEN (IDLINEASPARTEALMACEN, PARTEALMACEN, ARTICULO, ALMACEN, "
-                        "CANTIDADSTOCK1, CANTIDADSTOCK2, PRECIO) VALUES (100, 100, :A, :W, :Q1, :Q2, 6.1)"),
+         QStringLiteral(
+             "INSERT INTO LINEASPARTEALMACEN (IDLINEASPARTEALMACEN, PARTEALMACEN, ARTICULO, ALMACEN, "
+             "CANTIDADSTOCK1, CANTIDADSTOCK2, PRECIO) VALUES (100, 100, :A, :W, :Q1, :Q2, 6.1)"),
          {article, warehouse, q1, q2});
 }
 
 // A delivery note of company 1 to customer 1 out of warehouse 2, and one line of it (both with id 100).
 void addDeliveryNoteLine(Attachment& att, int article, double q1, double q2) {
-    exec(att, QStringLiteral("INSERT INTO ALBARANESVENTA (IDALBARANESVENTA, EMPRESA, SERIEDOCUMENTO, FECHAALBARAN, "
-                             "CLIENTE, ALMACEN) VALUES (100, 1, 1, '2025-10-06 10:00', 1, 2)"));
+    exec(att, QStringLiteral(
+                  "INSERT INTO ALBARANESVENTA (IDALBARANESVENTA, EMPRESA, SERIEDOCUMENTO, FECHAALBARAN, "
+                  "CLIENTE, ALMACEN) VALUES (100, 1, 1, '2025-10-06 10:00', 1, 2)"));
     exec(att,
-         QStringLiteral("INSERT INTO LINEASALBARANVENTA (IDLINEASALBARANVENTA, ALBARANVENTA, ARTICULO, ALMACEN, "
-                        "CANTIDADSTOCK1, CANTIDADSTOCK2, PRECIO) VALUES (100, 100, :A, 2, :Q1, :Q2, 11.9)"),
+         QStringLiteral(
+             "INSERT INTO LINEASALBARANVENTA (IDLINEASALBARANVENTA, ALBARANVENTA, ARTICULO, ALMACEN, "
+             "CANTIDADSTOCK1, CANTIDADSTOCK2, PRECIO) VALUES (100, 100, :A, 2, :Q1, :Q2, 11.9)"),
          {article, q1, q2});
 }
 
@@ -228,9 +273,9 @@ void addDeliveryNoteLine(Attachment& att, int article, double q1, double q2) {
 
 class TestSuiteSchema : public QObject {
     Q_OBJECT
-    TestDb db;            // empty databases in dialect 1 and ISO8859_1
-    QString demo_;        // schema and demo loaded, kept closed as the master of every test's copy
-    QString withModule_;  // the same after the lot module's first-start update
+    TestDb db;           // empty databases in dialect 1 and ISO8859_1
+    QString demo_;       // schema and demo loaded, kept closed as the master of every test's copy
+    QString withModule_; // the same after the lot module's first-start update
     int copies_ = 0;
 
     QString copyOf(const QString& master) {
@@ -272,13 +317,17 @@ private slots:
     // documents booked, through transfers, write-offs, derived products and returns.
     void demoStockFollowsItsDocuments() {
         Attachment att = demo();
-        QCOMPARE(scalar(att, QStringLiteral("SELECT (SELECT COUNT(DISTINCT MOVIMIENTOALMACEN) FROM LINEASPARTEALMACEN) "
-                                            "+ (SELECT COUNT(DISTINCT MOVIMIENTOALMACEN) FROM LINEASALBARANVENTA) "
-                                            "FROM RDB$DATABASE")).toInt(),
+        QCOMPARE(scalar(att, QStringLiteral(
+                                 "SELECT (SELECT COUNT(DISTINCT MOVIMIENTOALMACEN) FROM LINEASPARTEALMACEN) "
+                                 "+ (SELECT COUNT(DISTINCT MOVIMIENTOALMACEN) FROM LINEASALBARANVENTA) "
+                                 "FROM RDB$DATABASE"))
+                     .toInt(),
                  scalar(att, QStringLiteral("SELECT COUNT(*) FROM MOVIMIENTOSALMACEN")).toInt());
         QCOMPARE(scalar(att, QStringLiteral("SELECT COUNT(*) FROM MOVIMIENTOSALMACEN")).toInt(),
-                 scalar(att, QStringLiteral("SELECT (SELECT COUNT(*) FROM LINEASPARTEALMACEN) + (SELECT COUNT(*) FROM "
-                                            "LINEASALBARANVENTA) FROM RDB$DATABASE")).toInt());
+                 scalar(att, QStringLiteral(
+                                 "SELECT (SELECT COUNT(*) FROM LINEASPARTEALMACEN) + (SELECT COUNT(*) FROM "
+                                 "LINEASALBARANVENTA) FROM RDB$DATABASE"))
+                     .toInt());
 
         const QString articleMismatches = QStringLiteral(
             "SELECT COUNT(*) FROM ARTICULOSALMACEN AA "
@@ -297,13 +346,15 @@ private slots:
         const QString lotMismatches = QStringLiteral(
             "SELECT COUNT(*) FROM LOTESALMACEN LA "
             "FULL JOIN (SELECT LOTE, ALMACEN, SUM(Q1) AS S1, SUM(Q2) AS S2 FROM ("
-            "    SELECT X.LOTE, L.ALMACEN, T.SIGNO * X.CANTIDADPEDIDASTOCK1 AS Q1, T.SIGNO * X.CANTIDADPEDIDASTOCK2 AS Q2 "
+            "    SELECT X.LOTE, L.ALMACEN, T.SIGNO * X.CANTIDADPEDIDASTOCK1 AS Q1, T.SIGNO * "
+            "X.CANTIDADPEDIDASTOCK2 AS Q2 "
             "      FROM LOTESLINEAPARTEALMACEN X "
             "      JOIN LINEASPARTEALMACEN L ON (L.IDLINEASPARTEALMACEN = X.LINEAPARTEALMACEN) "
             "      JOIN MOVIMIENTOSALMACEN M ON (M.IDMOVIMIENTOSALMACEN = L.MOVIMIENTOALMACEN) "
             "      JOIN TIPOSMOVIMIENTOSALMACEN T ON (T.IDTIPOSMOVIMIENTOSALMACEN = M.TIPOMOVIMIENTO) "
             "    UNION ALL "
-            "    SELECT X.LOTE, L.ALMACEN, T.SIGNO * X.CANTIDADPEDIDASTOCK1, T.SIGNO * X.CANTIDADPEDIDASTOCK2 "
+            "    SELECT X.LOTE, L.ALMACEN, T.SIGNO * X.CANTIDADPEDIDASTOCK1, T.SIGNO * "
+            "X.CANTIDADPEDIDASTOCK2 "
             "      FROM LOTESLINEAALBVENTA X "
             "      JOIN LINEASALBARANVENTA L ON (L.IDLINEASALBARANVENTA = X.LINEAALBVENTA) "
             "      JOIN MOVIMIENTOSALMACEN M ON (M.IDMOVIMIENTOSALMACEN = L.MOVIMIENTOALMACEN) "
@@ -315,10 +366,15 @@ private slots:
 
         // A plant never sells what it does not have.
         QCOMPARE(scalar(att, QStringLiteral("SELECT COUNT(*) FROM ARTICULOSALMACEN "
-                                            "WHERE STOCKACTUAL1 < -0.000001 OR STOCKACTUAL2 < -0.000001")).toInt(), 0);
+                                            "WHERE STOCKACTUAL1 < -0.000001 OR STOCKACTUAL2 < -0.000001"))
+                     .toInt(),
+                 0);
         QCOMPARE(scalar(att, QStringLiteral("SELECT COUNT(*) FROM LOTESALMACEN "
-                                            "WHERE CANTIDADSTOCK1 < -0.000001 OR CANTIDADSTOCK2 < -0.000001")).toInt(), 0);
-        // The written-off lots are empty; lot 2 went 40 pieces to dispatch, sold 6 (344 - 51.9 - 12 - 20 kg) and got one back.
+                                            "WHERE CANTIDADSTOCK1 < -0.000001 OR CANTIDADSTOCK2 < -0.000001"))
+                     .toInt(),
+                 0);
+        // The written-off lots are empty; lot 2 went 40 pieces to dispatch, sold 6 (344 - 51.9 - 12 - 20 kg)
+        // and got one back.
         COMPARE_AMOUNTS(lotStock(att, 1, 2), (QList<double>{0, 0}));
         COMPARE_AMOUNTS(lotStock(att, 4, 2), (QList<double>{0, 0}));
         COMPARE_AMOUNTS(lotStock(att, 2, 3), (QList<double>{35, 268.5}));
@@ -327,38 +383,53 @@ private slots:
     void moduleUpdateApplies() {
         Attachment att = demo();
         QCOMPARE(applyModuleUpdate(att), QStringList());
-        QCOMPARE(scalar(att, QStringLiteral("SELECT COALESCE(OBJID, 0) as OBJID FROM BDO5 WHERE (OBJID = 81)")).toInt(), 81);
+        QCOMPARE(
+            scalar(att, QStringLiteral("SELECT COALESCE(OBJID, 0) as OBJID FROM BDO5 WHERE (OBJID = 81)"))
+                .toInt(),
+            81);
 
         // A lot inserted without id takes one past the demo's lots and the module's defaults.
-        exec(att, QStringLiteral("INSERT INTO LOTES (NUMEROLOTE, ARTICULO, DISPONIBLE) VALUES ('JC-2502', 1, 1)"));
-        QCOMPARE(row(att, QStringLiteral("SELECT IDLOTES, LOTECERRADOSN FROM LOTES WHERE NUMEROLOTE = 'JC-2502'")),
-                 (QVariantList{10, 0}));
+        exec(att,
+             QStringLiteral("INSERT INTO LOTES (NUMEROLOTE, ARTICULO, DISPONIBLE) VALUES ('JC-2502', 1, 1)"));
+        QCOMPARE(
+            row(att, QStringLiteral("SELECT IDLOTES, LOTECERRADOSN FROM LOTES WHERE NUMEROLOTE = 'JC-2502'")),
+            (QVariantList{10, 0}));
 
         // The packaging trigger rounds through f_fixedPoint: 10 of 300 kilos is 3.33 %.
         exec(att, QStringLiteral("UPDATE LOTES SET KILOSFABRICADOS = 300 WHERE IDLOTES = 3"));
-        exec(att, QStringLiteral("INSERT INTO LOTESENVASADOS (IDLOTESENVASADOS, LOTE, FECHAENVASADO, KILOSMERMAENVASADO) "
-                                 "VALUES (1, 3, 'NOW', 10)"));
-        exec(att, QStringLiteral("INSERT INTO LOTESENVASADOS (IDLOTESENVASADOS, LOTE, FECHAENVASADO, KILOSMERMAENVASADO) "
-                                 "VALUES (2, 3, 'NOW', 5)"));
+        exec(att,
+             QStringLiteral(
+                 "INSERT INTO LOTESENVASADOS (IDLOTESENVASADOS, LOTE, FECHAENVASADO, KILOSMERMAENVASADO) "
+                 "VALUES (1, 3, 'NOW', 10)"));
+        exec(att,
+             QStringLiteral(
+                 "INSERT INTO LOTESENVASADOS (IDLOTESENVASADOS, LOTE, FECHAENVASADO, KILOSMERMAENVASADO) "
+                 "VALUES (2, 3, 'NOW', 5)"));
         exec(att, QStringLiteral("DELETE FROM LOTESENVASADOS WHERE IDLOTESENVASADOS = 2"));
-        COMPARE_AMOUNTS(amounts(row(att, QStringLiteral("SELECT KILOSMERMAENVASADO, PORCENTAJEMERMAENVASADO FROM LOTES "
-                                                        "WHERE IDLOTES = 3"))),
-                        (QList<double>{10, 3.33}));
+        COMPARE_AMOUNTS(
+            amounts(row(att, QStringLiteral("SELECT KILOSMERMAENVASADO, PORCENTAJEMERMAENVASADO FROM LOTES "
+                                            "WHERE IDLOTES = 3"))),
+            (QList<double>{10, 3.33}));
 
         // Re-pointing a sale's movement to the raw material corrects the stock once,
         // by the module's procedure alone, and the line's later rewrite of its lot
         // list leaves the movement where the procedure put it.
         const int movement = scalar(att, QStringLiteral("SELECT MOVIMIENTOALMACEN FROM LINEASALBARANVENTA "
-                                                        "WHERE IDLINEASALBARANVENTA = 7")).toInt();
+                                                        "WHERE IDLINEASALBARANVENTA = 7"))
+                                 .toInt();
         const QList<double> ham = articleStock(att, 1, 3), sliced = articleStock(att, 10, 3);
-        exec(att, QStringLiteral("EXECUTE PROCEDURE PRAJUSTARSTOCKMATERIAPRIMA(1, 120, 12, 1, 3, :M)"), {movement});
-        exec(att, QStringLiteral("UPDATE LineasAlbaranVenta SET LOTESASOCIADOS = f_StrBlob(:Lotes) "
-                                 "WHERE IdLineasAlbaranVenta = :Linea"),
+        exec(att, QStringLiteral("EXECUTE PROCEDURE PRAJUSTARSTOCKMATERIAPRIMA(1, 120, 12, 1, 3, :M)"),
+             {movement});
+        exec(att,
+             QStringLiteral("UPDATE LineasAlbaranVenta SET LOTESASOCIADOS = f_StrBlob(:Lotes) "
+                            "WHERE IdLineasAlbaranVenta = :Linea"),
              {QStringLiteral("JC-2402"), 7});
         COMPARE_AMOUNTS(articleStock(att, 1, 3) - ham, (QList<double>{0, 108}));
         COMPARE_AMOUNTS(articleStock(att, 10, 3) - sliced, (QList<double>{0, 0}));
-        COMPARE_AMOUNTS(amounts(row(att, QStringLiteral("SELECT ARTICULO, CANTIDADSTOCK2 FROM MOVIMIENTOSALMACEN "
-                                                        "WHERE IDMOVIMIENTOSALMACEN = :M"), {movement})),
+        COMPARE_AMOUNTS(amounts(row(att,
+                                    QStringLiteral("SELECT ARTICULO, CANTIDADSTOCK2 FROM MOVIMIENTOSALMACEN "
+                                                   "WHERE IDMOVIMIENTOSALMACEN = :M"),
+                                    {movement})),
                         (QList<double>{1, 12}));
     }
 
@@ -369,10 +440,13 @@ private slots:
         params.user = QStringLiteral("MJRUIZ");
         Attachment att = Attachment::attach(copyOf(demo_), params);
         addDocumentLine(att, QStringLiteral("S"), 2, 1, 1, 8.5);
-        exec(att, QStringLiteral("INSERT INTO LOTESLINEAPARTEALMACEN (LOTE, LINEAPARTEALMACEN, CANTIDADPEDIDASTOCK2) "
-                                 "VALUES (3, 100, 8.5)"));
+        exec(att, QStringLiteral(
+                      "INSERT INTO LOTESLINEAPARTEALMACEN (LOTE, LINEAPARTEALMACEN, CANTIDADPEDIDASTOCK2) "
+                      "VALUES (3, 100, 8.5)"));
         exec(att, QStringLiteral("EXECUTE PROCEDURE PRBORRARLINEAALBARANVENTA (11)"));
-        QCOMPARE(scalar(att, QStringLiteral("SELECT NUMERO FROM PARTEALMACEN WHERE IDPARTEALMACEN = 100")).toInt(), 10);
+        QCOMPARE(
+            scalar(att, QStringLiteral("SELECT NUMERO FROM PARTEALMACEN WHERE IDPARTEALMACEN = 100")).toInt(),
+            10);
         COMPARE_AMOUNTS(lotStock(att, 3, 2), (QList<double>{125, 1071.5}));
     }
 
@@ -380,65 +454,92 @@ private slots:
     // all prepare against the suite's tables once the module's update is in.
     void moduleStatementsPrepare_data() {
         QTest::addColumn<QString>("sql");
-        const auto add = [](const char* name, const char* sql) { QTest::newRow(name) << QString::fromUtf8(sql); };
-        add("lot", "SELECT L.IDLOTES, L.NUMEROLOTE, L.OBSERVACIONES, L.DISPONIBLE, L.FECHACADUCIDAD, L.ARTICULO, "
-                   "L.CODIGOBARRAS, L.KILOSFABRICADOS, L.KILOSFINALESMERMA, L.KILOSMERMAENVASADO, L.FECHAFABRICACION, "
-                   "L.FECHACIERRELOTE, L.PORCENTAJEMERMAENVASADO, L.PORCENTAJEMERMAFINAL, L.USUARIOCREACION, "
-                   "L.USUARIOCIERRE, L.LOTECERRADOSN, L.PERCHASFABRICADAS, A.CODIGO, A.NOMBRE FROM LOTES L "
-                   "LEFT OUTER JOIN ARTICULOS A ON (L.ARTICULO = A.IDARTICULOS) WHERE (L.IDLOTES = :IDLOTES)");
+        const auto add = [](const char* name, const char* sql) {
+            QTest::newRow(name) << QString::fromUtf8(sql);
+        };
+        add("lot",
+            "SELECT L.IDLOTES, L.NUMEROLOTE, L.OBSERVACIONES, L.DISPONIBLE, L.FECHACADUCIDAD, L.ARTICULO, "
+            "L.CODIGOBARRAS, L.KILOSFABRICADOS, L.KILOSFINALESMERMA, L.KILOSMERMAENVASADO, "
+            "L.FECHAFABRICACION, "
+            "L.FECHACIERRELOTE, L.PORCENTAJEMERMAENVASADO, L.PORCENTAJEMERMAFINAL, L.USUARIOCREACION, "
+            "L.USUARIOCIERRE, L.LOTECERRADOSN, L.PERCHASFABRICADAS, A.CODIGO, A.NOMBRE FROM LOTES L "
+            "LEFT OUTER JOIN ARTICULOS A ON (L.ARTICULO = A.IDARTICULOS) WHERE (L.IDLOTES = :IDLOTES)");
         add("article photo", "SELECT FOTO FROM ARTICULOS WHERE (IDARTICULOS=:ParArticulo)");
         add("shelf", "SELECT ESTANTERIA FROM LOTESALMACEN WHERE LOTE = :LOTE AND ALMACEN = :ALMACEN");
-        add("shelf update", "UPDATE LOTESALMACEN SET ESTANTERIA = :ESTANTERIA WHERE LOTE = :LOTE AND ALMACEN = :ALMACEN");
+        add("shelf update",
+            "UPDATE LOTESALMACEN SET ESTANTERIA = :ESTANTERIA WHERE LOTE = :LOTE AND ALMACEN = :ALMACEN");
         add("lot closing browser",
-            "SELECT L.IDLOTES, L.NUMEROLOTE, L.OBSERVACIONES, L.DISPONIBLE, L.FECHACADUCIDAD, L.ARTICULO, L.CODIGOBARRAS, "
-            "L.KILOSFABRICADOS, L.KILOSFINALESMERMA, L.KILOSMERMAENVASADO, L.FECHAFABRICACION, L.FECHACIERRELOTE, "
-            "L.PORCENTAJEMERMAENVASADO, L.PORCENTAJEMERMAFINAL, L.USUARIOCREACION, L.USUARIOCIERRE, L.LOTECERRADOSN, "
-            "L.PERCHASFABRICADAS, A.CODIGO, A.NOMBRE, A.DOBLESTOCK, A.GRUPOEMPRESAS, LA.ALMACEN, LA.CANTIDADSTOCK1, "
+            "SELECT L.IDLOTES, L.NUMEROLOTE, L.OBSERVACIONES, L.DISPONIBLE, L.FECHACADUCIDAD, L.ARTICULO, "
+            "L.CODIGOBARRAS, "
+            "L.KILOSFABRICADOS, L.KILOSFINALESMERMA, L.KILOSMERMAENVASADO, L.FECHAFABRICACION, "
+            "L.FECHACIERRELOTE, "
+            "L.PORCENTAJEMERMAENVASADO, L.PORCENTAJEMERMAFINAL, L.USUARIOCREACION, L.USUARIOCIERRE, "
+            "L.LOTECERRADOSN, "
+            "L.PERCHASFABRICADAS, A.CODIGO, A.NOMBRE, A.DOBLESTOCK, A.GRUPOEMPRESAS, LA.ALMACEN, "
+            "LA.CANTIDADSTOCK1, "
             "LA.CANTIDADSTOCK2, LA.ESTANTERIA, AL.CODIGO AS CODIGOALMACEN, AL.NOMBRE AS NOMBREALMACEN "
             "FROM LOTESALMACEN LA LEFT OUTER JOIN LOTES L ON (LA.LOTE = L.IDLOTES) "
             "LEFT OUTER JOIN ARTICULOS A ON (L.ARTICULO = A.IDARTICULOS) "
             "LEFT OUTER JOIN ALMACENES AL ON (LA.ALMACEN = AL.IDALMACENES) "
             "WHERE (L.ARTICULO = :IDARTICULOS) AND ((L.FECHAFABRICACION >= \"01/01/2024\") "
             "AND (L.FECHAFABRICACION < \"01/01/2025\")) AND (L.LOTECERRADOSN = 1)");
-        add("packaging totals", "SELECT SUM(PERCHAS) AS PERCHAS, SUM(KILOSPESADOS) AS KILOSPESADOS, "
-                                "SUM(KILOSMERMAENVASADO) AS KILOSMERMAENVASADO FROM LOTESENVASADOS WHERE (LOTE = :IDLOTE);");
+        add("packaging totals",
+            "SELECT SUM(PERCHAS) AS PERCHAS, SUM(KILOSPESADOS) AS KILOSPESADOS, "
+            "SUM(KILOSMERMAENVASADO) AS KILOSMERMAENVASADO FROM LOTESENVASADOS WHERE (LOTE = :IDLOTE);");
         add("lot availability", "SELECT (CANTIDADSTOCK1 + CANTIDADSTOCK2) AS CANTIDAD FROM LOTESALMACEN "
                                 "WHERE (LOTE = :ParLote) AND (ALMACEN = :ParAlmacen)");
         add("last closed lots",
-            "SELECT FIRST 30 IDLOTES, A.PRECIOMEDIOCOSTE, L.FECHAFABRICACION, L.NUMEROLOTE, L.PRECIOCOSTELOTE, "
+            "SELECT FIRST 30 IDLOTES, A.PRECIOMEDIOCOSTE, L.FECHAFABRICACION, L.NUMEROLOTE, "
+            "L.PRECIOCOSTELOTE, "
             "L.PRECIOMEDIOCOSTEARTICULO, L.KILOSFABRICADOS, L.KILOSFINALESMERMA, L.KILOSMERMAENVASADO, "
-            "L.FECHACIERRELOTE, L.PORCENTAJEMERMAENVASADO, L.PORCENTAJEMERMAFINAL, C.PRECIOCOSTOCERRADO, C.CANTIDAD1, "
+            "L.FECHACIERRELOTE, L.PORCENTAJEMERMAENVASADO, L.PORCENTAJEMERMAFINAL, C.PRECIOCOSTOCERRADO, "
+            "C.CANTIDAD1, "
             "C.CANTIDAD2, C.FECHAPARTECERRADO, A.DOBLESTOCK, AE.PRECIOULTIMACOMPRA AS PUCENVASE, "
             "AE.UNIDADESCAJA AS UNIDADESCAJAENVASE, AE.TIPOARTICULO FROM LOTES L "
-            "LEFT OUTER JOIN CABEPROD C ON (L.IDLOTES = C.LOTE) INNER JOIN ARTICULOS A ON (A.IDARTICULOS = L.ARTICULO) "
-            "LEFT OUTER JOIN ARTICULOS AE ON (AE.IDARTICULOS = A.ENVASEASOCIADO) WHERE (L.ARTICULO = :PARIDARTICULO) "
+            "LEFT OUTER JOIN CABEPROD C ON (L.IDLOTES = C.LOTE) INNER JOIN ARTICULOS A ON (A.IDARTICULOS = "
+            "L.ARTICULO) "
+            "LEFT OUTER JOIN ARTICULOS AE ON (AE.IDARTICULOS = A.ENVASEASOCIADO) WHERE (L.ARTICULO = "
+            ":PARIDARTICULO) "
             "AND (L.FECHACIERRELOTE <= \"10/6/2025 10:00:00\") ORDER BY L.FECHACIERRELOTE DESC");
-        add("article cost", "UPDATE ARTICULOS SET PRECIOMEDIOCOSTE = :PMC WHERE (IDARTICULOS = :IdArticulo);");
-        add("lot cost", "UPDATE LOTES SET PRECIOCOSTELOTE = :PCL, PRECIOMEDIOCOSTEARTICULO = :PMC WHERE (IDLOTES = :IDLOTE);");
-        add("sale products",
-            "SELECT A.IDARTICULOS, A.DOBLESTOCK AS DOBLESTOCKART, A.PESOUNIDAD, A.CODIGO, A.NOMBRE, A.PRECIOMEDIOCOSTE, "
-            "AE.PRECIOULTIMACOMPRA AS PUCENVASE, AE.UNIDADESCAJA AS UNIDADESCAJAENVASE, AE.TIPOARTICULO FROM ARTICULOS A "
-            "LEFT OUTER JOIN ARTICULOS AE ON (A.ENVASEASOCIADO = AE.IDARTICULOS) WHERE (A.MATERIAPRIMA = :ParIdArticulo) "
-            "ORDER BY A.CODIGO;");
+        add("article cost",
+            "UPDATE ARTICULOS SET PRECIOMEDIOCOSTE = :PMC WHERE (IDARTICULOS = :IdArticulo);");
+        add("lot cost", "UPDATE LOTES SET PRECIOCOSTELOTE = :PCL, PRECIOMEDIOCOSTEARTICULO = :PMC WHERE "
+                        "(IDLOTES = :IDLOTE);");
+        add("sale products", "SELECT A.IDARTICULOS, A.DOBLESTOCK AS DOBLESTOCKART, A.PESOUNIDAD, A.CODIGO, "
+                             "A.NOMBRE, A.PRECIOMEDIOCOSTE, "
+                             "AE.PRECIOULTIMACOMPRA AS PUCENVASE, AE.UNIDADESCAJA AS UNIDADESCAJAENVASE, "
+                             "AE.TIPOARTICULO FROM ARTICULOS A "
+                             "LEFT OUTER JOIN ARTICULOS AE ON (A.ENVASEASOCIADO = AE.IDARTICULOS) WHERE "
+                             "(A.MATERIAPRIMA = :ParIdArticulo) "
+                             "ORDER BY A.CODIGO;");
         add("sale product cost", "UPDATE ARTICULOS SET PRECIOMEDIOCOSTE = :PMC, PRECIOULTIMACOMPRA = :PUC "
                                  "WHERE (IDARTICULOS = :IdArticulo);");
         add("series lookup", "SELECT DISTINCT CODIGO, NOMBRE, IDSERIESDOCUMENTOS FROM SERIESDOCUMENTOS "
                              "WHERE (CODIGO LIKE :P1) AND SERIESDOCUMENTOS.Empresa = :V ORDER BY CODIGO");
-        add("article lookup", "SELECT DISTINCT A.CODIGO, A.NOMBRE, A.DOBLESTOCK, A.IDARTICULOS FROM ARTICULOS A "
-                              "WHERE (A.CODIGO LIKE :P1) AND A.GrupoEmpresas = :V AND A.DESCATALOGADO = 0");
-        add("warehouse lookup", "SELECT CODIGO, NOMBRE, IDALMACENES FROM ALMACENES WHERE ALMACENES.GrupoEmpresas = :V");
-        add("listing lot lookup", "SELECT L.NumeroLote, L.FechaCaducidad, L.IdLotes, L.ARTICULO, A.CODIGO FROM LOTES L "
-                                  "LEFT OUTER JOIN ARTICULOS A ON (L.ARTICULO = A.IDARTICULOS) "
-                                  "WHERE A.CODIGO >= :Desde AND A.CODIGO <= :Hasta");
+        add("article lookup",
+            "SELECT DISTINCT A.CODIGO, A.NOMBRE, A.DOBLESTOCK, A.IDARTICULOS FROM ARTICULOS A "
+            "WHERE (A.CODIGO LIKE :P1) AND A.GrupoEmpresas = :V AND A.DESCATALOGADO = 0");
+        add("warehouse lookup",
+            "SELECT CODIGO, NOMBRE, IDALMACENES FROM ALMACENES WHERE ALMACENES.GrupoEmpresas = :V");
+        add("listing lot lookup",
+            "SELECT L.NumeroLote, L.FechaCaducidad, L.IdLotes, L.ARTICULO, A.CODIGO FROM LOTES L "
+            "LEFT OUTER JOIN ARTICULOS A ON (L.ARTICULO = A.IDARTICULOS) "
+            "WHERE A.CODIGO >= :Desde AND A.CODIGO <= :Hasta");
         add("warehouse documents",
-            "SELECT PA.IDPARTEALMACEN, PA.NUMERO, PA.REFERENCIAPARTE, PA.FECHAPARTE, PA.NOTASPARTE, PA.TIPOMOVIMIENTO, "
-            "PA.FECHAALTA, PA.FECHAMODIFICACION, PA.USUARIOALTA, PA.USUARIOMODIFICACION, PA.EMPRESA, PA.SERIEDOCUMENTO, "
+            "SELECT PA.IDPARTEALMACEN, PA.NUMERO, PA.REFERENCIAPARTE, PA.FECHAPARTE, PA.NOTASPARTE, "
+            "PA.TIPOMOVIMIENTO, "
+            "PA.FECHAALTA, PA.FECHAMODIFICACION, PA.USUARIOALTA, PA.USUARIOMODIFICACION, PA.EMPRESA, "
+            "PA.SERIEDOCUMENTO, "
             "PA.ALMACEN, PA.AGENTECOMPRA, PA.AGENTEVENTA, PA.CLIENTE, PA.PROVEEDOR, PA.ALMACENDESTINO, "
             "S.CODIGO AS CODIGOSERIE, AL.CODIGO AS CODIGOALMACEN, AL.NOMBRE AS NOMBREALMACEN, "
-            "AD.CODIGO AS CODIGOALMACENDESTINO, AD.NOMBRE AS NOMBREALMACENDESTINO, AC.CODIGO AS CODIGOAGENTECOMPRA, "
-            "AC.NOMBRE AS NOMBREAGENTECOMPRA, AV.CODIGO AS CODIGOAGENTEVENTA, AV.NOMBRE AS NOMBREAGENTEVENTA, "
-            "C.CODIGO AS CODIGOCLIENTE, C.NOMBRE AS NOMBRECLIENTE, P.CODIGO AS CODIGOPROVEEDOR, P.NOMBRE AS NOMBREPROVEEDOR "
-            "FROM PARTEALMACEN PA INNER JOIN SERIESDOCUMENTOS S ON (S.IDSERIESDOCUMENTOS = PA.SERIEDOCUMENTO) "
+            "AD.CODIGO AS CODIGOALMACENDESTINO, AD.NOMBRE AS NOMBREALMACENDESTINO, AC.CODIGO AS "
+            "CODIGOAGENTECOMPRA, "
+            "AC.NOMBRE AS NOMBREAGENTECOMPRA, AV.CODIGO AS CODIGOAGENTEVENTA, AV.NOMBRE AS "
+            "NOMBREAGENTEVENTA, "
+            "C.CODIGO AS CODIGOCLIENTE, C.NOMBRE AS NOMBRECLIENTE, P.CODIGO AS CODIGOPROVEEDOR, P.NOMBRE AS "
+            "NOMBREPROVEEDOR "
+            "FROM PARTEALMACEN PA INNER JOIN SERIESDOCUMENTOS S ON (S.IDSERIESDOCUMENTOS = "
+            "PA.SERIEDOCUMENTO) "
             "LEFT OUTER JOIN ALMACENES AL ON (AL.IDALMACENES = PA.ALMACEN) "
             "LEFT OUTER JOIN ALMACENES AD ON (AD.IDALMACENES = PA.ALMACENDESTINO) "
             "LEFT OUTER JOIN AGENTESCOMPRA AC ON (AC.IDAGENTESCOMPRA = PA.AGENTECOMPRA) "
@@ -447,139 +548,190 @@ private slots:
             "LEFT OUTER JOIN PROVEEDORES P ON (P.IDPROVEEDORES = PA.PROVEEDOR) "
             "WHERE (PA.IDPARTEALMACEN = :IdParteAlmacen) ORDER BY PA.SERIEDOCUMENTO, PA.NUMERO;");
         add("warehouse document insert",
-            "INSERT INTO PARTEALMACEN (ALMACEN, EMPRESA, FECHAALTA, FECHAMODIFICACION, FECHAPARTE, IDPARTEALMACEN, "
-            "NOTASPARTE, NUMERO, REFERENCIAPARTE, SERIEDOCUMENTO, TIPOMOVIMIENTO, USUARIOALTA) VALUES (:ALMACEN, "
+            "INSERT INTO PARTEALMACEN (ALMACEN, EMPRESA, FECHAALTA, FECHAMODIFICACION, FECHAPARTE, "
+            "IDPARTEALMACEN, "
+            "NOTASPARTE, NUMERO, REFERENCIAPARTE, SERIEDOCUMENTO, TIPOMOVIMIENTO, USUARIOALTA) VALUES "
+            "(:ALMACEN, "
             ":EMPRESA, :FECHAALTA, :FECHAMODIFICACION, :FECHAPARTE, :IDPARTEALMACEN, :NOTASPARTE, :NUMERO, "
             ":REFERENCIAPARTE, :SERIEDOCUMENTO, :TIPOMOVIMIENTO, :USUARIOALTA)");
         add("warehouse document lines",
-            "SELECT LPA.IDLINEASPARTEALMACEN, LPA.NUMEROLINEA, LPA.CANTIDADSTOCK1, LPA.CANTIDADSTOCK2, LPA.OBSERVACIONES, "
-            "LPA.LARGO, LPA.ANCHO, LPA.ALTO, LPA.UNIDADES, LPA.TIPODIMENSIONARTICULO, LPA.PARTEALMACEN, LPA.ARTICULO, "
-            "LPA.ALMACEN, LPA.MOVIMIENTOALMACEN, LPA.GASTO, LPA.IMPORTEDESCUENTOS, LPA.PRECIO, LPA.LOTESASOCIADOS, "
-            "LPA.NUMEROSDESERIE, LPA.REFERENCIALINEAS, CA.CODIGOARTICULO, CA.NOMBREARTICULO, A.MESESGARANTIACOMPRA, "
+            "SELECT LPA.IDLINEASPARTEALMACEN, LPA.NUMEROLINEA, LPA.CANTIDADSTOCK1, LPA.CANTIDADSTOCK2, "
+            "LPA.OBSERVACIONES, "
+            "LPA.LARGO, LPA.ANCHO, LPA.ALTO, LPA.UNIDADES, LPA.TIPODIMENSIONARTICULO, LPA.PARTEALMACEN, "
+            "LPA.ARTICULO, "
+            "LPA.ALMACEN, LPA.MOVIMIENTOALMACEN, LPA.GASTO, LPA.IMPORTEDESCUENTOS, LPA.PRECIO, "
+            "LPA.LOTESASOCIADOS, "
+            "LPA.NUMEROSDESERIE, LPA.REFERENCIALINEAS, CA.CODIGOARTICULO, CA.NOMBREARTICULO, "
+            "A.MESESGARANTIACOMPRA, "
             "A.LOTES, A.DOBLESTOCK, A.UnidadesCaja as UnidadesCajasArticulo, AL.CODIGO AS CODIGOALMACEN, "
             "AL.NOMBRE AS NOMBREALMACEN, "
             "PA.FECHAPARTE AS FECHAPARTEALMACEN FROM LINEASPARTEALMACEN LPA "
             "INNER JOIN PARTEALMACEN PA ON (PA.IDPARTEALMACEN = LPA.PARTEALMACEN) "
             "LEFT OUTER JOIN CARACTERISTICASARTICULO CA ON (CA.IDCARACTERISTICASARTICULO = LPA.ARTICULO) "
             "LEFT OUTER JOIN ARTICULOS A ON (A.IDARTICULOS = LPA.ARTICULO) "
-            "LEFT OUTER JOIN ALMACENES AL ON (AL.IDALMACENES = LPA.ALMACEN) WHERE (LPA.PARTEALMACEN = :IDPARTEALMACEN) ORDER BY LPA.NUMEROLINEA;");
+            "LEFT OUTER JOIN ALMACENES AL ON (AL.IDALMACENES = LPA.ALMACEN) WHERE (LPA.PARTEALMACEN = "
+            ":IDPARTEALMACEN) ORDER BY LPA.NUMEROLINEA;");
         add("warehouse document line insert",
-            "INSERT INTO LINEASPARTEALMACEN (ALMACEN, ALTO, ANCHO, ARTICULO, CANTIDADSTOCK1, CANTIDADSTOCK2, GASTO, "
+            "INSERT INTO LINEASPARTEALMACEN (ALMACEN, ALTO, ANCHO, ARTICULO, CANTIDADSTOCK1, CANTIDADSTOCK2, "
+            "GASTO, "
             "IDLINEASPARTEALMACEN, IMPORTEDESCUENTOS, LARGO, LOTESASOCIADOS, MOVIMIENTOALMACEN, NUMEROLINEA, "
-            "NUMEROSDESERIE, OBSERVACIONES, PARTEALMACEN, PRECIO, REFERENCIALINEAS, TIPODIMENSIONARTICULO, UNIDADES) "
-            "VALUES (:ALMACEN, :ALTO, :ANCHO, :ARTICULO, :CANTIDADSTOCK1, :CANTIDADSTOCK2, :GASTO, :IDLINEASPARTEALMACEN, "
+            "NUMEROSDESERIE, OBSERVACIONES, PARTEALMACEN, PRECIO, REFERENCIALINEAS, TIPODIMENSIONARTICULO, "
+            "UNIDADES) "
+            "VALUES (:ALMACEN, :ALTO, :ANCHO, :ARTICULO, :CANTIDADSTOCK1, :CANTIDADSTOCK2, :GASTO, "
+            ":IDLINEASPARTEALMACEN, "
             ":IMPORTEDESCUENTOS, :LARGO, :LOTESASOCIADOS, :MOVIMIENTOALMACEN, :NUMEROLINEA, :NUMEROSDESERIE, "
             ":OBSERVACIONES, :PARTEALMACEN, :PRECIO, :REFERENCIALINEAS, :TIPODIMENSIONARTICULO, :UNIDADES)");
         add("lots of a warehouse document line",
             "SELECT LOTESLINEAPARTEALMACEN.LOTE, LOTESLINEAPARTEALMACEN.LINEAPARTEALMACEN, "
             "LOTESLINEAPARTEALMACEN.CANTIDADPEDIDASTOCK1, LOTESLINEAPARTEALMACEN.CANTIDADPEDIDASTOCK2, "
             "LOTESLINEAPARTEALMACEN.FECHA_CONSUMO_PREFERENTE, LOTES.NUMEROLOTE AS NombreLote, "
-            "LOTES.FECHACADUCIDAD AS FechaLote, LOTES.DISPONIBLE, LOTES.LOTE_INTERNO FROM LOTESLINEAPARTEALMACEN "
+            "LOTES.FECHACADUCIDAD AS FechaLote, LOTES.DISPONIBLE, LOTES.LOTE_INTERNO FROM "
+            "LOTESLINEAPARTEALMACEN "
             "LEFT OUTER JOIN LOTES ON (LOTES.IDLOTES = LOTESLINEAPARTEALMACEN.LOTE) "
             "LEFT OUTER JOIN LINEASPARTEALMACEN ON (LINEASPARTEALMACEN.IDLINEASPARTEALMACEN = "
             "LOTESLINEAPARTEALMACEN.LINEAPARTEALMACEN) "
-            "WHERE (LOTESLINEAPARTEALMACEN.LINEAPARTEALMACEN = :IDLINEAPARTEALMACEN) ORDER BY LOTES.NUMEROLOTE");
-        add("movement", "SELECT IDMOVIMIENTOSALMACEN, FECHAMOVIMIENTO, DESCRIPCIONMOVIMIENTO, CANTIDADSTOCK1, CANTIDADSTOCK2, "
-                        "EMPRESA, TIPOMOVIMIENTO, ALMACEN, LOTE, MOVIMIENTOORIGEN, ARTICULO FROM MOVIMIENTOSALMACEN "
-                        "WHERE (IDMOVIMIENTOSALMACEN = :ParIdMovimiento);");
-        add("movement update", "UPDATE MOVIMIENTOSALMACEN SET FECHAMOVIMIENTO = :FECHAMOVIMIENTO, DESCRIPCIONMOVIMIENTO = "
-                               ":DESCRIPCIONMOVIMIENTO, CANTIDADSTOCK1 = :CANTIDADSTOCK1, CANTIDADSTOCK2 = :CANTIDADSTOCK2, "
-                               "EMPRESA = :EMPRESA, TIPOMOVIMIENTO = :TIPOMOVIMIENTO, ALMACEN = :ALMACEN, LOTE = :LOTE, "
-                               "MOVIMIENTOORIGEN = :MOVIMIENTOORIGEN, ARTICULO = :ARTICULO "
-                               "WHERE IDMOVIMIENTOSALMACEN = :OLD_IDMOVIMIENTOSALMACEN");
-        add("stock check", "SELECT AA.STOCKACTUAL1, AA.STOCKACTUAL2, AA.STOCKASIGNADO1, AA.STOCKASIGNADO2, A.AFECTASTOCK "
-                           "FROM ARTICULOSALMACEN AA INNER JOIN ARTICULOS A ON (AA.ARTICULOCARACTERISTICA = A.IDARTICULOS) "
-                           "WHERE ((AA.ARTICULOCARACTERISTICA = 1) AND (AA.ALMACEN = 2))");
-        add("lot already on the line", "Select count(*) AS Contador From LotesLineaParteAlmacen where Lote = 2 "
-                                       "and LineaParteAlmacen = 29");
+            "WHERE (LOTESLINEAPARTEALMACEN.LINEAPARTEALMACEN = :IDLINEAPARTEALMACEN) ORDER BY "
+            "LOTES.NUMEROLOTE");
+        add("movement",
+            "SELECT IDMOVIMIENTOSALMACEN, FECHAMOVIMIENTO, DESCRIPCIONMOVIMIENTO, CANTIDADSTOCK1, "
+            "CANTIDADSTOCK2, "
+            "EMPRESA, TIPOMOVIMIENTO, ALMACEN, LOTE, MOVIMIENTOORIGEN, ARTICULO FROM MOVIMIENTOSALMACEN "
+            "WHERE (IDMOVIMIENTOSALMACEN = :ParIdMovimiento);");
+        add("movement update",
+            "UPDATE MOVIMIENTOSALMACEN SET FECHAMOVIMIENTO = :FECHAMOVIMIENTO, DESCRIPCIONMOVIMIENTO = "
+            ":DESCRIPCIONMOVIMIENTO, CANTIDADSTOCK1 = :CANTIDADSTOCK1, CANTIDADSTOCK2 = :CANTIDADSTOCK2, "
+            "EMPRESA = :EMPRESA, TIPOMOVIMIENTO = :TIPOMOVIMIENTO, ALMACEN = :ALMACEN, LOTE = :LOTE, "
+            "MOVIMIENTOORIGEN = :MOVIMIENTOORIGEN, ARTICULO = :ARTICULO "
+            "WHERE IDMOVIMIENTOSALMACEN = :OLD_IDMOVIMIENTOSALMACEN");
+        add("stock check",
+            "SELECT AA.STOCKACTUAL1, AA.STOCKACTUAL2, AA.STOCKASIGNADO1, AA.STOCKASIGNADO2, A.AFECTASTOCK "
+            "FROM ARTICULOSALMACEN AA INNER JOIN ARTICULOS A ON (AA.ARTICULOCARACTERISTICA = A.IDARTICULOS) "
+            "WHERE ((AA.ARTICULOCARACTERISTICA = 1) AND (AA.ALMACEN = 2))");
+        add("lot already on the line",
+            "Select count(*) AS Contador From LotesLineaParteAlmacen where Lote = 2 "
+            "and LineaParteAlmacen = 29");
         add("delivery-note lines",
-            "SELECT LAV.*, CA.CODIGOARTICULO as CodigoCaracteristica, CA.NOMBREARTICULO as NombreArticuloCaracteristicas, "
+            "SELECT LAV.*, CA.CODIGOARTICULO as CodigoCaracteristica, CA.NOMBREARTICULO as "
+            "NombreArticuloCaracteristicas, "
             "CA.ARTICULO as IdArticulo, A.CODIGOEAN, A.LOTES, A.DOBLESTOCK, A.PESOUNIDAD, A.UNIDADESPAQUETE, "
             "A.UNIDADESCAJA as UnidadesCajaArticulo, F.CODIGO AS CODIGOFORMATO, F.NOMBRE AS NOMBREFORMATO, "
-            "F.UNIDADES AS UNIDADESFORMATO, TI.CODIGO AS CODIGOIVA, TI.NOMBRE AS NOMBREIVA, AL.CODIGO AS CODIGOALMACEN, "
+            "F.UNIDADES AS UNIDADESFORMATO, TI.CODIGO AS CODIGOIVA, TI.NOMBRE AS NOMBREIVA, AL.CODIGO AS "
+            "CODIGOALMACEN, "
             "AL.NOMBRE AS NOMBREALMACEN, AV.FECHAALBARAN as FechaAlbaran, AV.CLIENTE as IdCliente "
-            "FROM LINEASALBARANVENTA LAV INNER JOIN ALBARANESVENTA AV ON (AV.IDALBARANESVENTA = LAV.ALBARANVENTA) "
+            "FROM LINEASALBARANVENTA LAV INNER JOIN ALBARANESVENTA AV ON (AV.IDALBARANESVENTA = "
+            "LAV.ALBARANVENTA) "
             "INNER JOIN CARACTERISTICASARTICULO CA ON (LAV.ARTICULO = CA.IDCARACTERISTICASARTICULO) "
-            "INNER JOIN ARTICULOS A ON (CA.ARTICULO = A.IDARTICULOS) INNER JOIN TABLAIVA TI ON (TI.IDTABLAIVA = LAV.TIPOIVA) "
+            "INNER JOIN ARTICULOS A ON (CA.ARTICULO = A.IDARTICULOS) INNER JOIN TABLAIVA TI ON "
+            "(TI.IDTABLAIVA = LAV.TIPOIVA) "
             "LEFT OUTER JOIN FORMATOS F ON (F.IDFORMATOS = LAV.FORMATO) "
             "LEFT OUTER JOIN ALMACENES AL ON (AL.IDALMACENES = LAV.ALMACEN) "
             "WHERE (LAV.ALBARANVENTA = :ParIdAlbaranVenta) ORDER BY LAV.NUMEROLINEA;");
         add("delivery-note line insert",
-            "EXECUTE PROCEDURE PRINSERTARLINEAALBARANVENTA(:IDLINEASALBARANVENTA, :ALBARANVENTA, :NUMEROLINEA, :ARTICULO, "
-            ":NOMBREARTICULO, :ALMACEN, :FORMATO, :CANTIDADSTOCK1, :CANTIDADSTOCK2, :CANTIDADASERVIR1, :CANTIDADASERVIR2, "
-            ":PRECIO, :DESCUENTO1, :DESCUENTO2, :IMPORTEDESCUENTOS, :TIPOIVA, :PORCENTAJEIVA, :PORCENTAJERECARGO, "
+            "EXECUTE PROCEDURE PRINSERTARLINEAALBARANVENTA(:IDLINEASALBARANVENTA, :ALBARANVENTA, "
+            ":NUMEROLINEA, :ARTICULO, "
+            ":NOMBREARTICULO, :ALMACEN, :FORMATO, :CANTIDADSTOCK1, :CANTIDADSTOCK2, :CANTIDADASERVIR1, "
+            ":CANTIDADASERVIR2, "
+            ":PRECIO, :DESCUENTO1, :DESCUENTO2, :IMPORTEDESCUENTOS, :TIPOIVA, :PORCENTAJEIVA, "
+            ":PORCENTAJERECARGO, "
             ":IMPORTE, :LOTESASOCIADOS, :NUMEROSDESERIE, :OBSERVACIONES, 0)");
         add("delivery-note line modify",
-            "EXECUTE PROCEDURE PREDITARLINEAALBARANVENTA(:OLD_IDLINEASALBARANVENTA, :ALBARANVENTA, :NUMEROLINEA, "
-            ":ARTICULO, :NOMBREARTICULO, :ALMACEN, :FORMATO, :CANTIDADSTOCK1, :CANTIDADSTOCK2, :CANTIDADASERVIR1, "
-            ":CANTIDADASERVIR2, :PRECIO, :DESCUENTO1, :DESCUENTO2, :IMPORTEDESCUENTOS, :TIPOIVA, :PORCENTAJEIVA, "
+            "EXECUTE PROCEDURE PREDITARLINEAALBARANVENTA(:OLD_IDLINEASALBARANVENTA, :ALBARANVENTA, "
+            ":NUMEROLINEA, "
+            ":ARTICULO, :NOMBREARTICULO, :ALMACEN, :FORMATO, :CANTIDADSTOCK1, :CANTIDADSTOCK2, "
+            ":CANTIDADASERVIR1, "
+            ":CANTIDADASERVIR2, :PRECIO, :DESCUENTO1, :DESCUENTO2, :IMPORTEDESCUENTOS, :TIPOIVA, "
+            ":PORCENTAJEIVA, "
             ":PORCENTAJERECARGO, :IMPORTE, :NUMEROSDESERIE, :OBSERVACIONES)");
-        add("delivery-note line delete", "EXECUTE PROCEDURE PRBORRARLINEAALBARANVENTA (:OLD_IDLINEASALBARANVENTA)");
+        add("delivery-note line delete",
+            "EXECUTE PROCEDURE PRBORRARLINEAALBARANVENTA (:OLD_IDLINEASALBARANVENTA)");
         add("lots of a delivery-note line",
             "SELECT DISTINCT LOTESLINEAALBVENTA.LOTE, LOTESLINEAALBVENTA.LINEAALBVENTA, "
             "LOTESLINEAALBVENTA.CANTIDADPEDIDASTOCK1, LOTESLINEAALBVENTA.CANTIDADPEDIDASTOCK2, "
-            "LOTESLINEAALBVENTA.FECHA_CONSUMO_PREFERENTE, LOTES.NUMEROLOTE AS NombreLote, LOTES.FECHACADUCIDAD AS FechaLote, "
+            "LOTESLINEAALBVENTA.FECHA_CONSUMO_PREFERENTE, LOTES.NUMEROLOTE AS NombreLote, "
+            "LOTES.FECHACADUCIDAD AS FechaLote, "
             "LOTES.DISPONIBLE, LOTES.LOTE_INTERNO FROM LOTESLINEAALBVENTA "
             "LEFT OUTER JOIN LOTES ON (LOTESLINEAALBVENTA.LOTE = LOTES.IDLOTES) "
             "LEFT OUTER JOIN LINEASALBARANVENTA ON (LOTESLINEAALBVENTA.LINEAALBVENTA = "
-            "LINEASALBARANVENTA.IDLINEASALBARANVENTA) WHERE (LOTESLINEAALBVENTA.LINEAALBVENTA = :IDLINEAALBARANVENTA) "
+            "LINEASALBARANVENTA.IDLINEASALBARANVENTA) WHERE (LOTESLINEAALBVENTA.LINEAALBVENTA = "
+            ":IDLINEAALBARANVENTA) "
             "ORDER BY LOTES.NUMEROLOTE");
         add("lots of a delivery-note line, update",
-            "UPDATE LOTESLINEAALBVENTA SET LOTE = :LOTE, LINEAALBVENTA = :LINEAALBVENTA, CANTIDADPEDIDASTOCK1 = "
+            "UPDATE LOTESLINEAALBVENTA SET LOTE = :LOTE, LINEAALBVENTA = :LINEAALBVENTA, "
+            "CANTIDADPEDIDASTOCK1 = "
             ":CANTIDADPEDIDASTOCK1, CANTIDADPEDIDASTOCK2 = :CANTIDADPEDIDASTOCK2, FECHA_CONSUMO_PREFERENTE = "
             ":FECHA_CONSUMO_PREFERENTE WHERE LOTE = :OLD_LOTE AND LINEAALBVENTA = :OLD_LINEAALBVENTA");
-        add("assigned total", "SELECT SUM(CANTIDADPEDIDASTOCK2) AS Total FROM LOTESLINEAALBVENTA WHERE LINEAALBVENTA = :L");
-        add("article and raw material", "SELECT FOTO, CODIGO, NOMBRE, PRECIOMEDIOCOSTE, DOBLESTOCK FROM ARTICULOS "
-                                        "WHERE (IDARTICULOS=:CaracteristicaArticulo)");
-        add("lot stock", "SELECT CANTIDADSTOCK1, CANTIDADSTOCK2 FROM LOTESALMACEN WHERE LOTE = :IdLotes AND ALMACEN = :IdAlmacen");
-        add("expiry update", " UPDATE LOTES SET FECHACADUCIDAD = :FECHACADUCIDAD WHERE IDLOTES = :OLD_IDLOTES");
-        add("selected lots", "SELECT LOTES.NUMEROLOTE, LOTES.OBSERVACIONES, LOTES.FECHACADUCIDAD, LOTES.IDLOTES FROM LOTES "
-                             "INNER JOIN LOTESLINEAALBVENTA ON (LOTESLINEAALBVENTA.LOTE = LOTES.IDLOTES) "
-                             "WHERE LOTESLINEAALBVENTA.LineaAlbVenta = :ParLinea");
-        add("associated lots, delivery note", "UPDATE LineasAlbaranVenta SET LOTESASOCIADOS = f_StrBlob(:Lotes) "
-                                              "WHERE IdLineasAlbaranVenta = :Linea");
-        add("associated lots, warehouse document", "UPDATE LineasParteAlmacen SET LOTESASOCIADOS = f_StrBlob(:Lotes) "
-                                                   "WHERE IdLineasParteAlmacen = :Linea");
+        add("assigned total",
+            "SELECT SUM(CANTIDADPEDIDASTOCK2) AS Total FROM LOTESLINEAALBVENTA WHERE LINEAALBVENTA = :L");
+        add("article and raw material",
+            "SELECT FOTO, CODIGO, NOMBRE, PRECIOMEDIOCOSTE, DOBLESTOCK FROM ARTICULOS "
+            "WHERE (IDARTICULOS=:CaracteristicaArticulo)");
+        add("lot stock", "SELECT CANTIDADSTOCK1, CANTIDADSTOCK2 FROM LOTESALMACEN WHERE LOTE = :IdLotes AND "
+                         "ALMACEN = :IdAlmacen");
+        add("expiry update",
+            " UPDATE LOTES SET FECHACADUCIDAD = :FECHACADUCIDAD WHERE IDLOTES = :OLD_IDLOTES");
+        add("selected lots",
+            "SELECT LOTES.NUMEROLOTE, LOTES.OBSERVACIONES, LOTES.FECHACADUCIDAD, LOTES.IDLOTES FROM LOTES "
+            "INNER JOIN LOTESLINEAALBVENTA ON (LOTESLINEAALBVENTA.LOTE = LOTES.IDLOTES) "
+            "WHERE LOTESLINEAALBVENTA.LineaAlbVenta = :ParLinea");
+        add("associated lots, delivery note",
+            "UPDATE LineasAlbaranVenta SET LOTESASOCIADOS = f_StrBlob(:Lotes) "
+            "WHERE IdLineasAlbaranVenta = :Linea");
+        add("associated lots, warehouse document",
+            "UPDATE LineasParteAlmacen SET LOTESASOCIADOS = f_StrBlob(:Lotes) "
+            "WHERE IdLineasParteAlmacen = :Linea");
         add("lot lookup",
-            "SELECT LOTES.NumeroLote, LOTES.LOTE_INTERNO, LOTES.FechaCaducidad, LOTESALMACEN.Disponible, LOTES.IdLotes, "
-            "LOTES.PORCENTAJEMERMAENVASADO, LOTESALMACEN.ALMACEN, LOTESALMACEN.CANTIDADSTOCK1, LOTESALMACEN.CANTIDADSTOCK2, "
+            "SELECT LOTES.NumeroLote, LOTES.LOTE_INTERNO, LOTES.FechaCaducidad, LOTESALMACEN.Disponible, "
+            "LOTES.IdLotes, "
+            "LOTES.PORCENTAJEMERMAENVASADO, LOTESALMACEN.ALMACEN, LOTESALMACEN.CANTIDADSTOCK1, "
+            "LOTESALMACEN.CANTIDADSTOCK2, "
             "LOTESALMACEN.ESTANTERIA, ARTICULOS.DIAS_CONSUMO_PREFERENTE_VENTAS FROM LOTES "
-            "LEFT OUTER JOIN LOTESALMACEN ON (LOTESALMACEN.LOTE = LOTES.IDLOTES AND LOTESALMACEN.ALMACEN = :ParAlmacen) "
+            "LEFT OUTER JOIN LOTESALMACEN ON (LOTESALMACEN.LOTE = LOTES.IDLOTES AND LOTESALMACEN.ALMACEN = "
+            ":ParAlmacen) "
             "INNER JOIN ARTICULOS ON (ARTICULOS.IDARTICULOS = LOTES.ARTICULO) "
             "WHERE (LOTES.ARTICULO = :CaracteristicaArticulo) AND (LOTESALMACEN.DISPONIBLE = 1)");
         add("lots in a warehouse",
             "SELECT LOTES.NumeroLote, LOTES.FechaCaducidad, LOTES.Disponible, LOTES.IdLotes, LOTES.Articulo, "
-            "LOTES.PORCENTAJEMERMAENVASADO, LOTESALMACEN.ALMACEN, LOTESALMACEN.CANTIDADSTOCK1, LOTESALMACEN.CANTIDADSTOCK2, "
-            "LOTESALMACEN.ESTANTERIA, LOTES.LOTE_INTERNO, ARTICULOS.DIAS_CONSUMO_PREFERENTE_VENTAS FROM LOTES "
+            "LOTES.PORCENTAJEMERMAENVASADO, LOTESALMACEN.ALMACEN, LOTESALMACEN.CANTIDADSTOCK1, "
+            "LOTESALMACEN.CANTIDADSTOCK2, "
+            "LOTESALMACEN.ESTANTERIA, LOTES.LOTE_INTERNO, ARTICULOS.DIAS_CONSUMO_PREFERENTE_VENTAS FROM "
+            "LOTES "
             "INNER JOIN ARTICULOS ON (ARTICULOS.IDARTICULOS = LOTES.ARTICULO) "
             "INNER JOIN LOTESALMACEN ON (LOTESALMACEN.LOTE = LOTES.IDLOTES) "
             "WHERE (LOTES.ARTICULO = :CaracteristicaArticulo) AND (LOTESALMACEN.ALMACEN = :ParAlmacen)");
         add("a lot in every warehouse",
             "SELECT LOTES.NumeroLote, LOTES.FechaCaducidad, LOTES.Disponible, LOTESALMACEN.CANTIDADSTOCK1, "
-            "LOTESALMACEN.CANTIDADSTOCK2, LOTESALMACEN.ESTANTERIA, ALMACENES.CODIGO, ALMACENES.NOMBRE, LOTES.LOTE_INTERNO "
+            "LOTESALMACEN.CANTIDADSTOCK2, LOTESALMACEN.ESTANTERIA, ALMACENES.CODIGO, ALMACENES.NOMBRE, "
+            "LOTES.LOTE_INTERNO "
             "FROM LOTES INNER JOIN LOTESALMACEN ON (LOTESALMACEN.LOTE = LOTES.IDLOTES) "
             "INNER JOIN ALMACENES ON (ALMACENES.IDALMACENES = LOTESALMACEN.ALMACEN) "
             "WHERE (LOTES.ARTICULO = :CaracteristicaArticulo) AND (LOTES.IDLOTES = :ParIdLote)");
         add("warehouse name", "Select Codigo, Nombre From Almacenes where IdAlmacenes = 2");
-        add("company", "SELECT E.*, E.NOMBRESTOCK1, E.NOMBRESTOCK2, E.LOTEINTERNO_SN, E.USAR_FECHACONSUMOPREFERENTE, "
-                       "E.LOGOTIPO FROM EMPRESAS E WHERE (IDEMPRESAS = :IDEMPRESA)");
-        add("lot listing",
-            "SELECT L.IDLOTES, L.NUMEROLOTE, L.OBSERVACIONES, L.DISPONIBLE, L.FECHACADUCIDAD, L.ARTICULO, L.CODIGOBARRAS, "
-            "L.KILOSFABRICADOS, L.KILOSFINALESMERMA, L.KILOSMERMAENVASADO, L.FECHAFABRICACION, L.FECHACIERRELOTE, "
-            "L.PORCENTAJEMERMAENVASADO, L.PORCENTAJEMERMAFINAL, L.USUARIOCREACION, L.USUARIOCIERRE, L.LOTECERRADOSN, "
-            "L.PERCHASFABRICADAS, A.CODIGO, A.NOMBRE, A.DOBLESTOCK, A.GRUPOEMPRESAS, LA.ALMACEN, LA.CANTIDADSTOCK1, "
-            "LA.CANTIDADSTOCK2, LA.ESTANTERIA, AL.CODIGO AS CODIGOALMACEN, AL.NOMBRE AS NOMBREALMACEN, E.LOGOTIPO, E.NOMBRE "
-            "FROM LOTESALMACEN LA LEFT OUTER JOIN LOTES L ON (LA.LOTE = L.IDLOTES) "
-            "LEFT OUTER JOIN ARTICULOS A ON (L.ARTICULO = A.IDARTICULOS) "
-            "LEFT OUTER JOIN ALMACENES AL ON (LA.ALMACEN = AL.IDALMACENES) "
-            "LEFT OUTER JOIN GRUPOSEMPRESAS GE ON (A.GRUPOEMPRESAS = GE.IDGRUPOSEMPRESAS) "
-            "LEFT OUTER JOIN EMPRESAS E ON (GE.IDGRUPOSEMPRESAS = E.GRUPOEMPRESAS) "
-            "WHERE (A.GRUPOEMPRESAS = :IdGrupoEmpresas) AND (E.IDEMPRESAS = :IdEmpresas) "
-            "AND A.CODIGO >= :ArticuloDesde AND AL.CODIGO <= :AlmacenHasta "
-            "AND L.FECHAFABRICACION >= \"3/1/2025\" AND (L.LOTECERRADOSN = 0) ORDER BY A.CODIGO, L.NUMEROLOTE;");
+        add("company",
+            "SELECT E.*, E.NOMBRESTOCK1, E.NOMBRESTOCK2, E.LOTEINTERNO_SN, E.USAR_FECHACONSUMOPREFERENTE, "
+            "E.LOGOTIPO FROM EMPRESAS E WHERE (IDEMPRESAS = :IDEMPRESA)");
+        add("lot listing", "SELECT L.IDLOTES, L.NUMEROLOTE, L.OBSERVACIONES, L.DISPONIBLE, L.FECHACADUCIDAD, "
+                           "L.ARTICULO, L.CODIGOBARRAS, "
+                           "L.KILOSFABRICADOS, L.KILOSFINALESMERMA, L.KILOSMERMAENVASADO, "
+                           "L.FECHAFABRICACION, L.FECHACIERRELOTE, "
+                           "L.PORCENTAJEMERMAENVASADO, L.PORCENTAJEMERMAFINAL, L.USUARIOCREACION, "
+                           "L.USUARIOCIERRE, L.LOTECERRADOSN, "
+                           "L.PERCHASFABRICADAS, A.CODIGO, A.NOMBRE, A.DOBLESTOCK, A.GRUPOEMPRESAS, "
+                           "LA.ALMACEN, LA.CANTIDADSTOCK1, "
+                           "LA.CANTIDADSTOCK2, LA.ESTANTERIA, AL.CODIGO AS CODIGOALMACEN, AL.NOMBRE AS "
+                           "NOMBREALMACEN, E.LOGOTIPO, E.NOMBRE "
+                           "FROM LOTESALMACEN LA LEFT OUTER JOIN LOTES L ON (LA.LOTE = L.IDLOTES) "
+                           "LEFT OUTER JOIN ARTICULOS A ON (L.ARTICULO = A.IDARTICULOS) "
+                           "LEFT OUTER JOIN ALMACENES AL ON (LA.ALMACEN = AL.IDALMACENES) "
+                           "LEFT OUTER JOIN GRUPOSEMPRESAS GE ON (A.GRUPOEMPRESAS = GE.IDGRUPOSEMPRESAS) "
+                           "LEFT OUTER JOIN EMPRESAS E ON (GE.IDGRUPOSEMPRESAS = E.GRUPOEMPRESAS) "
+                           "WHERE (A.GRUPOEMPRESAS = :IdGrupoEmpresas) AND (E.IDEMPRESAS = :IdEmpresas) "
+                           "AND A.CODIGO >= :ArticuloDesde AND AL.CODIGO <= :AlmacenHasta "
+                           "AND L.FECHAFABRICACION >= \"3/1/2025\" AND (L.LOTECERRADOSN = 0) ORDER BY "
+                           "A.CODIGO, L.NUMEROLOTE;");
         add("packaging listing",
             "SELECT LE.LOTE, LE.FECHAENVASADO, LE.PERCHAS, LE.KILOSPESADOS, LE.PORCENTAJEMERMAENVASADO, "
-            "LE.KILOSMERMAENVASADO, LE.SECADERO, L.NUMEROLOTE, L.LOTECERRADOSN, A.CODIGO, A.NOMBRE, E.LOGOTIPO, "
+            "LE.KILOSMERMAENVASADO, LE.SECADERO, L.NUMEROLOTE, L.LOTECERRADOSN, A.CODIGO, A.NOMBRE, "
+            "E.LOGOTIPO, "
             "E.NOMBRE AS NOMBREEMPRESA, AL.CODIGO AS CODIGOALMACEN, AL.NOMBRE AS NOMBREALMACEN, LA.ALMACEN "
             "FROM LOTESENVASADOS LE LEFT OUTER JOIN LOTES L ON (LE.LOTE = L.IDLOTES) "
             "LEFT OUTER JOIN ARTICULOS A ON (L.ARTICULO = A.IDARTICULOS) "
@@ -588,8 +740,9 @@ private slots:
             "LEFT OUTER JOIN ALMACENES AL ON (LA.ALMACEN = AL.IDALMACENES) "
             "WHERE (A.GRUPOEMPRESAS = :IdGrupoEmpresa)  AND (E.IDEMPRESAS = :IdEmpresa)\n"
             "AND LE.FECHAENVASADO <= \"3/31/2025 23:59:59\" ORDER BY A.CODIGO, L.NUMEROLOTE;");
-        add("document number", "EXECUTE PROCEDURE PROBTENERNUMEROEPARTEALMACEN(:ParEmpresa, :ParSerieDocumento, "
-                               ":ParActualizar)");
+        add("document number",
+            "EXECUTE PROCEDURE PROBTENERNUMEROEPARTEALMACEN(:ParEmpresa, :ParSerieDocumento, "
+            ":ParActualizar)");
         add("double stock", "EXECUTE PROCEDURE PRDOBLESTOCK(:PARIDEMPRESA, :PARIDARTICULO)");
     }
     void moduleStatementsPrepare() {
@@ -619,11 +772,15 @@ private slots:
 
         // A document stored without number takes the next one; one stored with
         // a number of its own moves the count past it.
-        exec(att, QStringLiteral("INSERT INTO PARTEALMACEN (IDPARTEALMACEN, EMPRESA, SERIEDOCUMENTO, TIPOMOVIMIENTO, "
-                                 "FECHAPARTE, ALMACEN) VALUES (100, 1, 1, 'E', 'NOW', 1)"));
-        QCOMPARE(scalar(att, QStringLiteral("SELECT NUMERO FROM PARTEALMACEN WHERE IDPARTEALMACEN = 100")).toInt(), 13);
-        exec(att, QStringLiteral("INSERT INTO PARTEALMACEN (IDPARTEALMACEN, EMPRESA, SERIEDOCUMENTO, NUMERO, "
-                                 "TIPOMOVIMIENTO, FECHAPARTE, ALMACEN) VALUES (101, 1, 1, 50, 'E', 'NOW', 1)"));
+        exec(att, QStringLiteral(
+                      "INSERT INTO PARTEALMACEN (IDPARTEALMACEN, EMPRESA, SERIEDOCUMENTO, TIPOMOVIMIENTO, "
+                      "FECHAPARTE, ALMACEN) VALUES (100, 1, 1, 'E', 'NOW', 1)"));
+        QCOMPARE(
+            scalar(att, QStringLiteral("SELECT NUMERO FROM PARTEALMACEN WHERE IDPARTEALMACEN = 100")).toInt(),
+            13);
+        exec(att,
+             QStringLiteral("INSERT INTO PARTEALMACEN (IDPARTEALMACEN, EMPRESA, SERIEDOCUMENTO, NUMERO, "
+                            "TIPOMOVIMIENTO, FECHAPARTE, ALMACEN) VALUES (101, 1, 1, 50, 'E', 'NOW', 1)"));
         QCOMPARE(scalar(att, next, {1, 1, 1}).toInt(), 51);
     }
 
@@ -640,7 +797,8 @@ private slots:
         QFETCH(QVariant, series);
         Attachment att = demo();
         const QVariantList r =
-            row(att, QStringLiteral("EXECUTE PROCEDURE PROBTENERNUMEROEPARTEALMACEN(:E, :S, 1)"), {company, series});
+            row(att, QStringLiteral("EXECUTE PROCEDURE PROBTENERNUMEROEPARTEALMACEN(:E, :S, 1)"),
+                {company, series});
         QCOMPARE(r.size(), 1);
         QVERIFY(!r.first().isValid());
         QCOMPARE(scalar(att, QStringLiteral("SELECT COUNT(*) FROM CONTADORESPARTEALMACEN")).toInt(), 0);
@@ -657,13 +815,16 @@ private slots:
         QTest::addColumn<int>("movementType");
         QTest::addColumn<QList<double>>("change");
         QTest::newRow("incoming, single stock") << "E" << 43 << 1 << 10.0 << 0.0 << 1 << QList<double>{10, 0};
-        QTest::newRow("incoming, double stock") << "EF" << 1 << 2 << 3.0 << 25.5 << 2 << QList<double>{3, 25.5};
+        QTest::newRow("incoming, double stock")
+            << "EF" << 1 << 2 << 3.0 << 25.5 << 2 << QList<double>{3, 25.5};
         QTest::newRow("incoming transfer") << "ET" << 1 << 3 << 2.0 << 17.0 << 3 << QList<double>{2, 17};
         QTest::newRow("outgoing, single stock") << "S" << 43 << 1 << 5.0 << 0.0 << 11 << QList<double>{-5, 0};
-        QTest::newRow("outgoing, double stock") << "SC" << 40 << 1 << 2.0 << 23.0 << 12 << QList<double>{-2, -23};
+        QTest::newRow("outgoing, double stock")
+            << "SC" << 40 << 1 << 2.0 << 23.0 << 12 << QList<double>{-2, -23};
         QTest::newRow("outgoing transfer") << "ST" << 1 << 2 << 4.0 << 34.0 << 13 << QList<double>{-4, -34};
         QTest::newRow("article without stock") << "S" << 30 << 1 << 1.0 << 0.0 << 11 << QList<double>{0, 0};
-        QTest::newRow("first stock in the warehouse") << "E" << 22 << 2 << 50.0 << 0.0 << 1 << QList<double>{50, 0};
+        QTest::newRow("first stock in the warehouse")
+            << "E" << 22 << 2 << 50.0 << 0.0 << 1 << QList<double>{50, 0};
     }
     void newLineBooksMovementAndStock() {
         QFETCH(QString, type);
@@ -677,14 +838,16 @@ private slots:
         const QList<double> before = articleStock(att, article, warehouse);
         addDocumentLine(att, type, warehouse, article, q1, q2);
 
-        const QVariant movement =
-            scalar(att, QStringLiteral("SELECT MOVIMIENTOALMACEN FROM LINEASPARTEALMACEN WHERE IDLINEASPARTEALMACEN = 100"));
+        const QVariant movement = scalar(
+            att, QStringLiteral(
+                     "SELECT MOVIMIENTOALMACEN FROM LINEASPARTEALMACEN WHERE IDLINEASPARTEALMACEN = 100"));
         QVERIFY(movement.isValid());
-        const QVariantList m = row(att,
-                                   QStringLiteral("SELECT ARTICULO, ALMACEN, CANTIDADSTOCK1, CANTIDADSTOCK2, "
-                                                  "TIPOMOVIMIENTO, EMPRESA, FECHAMOVIMIENTO FROM MOVIMIENTOSALMACEN "
-                                                  "WHERE IDMOVIMIENTOSALMACEN = :M"),
-                                   {movement});
+        const QVariantList m =
+            row(att,
+                QStringLiteral("SELECT ARTICULO, ALMACEN, CANTIDADSTOCK1, CANTIDADSTOCK2, "
+                               "TIPOMOVIMIENTO, EMPRESA, FECHAMOVIMIENTO FROM MOVIMIENTOSALMACEN "
+                               "WHERE IDMOVIMIENTOSALMACEN = :M"),
+                {movement});
         QCOMPARE(m.size(), 7);
         QCOMPARE(m[0].toInt(), article);
         QCOMPARE(m[1].toInt(), warehouse);
@@ -709,16 +872,18 @@ private slots:
         QTest::newRow("written back without its movement")
             << "UPDATE LINEASPARTEALMACEN SET MOVIMIENTOALMACEN = NULL, CANTIDADSTOCK2 = 17" + line
             << QList<double>{-2, -17, 0, 0, 0, 0} << true;
-        QTest::newRow("quantity raised") << "UPDATE LINEASPARTEALMACEN SET CANTIDADSTOCK1 = 3, CANTIDADSTOCK2 = 25.5" + line
-                                         << QList<double>{-3, -25.5, 0, 0, 0, 0} << true;
-        QTest::newRow("quantity cleared") << "UPDATE LINEASPARTEALMACEN SET CANTIDADSTOCK1 = 0, CANTIDADSTOCK2 = 0" + line
-                                          << QList<double>{0, 0, 0, 0, 0, 0} << true;
+        QTest::newRow("quantity raised")
+            << "UPDATE LINEASPARTEALMACEN SET CANTIDADSTOCK1 = 3, CANTIDADSTOCK2 = 25.5" + line
+            << QList<double>{-3, -25.5, 0, 0, 0, 0} << true;
+        QTest::newRow("quantity cleared")
+            << "UPDATE LINEASPARTEALMACEN SET CANTIDADSTOCK1 = 0, CANTIDADSTOCK2 = 0" + line
+            << QList<double>{0, 0, 0, 0, 0, 0} << true;
         QTest::newRow("moved to another warehouse") << "UPDATE LINEASPARTEALMACEN SET ALMACEN = 3" + line
                                                     << QList<double>{0, 0, -2, -17, 0, 0} << true;
         QTest::newRow("article changed") << "UPDATE LINEASPARTEALMACEN SET ARTICULO = 2" + line
                                          << QList<double>{0, 0, 0, 0, -2, -17} << true;
-        QTest::newRow("line deleted") << "DELETE FROM LINEASPARTEALMACEN" + line << QList<double>{0, 0, 0, 0, 0, 0}
-                                      << false;
+        QTest::newRow("line deleted")
+            << "DELETE FROM LINEASPARTEALMACEN" + line << QList<double>{0, 0, 0, 0, 0, 0} << false;
         QTest::newRow("document deleted")
             << QStringLiteral("DELETE FROM PARTEALMACEN WHERE IDPARTEALMACEN = (SELECT PARTEALMACEN FROM "
                               "LINEASPARTEALMACEN WHERE IDLINEASPARTEALMACEN = :LINE)")
@@ -734,24 +899,31 @@ private slots:
         };
         const QList<double> before = stock();
         addDocumentLine(att, QStringLiteral("S"), 2, 1, 2, 17);
-        const QVariant movement =
-            scalar(att, QStringLiteral("SELECT MOVIMIENTOALMACEN FROM LINEASPARTEALMACEN WHERE IDLINEASPARTEALMACEN = 100"));
+        const QVariant movement = scalar(
+            att, QStringLiteral(
+                     "SELECT MOVIMIENTOALMACEN FROM LINEASPARTEALMACEN WHERE IDLINEASPARTEALMACEN = 100"));
 
         exec(att, change, {100});
         COMPARE_AMOUNTS(stock() - before, expected);
         if (movementKept) {
             // Still the same movement, and it says what the line says.
-            QCOMPARE(scalar(att, QStringLiteral("SELECT COUNT(*) FROM LINEASPARTEALMACEN L "
-                                                "JOIN MOVIMIENTOSALMACEN M ON (M.IDMOVIMIENTOSALMACEN = L.MOVIMIENTOALMACEN) "
-                                                "WHERE L.IDLINEASPARTEALMACEN = 100 AND M.IDMOVIMIENTOSALMACEN = :M "
-                                                "AND M.ARTICULO = L.ARTICULO AND M.ALMACEN = L.ALMACEN "
-                                                "AND M.CANTIDADSTOCK1 = L.CANTIDADSTOCK1 "
-                                                "AND M.CANTIDADSTOCK2 = L.CANTIDADSTOCK2"),
-                            {movement}).toInt(),
+            QCOMPARE(scalar(att,
+                            QStringLiteral(
+                                "SELECT COUNT(*) FROM LINEASPARTEALMACEN L "
+                                "JOIN MOVIMIENTOSALMACEN M ON (M.IDMOVIMIENTOSALMACEN = L.MOVIMIENTOALMACEN) "
+                                "WHERE L.IDLINEASPARTEALMACEN = 100 AND M.IDMOVIMIENTOSALMACEN = :M "
+                                "AND M.ARTICULO = L.ARTICULO AND M.ALMACEN = L.ALMACEN "
+                                "AND M.CANTIDADSTOCK1 = L.CANTIDADSTOCK1 "
+                                "AND M.CANTIDADSTOCK2 = L.CANTIDADSTOCK2"),
+                            {movement})
+                         .toInt(),
                      1);
         } else {
-            QCOMPARE(scalar(att, QStringLiteral("SELECT COUNT(*) FROM MOVIMIENTOSALMACEN WHERE IDMOVIMIENTOSALMACEN = :M"),
-                            {movement}).toInt(),
+            QCOMPARE(scalar(att,
+                            QStringLiteral(
+                                "SELECT COUNT(*) FROM MOVIMIENTOSALMACEN WHERE IDMOVIMIENTOSALMACEN = :M"),
+                            {movement})
+                         .toInt(),
                      0);
         }
     }
@@ -766,35 +938,40 @@ private slots:
         QTest::addColumn<double>("q2");
         QTest::addColumn<QString>("then");
         QTest::addColumn<QList<double>>("expected"); // the lot in warehouse 2, then in 3
-        QTest::newRow("outgoing line takes from its lot") << "S" << 2 << 1.0 << 8.6 << "" << QList<double>{-1, -8.6, 0, 0};
-        QTest::newRow("incoming line adds to its lot") << "EF" << 2 << 4.0 << 30.0 << "" << QList<double>{4, 30, 0, 0};
-        QTest::newRow("incoming lot new to the warehouse") << "E" << 6 << 10.0 << 16.0 << ""
-                                                           << QList<double>{10, 16, 0, 0};
+        QTest::newRow("outgoing line takes from its lot")
+            << "S" << 2 << 1.0 << 8.6 << "" << QList<double>{-1, -8.6, 0, 0};
+        QTest::newRow("incoming line adds to its lot")
+            << "EF" << 2 << 4.0 << 30.0 << "" << QList<double>{4, 30, 0, 0};
+        QTest::newRow("incoming lot new to the warehouse")
+            << "E" << 6 << 10.0 << 16.0 << "" << QList<double>{10, 16, 0, 0};
         QTest::newRow("lot quantity changed")
             << "S" << 2 << 1.0 << 8.6
             << "UPDATE LOTESLINEAPARTEALMACEN SET CANTIDADPEDIDASTOCK1 = 2, CANTIDADPEDIDASTOCK2 = 17.2 "
                "WHERE LINEAPARTEALMACEN = :LINE"
             << QList<double>{-2, -17.2, 0, 0};
-        QTest::newRow("lot line removed") << "S" << 2 << 1.0 << 8.6
-                                          << "DELETE FROM LOTESLINEAPARTEALMACEN WHERE LINEAPARTEALMACEN = :LINE"
-                                          << QList<double>{0, 0, 0, 0};
-        QTest::newRow("line deleted with its lots") << "S" << 2 << 1.0 << 8.6
-                                                    << "DELETE FROM LINEASPARTEALMACEN WHERE IDLINEASPARTEALMACEN = :LINE"
-                                                    << QList<double>{0, 0, 0, 0};
-        QTest::newRow("document deleted with its lots") << "S" << 2 << 1.0 << 8.6
-                                                        << "DELETE FROM PARTEALMACEN WHERE IDPARTEALMACEN = :LINE"
-                                                        << QList<double>{0, 0, 0, 0};
+        QTest::newRow("lot line removed")
+            << "S" << 2 << 1.0 << 8.6 << "DELETE FROM LOTESLINEAPARTEALMACEN WHERE LINEAPARTEALMACEN = :LINE"
+            << QList<double>{0, 0, 0, 0};
+        QTest::newRow("line deleted with its lots")
+            << "S" << 2 << 1.0 << 8.6 << "DELETE FROM LINEASPARTEALMACEN WHERE IDLINEASPARTEALMACEN = :LINE"
+            << QList<double>{0, 0, 0, 0};
+        QTest::newRow("document deleted with its lots")
+            << "S" << 2 << 1.0 << 8.6 << "DELETE FROM PARTEALMACEN WHERE IDPARTEALMACEN = :LINE"
+            << QList<double>{0, 0, 0, 0};
         QTest::newRow("line moved to another warehouse")
-            << "S" << 2 << 1.0 << 8.6 << "UPDATE LINEASPARTEALMACEN SET ALMACEN = 3 WHERE IDLINEASPARTEALMACEN = :LINE"
+            << "S" << 2 << 1.0 << 8.6
+            << "UPDATE LINEASPARTEALMACEN SET ALMACEN = 3 WHERE IDLINEASPARTEALMACEN = :LINE"
             << QList<double>{0, 0, -1, -8.6};
-        QTest::newRow("sold on a delivery note") << "AV" << 2 << 1.0 << 8.6 << "" << QList<double>{-1, -8.6, 0, 0};
-        QTest::newRow("returned on a delivery note") << "AV" << 2 << -1.0 << -8.6 << "" << QList<double>{1, 8.6, 0, 0};
+        QTest::newRow("sold on a delivery note")
+            << "AV" << 2 << 1.0 << 8.6 << "" << QList<double>{-1, -8.6, 0, 0};
+        QTest::newRow("returned on a delivery note")
+            << "AV" << 2 << -1.0 << -8.6 << "" << QList<double>{1, 8.6, 0, 0};
         QTest::newRow("delivery-note line deleted")
             << "AV" << 2 << 1.0 << 8.6 << "DELETE FROM LINEASALBARANVENTA WHERE IDLINEASALBARANVENTA = :LINE"
             << QList<double>{0, 0, 0, 0};
-        QTest::newRow("delivery note deleted") << "AV" << 2 << 1.0 << 8.6
-                                               << "DELETE FROM ALBARANESVENTA WHERE IDALBARANESVENTA = :LINE"
-                                               << QList<double>{0, 0, 0, 0};
+        QTest::newRow("delivery note deleted")
+            << "AV" << 2 << 1.0 << 8.6 << "DELETE FROM ALBARANESVENTA WHERE IDALBARANESVENTA = :LINE"
+            << QList<double>{0, 0, 0, 0};
     }
     void lotLinesMoveLotStock() {
         QFETCH(QString, document);
@@ -806,17 +983,21 @@ private slots:
         Attachment att = demo();
         const auto stock = [&] { return lotStock(att, lot, 2) + lotStock(att, lot, 3); };
         const QList<double> before = stock();
-        const int article = scalar(att, QStringLiteral("SELECT ARTICULO FROM LOTES WHERE IDLOTES = :L"), {lot}).toInt();
+        const int article =
+            scalar(att, QStringLiteral("SELECT ARTICULO FROM LOTES WHERE IDLOTES = :L"), {lot}).toInt();
         // Document and line both get id 100, so ":LINE" names either.
         if (document == u"AV") {
             addDeliveryNoteLine(att, article, q1, q2);
-            exec(att, QStringLiteral("INSERT INTO LOTESLINEAALBVENTA (LOTE, LINEAALBVENTA, CANTIDADPEDIDASTOCK1, "
-                                     "CANTIDADPEDIDASTOCK2) VALUES (:L, 100, :Q1, :Q2)"),
+            exec(att,
+                 QStringLiteral("INSERT INTO LOTESLINEAALBVENTA (LOTE, LINEAALBVENTA, CANTIDADPEDIDASTOCK1, "
+                                "CANTIDADPEDIDASTOCK2) VALUES (:L, 100, :Q1, :Q2)"),
                  {lot, q1, q2});
         } else {
             addDocumentLine(att, document, 2, article, q1, q2);
-            exec(att, QStringLiteral("INSERT INTO LOTESLINEAPARTEALMACEN (LOTE, LINEAPARTEALMACEN, CANTIDADPEDIDASTOCK1, "
-                                     "CANTIDADPEDIDASTOCK2) VALUES (:L, 100, :Q1, :Q2)"),
+            exec(att,
+                 QStringLiteral(
+                     "INSERT INTO LOTESLINEAPARTEALMACEN (LOTE, LINEAPARTEALMACEN, CANTIDADPEDIDASTOCK1, "
+                     "CANTIDADPEDIDASTOCK2) VALUES (:L, 100, :Q1, :Q2)"),
                  {lot, q1, q2});
         }
         if (!then.isEmpty()) exec(att, then, {100});
@@ -841,8 +1022,9 @@ private slots:
         QFETCH(int, forCompany);
         QFETCH(int, forArticle);
         Attachment att = demo();
-        const QVariantList r = row(att, QStringLiteral("EXECUTE PROCEDURE PRDOBLESTOCK(:PARIDEMPRESA, :PARIDARTICULO)"),
-                                   {company, article});
+        const QVariantList r =
+            row(att, QStringLiteral("EXECUTE PROCEDURE PRDOBLESTOCK(:PARIDEMPRESA, :PARIDARTICULO)"),
+                {company, article});
         QCOMPARE(r.size(), 2);
         QCOMPARE(r[0].toInt(), forCompany);
         QCOMPARE(r[1].toInt(), forArticle);
@@ -852,31 +1034,38 @@ private slots:
     // calls: stock, lot stock, movement and the note's totals follow each step.
     void deliveryNoteLineProcedures() {
         Attachment att = demo();
-        const QString insert = QStringLiteral(
-            "EXECUTE PROCEDURE PRINSERTARLINEAALBARANVENTA(:ID, :ALBARAN, :NUMERO, :ARTICULO, :NOMBRE, :ALMACEN, "
-            ":FORMATO, :C1, :C2, :S1, :S2, :PRECIO, :D1, :D2, :IMPORTEDTO, :IVA, :PIVA, :PRECARGO, :IMPORTE, :LOTES, "
-            ":SERIES, :OBS, :SINRECALCULAR)");
-        const QString edit = QStringLiteral(
-            "EXECUTE PROCEDURE PREDITARLINEAALBARANVENTA(:ID, :ALBARAN, :NUMERO, :ARTICULO, :NOMBRE, :ALMACEN, "
-            ":FORMATO, :C1, :C2, :S1, :S2, :PRECIO, :D1, :D2, :IMPORTEDTO, :IVA, :PIVA, :PRECARGO, :IMPORTE, :SERIES, "
-            ":OBS)");
-        const QString base = QStringLiteral("SELECT BASEIMPONIBLE FROM ALBARANESVENTA WHERE IDALBARANESVENTA = 4");
+        const QString insert = QStringLiteral("EXECUTE PROCEDURE PRINSERTARLINEAALBARANVENTA(:ID, :ALBARAN, "
+                                              ":NUMERO, :ARTICULO, :NOMBRE, :ALMACEN, "
+                                              ":FORMATO, :C1, :C2, :S1, :S2, :PRECIO, :D1, :D2, :IMPORTEDTO, "
+                                              ":IVA, :PIVA, :PRECARGO, :IMPORTE, :LOTES, "
+                                              ":SERIES, :OBS, :SINRECALCULAR)");
+        const QString edit = QStringLiteral("EXECUTE PROCEDURE PREDITARLINEAALBARANVENTA(:ID, :ALBARAN, "
+                                            ":NUMERO, :ARTICULO, :NOMBRE, :ALMACEN, "
+                                            ":FORMATO, :C1, :C2, :S1, :S2, :PRECIO, :D1, :D2, :IMPORTEDTO, "
+                                            ":IVA, :PIVA, :PRECARGO, :IMPORTE, :SERIES, "
+                                            ":OBS)");
+        const QString base =
+            QStringLiteral("SELECT BASEIMPONIBLE FROM ALBARANESVENTA WHERE IDALBARANESVENTA = 4");
         const QVariant null;
         const QList<double> sliced = articleStock(att, 10, 3), lot = lotStock(att, 2, 3);
         const double baseBefore = scalar(att, base).toDouble();
 
         // The id a client reads from the generator without incrementing it is taken: a new one is drawn.
-        const int stale = scalar(att, QStringLiteral("SELECT GEN_ID(GENIDLINEASALBARANVENTA, 0) FROM RDB$DATABASE")).toInt();
-        const int id = scalar(att, insert,
-                              {stale, 4, null, 10, null, 3, 2, 30, 0, 30, 0, 2.0, 10.0, 0.0, null, 2, null, null, null,
-                               QStringLiteral("JC-2402"), null, null, 0})
-                           .toInt();
+        const int stale =
+            scalar(att, QStringLiteral("SELECT GEN_ID(GENIDLINEASALBARANVENTA, 0) FROM RDB$DATABASE"))
+                .toInt();
+        const int id =
+            scalar(att, insert, {stale, 4,    null, 10,  null, 3, 2,    30,   0,    30,
+                                 0,     2.0,  10.0, 0.0, null, 2, null, null, null, QStringLiteral("JC-2402"),
+                                 null,  null, 0})
+                .toInt();
         QVERIFY(id > stale);
-        const QVariantList line = row(att,
-                                      QStringLiteral("SELECT NUMEROLINEA, NOMBREARTICULO, PORCENTAJEIVA, IMPORTEDESCUENTOS, "
-                                                     "IMPORTE, LOTESASOCIADOS, MOVIMIENTOALMACEN FROM LINEASALBARANVENTA "
-                                                     "WHERE IDLINEASALBARANVENTA = :ID"),
-                                      {id});
+        const QVariantList line =
+            row(att,
+                QStringLiteral("SELECT NUMEROLINEA, NOMBREARTICULO, PORCENTAJEIVA, IMPORTEDESCUENTOS, "
+                               "IMPORTE, LOTESASOCIADOS, MOVIMIENTOALMACEN FROM LINEASALBARANVENTA "
+                               "WHERE IDLINEASALBARANVENTA = :ID"),
+                {id});
         QCOMPARE(line.size(), 7);
         QCOMPARE(line[0].toInt(), 4);
         QCOMPARE(line[1].toString(), QStringLiteral("Jamón de cebo loncheado, sobre 100 g"));
@@ -884,8 +1073,11 @@ private slots:
                         (QList<double>{10, 6, 54}));
         QCOMPARE(line[5].toString(), QStringLiteral("JC-2402"));
         const QVariant movement = line[6];
-        QCOMPARE(scalar(att, QStringLiteral("SELECT TIPOMOVIMIENTO FROM MOVIMIENTOSALMACEN WHERE IDMOVIMIENTOSALMACEN = :M"),
-                        {movement}).toInt(),
+        QCOMPARE(scalar(att,
+                        QStringLiteral(
+                            "SELECT TIPOMOVIMIENTO FROM MOVIMIENTOSALMACEN WHERE IDMOVIMIENTOSALMACEN = :M"),
+                        {movement})
+                     .toInt(),
                  20);
         COMPARE_AMOUNTS(articleStock(att, 10, 3) - sliced, (QList<double>{-30, 0}));
         COMPARE_AMOUNTS((QList<double>{scalar(att, base).toDouble() - baseBefore}), (QList<double>{54}));
@@ -893,39 +1085,69 @@ private slots:
         // Editing recomputes what is passed empty and keeps the lot list, which
         // the module writes on its own.
         exec(att, edit,
-             {id, 4, 4, 10, QStringLiteral("Jamón loncheado, oferta"), 3, 2, 50, 0, 50, 0, 2.0, 10.0, 0.0, null, 2, null,
-              null, null, null, QStringLiteral("Oferta de lanzamiento")});
-        QCOMPARE(row(att, QStringLiteral("SELECT NOMBREARTICULO, LOTESASOCIADOS, MOVIMIENTOALMACEN FROM LINEASALBARANVENTA "
-                                         "WHERE IDLINEASALBARANVENTA = :ID"),
-                     {id}),
-                 (QVariantList{QStringLiteral("Jamón loncheado, oferta"), QStringLiteral("JC-2402"), movement}));
+             {id,
+              4,
+              4,
+              10,
+              QStringLiteral("Jamón loncheado, oferta"),
+              3,
+              2,
+              50,
+              0,
+              50,
+              0,
+              2.0,
+              10.0,
+              0.0,
+              null,
+              2,
+              null,
+              null,
+              null,
+              null,
+              QStringLiteral("Oferta de lanzamiento")});
+        QCOMPARE(
+            row(att,
+                QStringLiteral(
+                    "SELECT NOMBREARTICULO, LOTESASOCIADOS, MOVIMIENTOALMACEN FROM LINEASALBARANVENTA "
+                    "WHERE IDLINEASALBARANVENTA = :ID"),
+                {id}),
+            (QVariantList{QStringLiteral("Jamón loncheado, oferta"), QStringLiteral("JC-2402"), movement}));
         COMPARE_AMOUNTS(articleStock(att, 10, 3) - sliced, (QList<double>{-50, 0}));
         COMPARE_AMOUNTS((QList<double>{scalar(att, base).toDouble() - baseBefore}), (QList<double>{90}));
 
         // Deleting takes the line's lots, movement and stock with it.
-        exec(att, QStringLiteral("INSERT INTO LOTESLINEAALBVENTA (LOTE, LINEAALBVENTA, CANTIDADPEDIDASTOCK2) "
-                                 "VALUES (2, :ID, 5)"),
+        exec(att,
+             QStringLiteral("INSERT INTO LOTESLINEAALBVENTA (LOTE, LINEAALBVENTA, CANTIDADPEDIDASTOCK2) "
+                            "VALUES (2, :ID, 5)"),
              {id});
         COMPARE_AMOUNTS(lotStock(att, 2, 3) - lot, (QList<double>{0, -5}));
         exec(att, QStringLiteral("EXECUTE PROCEDURE PRBORRARLINEAALBARANVENTA (:ID)"), {id});
-        QCOMPARE(scalar(att, QStringLiteral("SELECT COUNT(*) FROM LINEASALBARANVENTA WHERE IDLINEASALBARANVENTA = :ID"),
-                        {id}).toInt(),
-                 0);
-        QCOMPARE(scalar(att, QStringLiteral("SELECT COUNT(*) FROM MOVIMIENTOSALMACEN WHERE IDMOVIMIENTOSALMACEN = :M"),
-                        {movement}).toInt(),
-                 0);
+        QCOMPARE(
+            scalar(att,
+                   QStringLiteral("SELECT COUNT(*) FROM LINEASALBARANVENTA WHERE IDLINEASALBARANVENTA = :ID"),
+                   {id})
+                .toInt(),
+            0);
+        QCOMPARE(
+            scalar(att,
+                   QStringLiteral("SELECT COUNT(*) FROM MOVIMIENTOSALMACEN WHERE IDMOVIMIENTOSALMACEN = :M"),
+                   {movement})
+                .toInt(),
+            0);
         COMPARE_AMOUNTS(articleStock(att, 10, 3), sliced);
         COMPARE_AMOUNTS(lotStock(att, 2, 3), lot);
         COMPARE_AMOUNTS((QList<double>{scalar(att, base).toDouble()}), (QList<double>{baseBefore}));
-        exec(att, QStringLiteral("EXECUTE PROCEDURE PRBORRARLINEAALBARANVENTA (:ID)"), {id}); // already gone: nothing to do
+        exec(att, QStringLiteral("EXECUTE PROCEDURE PRBORRARLINEAALBARANVENTA (:ID)"),
+             {id}); // already gone: nothing to do
 
         // A line that is no longer there cannot be edited, and a caller may put
         // off the totals until its last line.
-        QVERIFY_THROWS_EXCEPTION(Error, exec(att, edit,
-                                             {id, 4, 4, 10, null, 3, 2, 1, 0, 1, 0, 2.0, 0.0, 0.0, null, 2, null, null,
-                                              null, null, null}));
-        scalar(att, insert,
-               {null, 4, null, 10, null, 3, 2, 10, 0, 10, 0, 2.0, 0.0, 0.0, null, 2, null, null, null, null, null, null, 1});
+        QVERIFY_THROWS_EXCEPTION(Error,
+                                 exec(att, edit, {id,  4,   4,   10,   null, 3,    2,    1,    0,    1,   0,
+                                                  2.0, 0.0, 0.0, null, 2,    null, null, null, null, null}));
+        scalar(att, insert, {null, 4,   null, 10, null, 3,    2,    10,   0,    10,   0, 2.0,
+                             0.0,  0.0, null, 2,  null, null, null, null, null, null, 1});
         COMPARE_AMOUNTS((QList<double>{scalar(att, base).toDouble()}), (QList<double>{baseBefore}));
     }
 
@@ -945,9 +1167,11 @@ private slots:
         QFETCH(int, places);
         QFETCH(QVariant, expected);
         Attachment att = demo();
-        const QVariant v = scalar(att, QStringLiteral("SELECT F_FIXEDPOINT(:V, :N) FROM RDB$DATABASE"), {value, places});
+        const QVariant v =
+            scalar(att, QStringLiteral("SELECT F_FIXEDPOINT(:V, :N) FROM RDB$DATABASE"), {value, places});
         QCOMPARE(v.isValid(), expected.isValid());
-        if (expected.isValid()) COMPARE_AMOUNTS((QList<double>{v.toDouble()}), (QList<double>{expected.toDouble()}));
+        if (expected.isValid())
+            COMPARE_AMOUNTS((QList<double>{v.toDouble()}), (QList<double>{expected.toDouble()}));
     }
 
     // What f_StrBlob makes of the lot numbers is what the line's LOTESASOCIADOS then holds.
@@ -964,11 +1188,14 @@ private slots:
     void strBlobStoresLotList() {
         QFETCH(QVariant, lots);
         Attachment att = demo();
-        exec(att, QStringLiteral("UPDATE LineasParteAlmacen SET LOTESASOCIADOS = f_StrBlob(:Lotes) "
-                                 "WHERE IdLineasParteAlmacen = :Linea"),
+        exec(att,
+             QStringLiteral("UPDATE LineasParteAlmacen SET LOTESASOCIADOS = f_StrBlob(:Lotes) "
+                            "WHERE IdLineasParteAlmacen = :Linea"),
              {lots, 29});
-        QCOMPARE(scalar(att, QStringLiteral("SELECT LOTESASOCIADOS FROM LINEASPARTEALMACEN WHERE IDLINEASPARTEALMACEN = 29")),
-                 lots);
+        QCOMPARE(
+            scalar(att, QStringLiteral(
+                            "SELECT LOTESASOCIADOS FROM LINEASPARTEALMACEN WHERE IDLINEASPARTEALMACEN = 29")),
+            lots);
     }
 };
 

@@ -35,7 +35,8 @@ fb::ConnectParams TestDb::serverParams() {
 }
 
 fb::Attachment TestDb::connect(const QString& database) {
-    return fb::Attachment::attach(database, database.contains(QStringLiteral("localhost:")) ? serverParams() : params());
+    return fb::Attachment::attach(database, database.contains(QStringLiteral("localhost:")) ? serverParams()
+                                                                                            : params());
 }
 
 void TestDb::buildTemplate() {
@@ -65,7 +66,8 @@ QString TestDb::freshOnServer() {
     probe.abort();
     if (!serverDir_) {
         // The server runs as its own user: give it a folder it can read and write.
-        serverDir_ = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/brisvane-srv-XXXXXX"));
+        serverDir_ =
+            std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/brisvane-srv-XXXXXX"));
         QFile::setPermissions(serverDir_->path(), QFile::Permissions(0x7777));
     }
     const QString local = fresh();

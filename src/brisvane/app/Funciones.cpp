@@ -34,7 +34,9 @@ QString FechaSQLFinDia(const QDateTime& fecha) {
     return FechaSQL(fecha) + u' ' + sysx::formatTime(QTime(23, 59, 59, 999));
 }
 
-QString FechaHoraSQL(const QDateTime& fecha) { return FechaSQL(fecha) + u' ' + sysx::formatTime(fecha.time()); }
+QString FechaHoraSQL(const QDateTime& fecha) {
+    return FechaSQL(fecha) + u' ' + sysx::formatTime(fecha.time());
+}
 
 QVariant LeerRegistro(const QString& clave, const QString& nombre) {
     return sysx::SettingsStore().readValue(clave, nombre);

@@ -4,7 +4,9 @@
 
 namespace {
 // A missing position reads as an empty text, which no number accepts.
-QString posicion(const QStringList& args, int pos) { return pos <= args.size() ? args[pos - 1] : QString(); }
+QString posicion(const QStringList& args, int pos) {
+    return pos <= args.size() ? args[pos - 1] : QString();
+}
 } // namespace
 
 void LeerParametros(const QStringList& args, const QLocale& locale) {

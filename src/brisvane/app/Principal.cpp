@@ -2,14 +2,13 @@
 
 #include "Parametros.h"
 #include "dialogs/ControlMermas.h"
-#include "schema/PartesAlmacen.h"
 #include "schema/ActualizacionBD.h"
+#include "schema/PartesAlmacen.h"
 #include "sys/ConversionError.h"
 
 #include <QApplication>
 #include <QMessageBox>
 #include <QTimer>
-
 #include <cstdio>
 
 namespace {
@@ -80,8 +79,9 @@ void TFormPrincipal::Iniciar() {
 
 void TFormPrincipal::conectar() {
     // The connection's parameters are exactly these three, whatever was there before.
-    IBDBRISVANE->params = QStringList{QStringLiteral("user_name=") + UsuarioBD, QStringLiteral("password=") + ClaveBD,
-                                      QStringLiteral("lc_ctype=ISO8859_1")};
+    IBDBRISVANE->params =
+        QStringList{QStringLiteral("user_name=") + UsuarioBD, QStringLiteral("password=") + ClaveBD,
+                    QStringLiteral("lc_ctype=ISO8859_1")};
     IBDBRISVANE->databaseName = RutaBaseDatos;
     IBDBRISVANE->open();
     IBTBRISVANE->startTransaction();
@@ -102,13 +102,15 @@ int TFormPrincipal::FormShow() {
         KilosFabricados = ::KilosFabricados;
         const bool conDialogo = Modo >= 1 && Modo <= 4;
         if (conDialogo && !Lanzadores().count(Modo)) {
-            mostrarMensaje(QStringLiteral("El modo %1 todavía no está disponible en esta versión de Brisvane; "
-                                          "no se ha modificado ningún dato.")
-                               .arg(Modo));
+            mostrarMensaje(
+                QStringLiteral("El modo %1 todavía no está disponible en esta versión de Brisvane; "
+                               "no se ha modificado ningún dato.")
+                    .arg(Modo));
             return 2;
         }
         conectar();
-        brisvane::ActualizarBaseDatos(*IBDBRISVANE, *IBTBRISVANE, *qConsultaActualizacionBD, *IBSQLActualizarBD);
+        brisvane::ActualizarBaseDatos(*IBDBRISVANE, *IBTBRISVANE, *qConsultaActualizacionBD,
+                                      *IBSQLActualizarBD);
         if (conDialogo) Lanzadores()[Modo](*this);
         terminar();
     } catch (const sysx::ConversionError& e) {

@@ -1,17 +1,16 @@
 #pragma once
 
+#include "db/DataSource.h"
 #include "db/IBDatabase.h"
 #include "db/IBQuery.h"
 #include "db/IBStoredProc.h"
 #include "db/IBTransaction.h"
-#include "db/DataSource.h"
 #include "kx/data/kxIBDataSet.h"
 #include "kx/data/kxIBQuery.h"
 #include "kx/data/kxIBStoredProc.h"
 
 #include <QStringList>
 #include <QWidget>
-
 #include <functional>
 #include <map>
 

@@ -17,7 +17,9 @@ DataSet::~DataSet() {
 // ---- state ----------------------------------------------------------------
 
 void DataSet::checkActive() const {
-    if (!active()) throw DatabaseError(QStringLiteral("%1: Cannot perform this operation on a closed dataset").arg(name()));
+    if (!active())
+        throw DatabaseError(
+            QStringLiteral("%1: Cannot perform this operation on a closed dataset").arg(name()));
 }
 
 void DataSet::checkEditing() const {
@@ -50,7 +52,9 @@ void DataSet::attach(DataSource* ds) {
     if (std::find(sources_.begin(), sources_.end(), ds) == sources_.end()) sources_.push_back(ds);
 }
 
-void DataSet::detach(DataSource* ds) { sources_.erase(std::remove(sources_.begin(), sources_.end(), ds), sources_.end()); }
+void DataSet::detach(DataSource* ds) {
+    sources_.erase(std::remove(sources_.begin(), sources_.end(), ds), sources_.end());
+}
 
 // ---- open / close ---------------------------------------------------------
 
@@ -126,7 +130,9 @@ const Record* DataSet::activeRecord() const {
     return &records_[size_t(cur_)];
 }
 
-void DataSet::setCurrent(int index) { cur_ = index; }
+void DataSet::setCurrent(int index) {
+    cur_ = index;
+}
 
 quint32 DataSet::currentSerial() const {
     const Record* r = activeRecord();
@@ -183,8 +189,12 @@ void DataSet::last() {
     doAfterScroll();
 }
 
-void DataSet::next() { moveBy(1); }
-void DataSet::prior() { moveBy(-1); }
+void DataSet::next() {
+    moveBy(1);
+}
+void DataSet::prior() {
+    moveBy(-1);
+}
 
 int DataSet::moveBy(int distance) {
     checkActive();
@@ -259,7 +269,8 @@ QVariantList valueList(const QVariant& v, size_t n) {
 }
 } // namespace
 
-bool DataSet::matches(const Record& rec, const std::vector<Field*>& fs, const QVariantList& vals, LocateOptions o) {
+bool DataSet::matches(const Record& rec, const std::vector<Field*>& fs, const QVariantList& vals,
+                      LocateOptions o) {
     for (size_t i = 0; i < fs.size(); ++i) {
         const QVariant have = valueIn(*fs[i], rec);
         const QVariant want = i < size_t(vals.size()) ? vals[qsizetype(i)] : QVariant();
@@ -356,8 +367,12 @@ void DataSet::beginInsert(bool appendAtEnd) {
     doAfterScroll();
 }
 
-void DataSet::append() { beginInsert(true); }
-void DataSet::insert() { beginInsert(false); }
+void DataSet::append() {
+    beginInsert(true);
+}
+void DataSet::insert() {
+    beginInsert(false);
+}
 
 void DataSet::edit() {
     checkActive();
@@ -421,7 +436,9 @@ void DataSet::remove() {
         cancel();
         return;
     }
-    if (isEmpty()) throw DatabaseError(QStringLiteral("%1: Cannot perform this operation on an empty dataset").arg(name()));
+    if (isEmpty())
+        throw DatabaseError(
+            QStringLiteral("%1: Cannot perform this operation on an empty dataset").arg(name()));
     doBeforeDelete();
     doBeforeScroll();
     if (isEditing()) {
@@ -451,14 +468,20 @@ void DataSet::refresh() {
 
 void DataSet::internalPost(bool, Record&, const Record*) {}
 void DataSet::internalDelete(Record&) {}
-void DataSet::internalRefresh() { clearCalcFlags(); }
-QVariant DataSet::rawValue(const Field&, const Record&) const { return {}; }
+void DataSet::internalRefresh() {
+    clearCalcFlags();
+}
+QVariant DataSet::rawValue(const Field&, const Record&) const {
+    return {};
+}
 
 // ---- fields and values --------------------------------------------------------
 
 Field& DataSet::addField(const QString& fieldName, FieldType type, int size, FieldKind kind) {
-    if (active()) throw DatabaseError(QStringLiteral("%1: Cannot add a field to an open dataset").arg(name()));
-    if (findField(fieldName)) throw DatabaseError(QStringLiteral("%1: Duplicate field name '%2'").arg(name(), fieldName));
+    if (active())
+        throw DatabaseError(QStringLiteral("%1: Cannot add a field to an open dataset").arg(name()));
+    if (findField(fieldName))
+        throw DatabaseError(QStringLiteral("%1: Duplicate field name '%2'").arg(name(), fieldName));
     fields_.push_back(std::make_unique<Field>(this, fieldName, type, size, kind));
     bindFields();
     return *fields_.back();
@@ -466,13 +489,17 @@ Field& DataSet::addField(const QString& fieldName, FieldType type, int size, Fie
 
 void DataSet::removeField(const QString& fieldName) {
     fields_.erase(std::remove_if(fields_.begin(), fields_.end(),
-                                 [&](const auto& f) { return f->fieldName().compare(fieldName, Qt::CaseInsensitive) == 0; }),
+                                 [&](const auto& f) {
+                                     return f->fieldName().compare(fieldName, Qt::CaseInsensitive) == 0;
+                                 }),
                   fields_.end());
     bindFields();
 }
 
 void DataSet::clearFields() {
-    if (active()) throw DatabaseError(QStringLiteral("%1: Cannot perform this operation on an open dataset").arg(name()));
+    if (active())
+        throw DatabaseError(
+            QStringLiteral("%1: Cannot perform this operation on an open dataset").arg(name()));
     fields_.clear();
     bindFields();
 }
@@ -514,14 +541,16 @@ QVariant DataSet::fieldValue(const Field& f) const {
 
 void DataSet::setFieldValue(Field& f, const QVariant& v) {
     if (state_ == DataSetState::CalcFields) {
-        if (f.isData()) throw DatabaseError(QStringLiteral("%1: Dataset not in edit or insert mode").arg(name()));
+        if (f.isData())
+            throw DatabaseError(QStringLiteral("%1: Dataset not in edit or insert mode").arg(name()));
         calcRecord_->slot(f.index(), fieldCount()) = f.coerce(v);
         return;
     }
     checkActive();
     checkEditing();
     auto& slot = editBuffer_.slot(f.index(), fieldCount());
-    const std::optional<QVariant> before = slot.has_value() ? slot : std::optional<QVariant>(valueIn(f, editBuffer_));
+    const std::optional<QVariant> before =
+        slot.has_value() ? slot : std::optional<QVariant>(valueIn(f, editBuffer_));
     slot = f.coerce(v);
     if (f.onValidate) {
         try {
@@ -577,9 +606,9 @@ void DataSet::calculateFields(Record& rec) {
 
 // ---- steps ----------------------------------------------------------------------
 
-#define DB_STEP(step, handler)                                                                                         \
-    void DataSet::step() {                                                                                             \
-        if (handler) handler(*this);                                                                                   \
+#define DB_STEP(step, handler)                                                                               \
+    void DataSet::step() {                                                                                   \
+        if (handler) handler(*this);                                                                         \
     }
 DB_STEP(doBeforeOpen, beforeOpen)
 DB_STEP(doAfterOpen, afterOpen)

@@ -8,7 +8,6 @@
 #include <QObject>
 #include <QString>
 #include <QVariant>
-
 #include <functional>
 #include <memory>
 #include <vector>
@@ -19,7 +18,14 @@ class DataSource;
 
 enum class DataSetState { Inactive, Browse, Edit, Insert, SetKey, CalcFields };
 
-enum class DataEvent { ActiveChanged, DataSetChanged, RecordChanged, FieldChanged, StateChanged, UpdateRecord };
+enum class DataEvent {
+    ActiveChanged,
+    DataSetChanged,
+    RecordChanged,
+    FieldChanged,
+    StateChanged,
+    UpdateRecord
+};
 
 struct LocateOptions {
     bool caseInsensitive = false;
@@ -102,7 +108,7 @@ public:
     int fieldCount() const { return int(fields_.size()); }
     Field& field(int i) const { return *fields_[size_t(i)]; }
     Field* findField(const QString& name) const;
-    Field& fieldByName(const QString& name) const; // throws DatabaseError when missing
+    Field& fieldByName(const QString& name) const;    // throws DatabaseError when missing
     QVariant fieldValues(const QString& names) const; // one value or a QVariantList for "A;B"
     Field& addField(const QString& name, FieldType type, int size = 0, FieldKind kind = FieldKind::Data);
     void removeField(const QString& name);
@@ -117,8 +123,8 @@ public:
 
     // User handlers
     Handler beforeOpen, afterOpen, beforeClose, afterClose, beforeInsert, afterInsert, beforeEdit, afterEdit,
-        beforePost, afterPost, beforeCancel, afterCancel, beforeDelete, afterDelete, beforeScroll, afterScroll,
-        onNewRecord, onCalcFields;
+        beforePost, afterPost, beforeCancel, afterCancel, beforeDelete, afterDelete, beforeScroll,
+        afterScroll, onNewRecord, onCalcFields;
 
     // Used by Field
     QVariant fieldValue(const Field& f) const;
@@ -150,8 +156,8 @@ protected:
     virtual void doOnCalcFields();
 
     // Storage steps implemented by each kind of dataset.
-    virtual void internalOpen() = 0;  // create fields, start fetching
-    virtual void internalClose() {}   // release cursors
+    virtual void internalOpen() = 0;           // create fields, start fetching
+    virtual void internalClose() {}            // release cursors
     virtual bool fetchMore() { return false; } // append one more record from the source; false at the end
     virtual void internalPost(bool inserting, Record& rec, const Record* original);
     virtual void internalDelete(Record& rec);

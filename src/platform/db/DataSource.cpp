@@ -22,7 +22,9 @@ void DataSource::addLink(DataLink* l) {
     if (std::find(links_.begin(), links_.end(), l) == links_.end()) links_.push_back(l);
 }
 
-void DataSource::removeLink(DataLink* l) { links_.erase(std::remove(links_.begin(), links_.end(), l), links_.end()); }
+void DataSource::removeLink(DataLink* l) {
+    links_.erase(std::remove(links_.begin(), links_.end(), l), links_.end());
+}
 
 void DataSource::notify(DataEvent e, Field* f) {
     if (!enabled && e != DataEvent::UpdateRecord) return;
@@ -30,12 +32,24 @@ void DataSource::notify(DataEvent e, Field* f) {
     const auto links = links_;
     for (DataLink* l : links) {
         switch (e) {
-        case DataEvent::ActiveChanged: l->activeChanged(); break;
-        case DataEvent::DataSetChanged: l->dataSetChanged(); break;
-        case DataEvent::RecordChanged: l->dataSetScrolled(); break;
-        case DataEvent::FieldChanged: l->recordChanged(f); break;
-        case DataEvent::StateChanged: l->editingChanged(); break;
-        case DataEvent::UpdateRecord: l->updateData(); break;
+        case DataEvent::ActiveChanged:
+            l->activeChanged();
+            break;
+        case DataEvent::DataSetChanged:
+            l->dataSetChanged();
+            break;
+        case DataEvent::RecordChanged:
+            l->dataSetScrolled();
+            break;
+        case DataEvent::FieldChanged:
+            l->recordChanged(f);
+            break;
+        case DataEvent::StateChanged:
+            l->editingChanged();
+            break;
+        case DataEvent::UpdateRecord:
+            l->updateData();
+            break;
         }
     }
     if (e == DataEvent::StateChanged || e == DataEvent::ActiveChanged) {
@@ -45,7 +59,9 @@ void DataSource::notify(DataEvent e, Field* f) {
     }
 }
 
-DataLink::~DataLink() { setDataSource(nullptr); }
+DataLink::~DataLink() {
+    setDataSource(nullptr);
+}
 
 void DataLink::setDataSource(DataSource* s) {
     if (s == source_) return;
@@ -65,7 +81,9 @@ bool FieldDataLink::canModify() const {
     return f && !f->readOnly && f->kind() == FieldKind::Data;
 }
 
-bool FieldDataLink::editing() const { return dataSet() && dataSet()->isEditing(); }
+bool FieldDataLink::editing() const {
+    return dataSet() && dataSet()->isEditing();
+}
 
 bool FieldDataLink::edit() {
     if (!canModify()) return false;

@@ -3,7 +3,6 @@
 #include "DataSet.h"
 
 #include <QObject>
-
 #include <functional>
 #include <vector>
 
@@ -47,11 +46,11 @@ public:
     bool active() const { return dataSet() && dataSet()->active(); }
 
     virtual void activeChanged() {}
-    virtual void dataSetChanged() {}        // records added, removed or reloaded
-    virtual void recordChanged(Field*) {}   // a value of the current record changed (null = all)
-    virtual void dataSetScrolled() {}       // another record became current
+    virtual void dataSetChanged() {}      // records added, removed or reloaded
+    virtual void recordChanged(Field*) {} // a value of the current record changed (null = all)
+    virtual void dataSetScrolled() {}     // another record became current
     virtual void editingChanged() {}
-    virtual void updateData() {}            // write pending edits into the fields before a post
+    virtual void updateData() {} // write pending edits into the fields before a post
 
 private:
     friend class DataSource;

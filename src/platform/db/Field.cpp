@@ -30,20 +30,25 @@ bool Field::isNumeric() const {
     }
 }
 
-QVariant Field::value() const { return dataSet_->fieldValue(*this); }
+QVariant Field::value() const {
+    return dataSet_->fieldValue(*this);
+}
 
-void Field::setValue(const QVariant& v) { dataSet_->setFieldValue(*this, v); }
+void Field::setValue(const QVariant& v) {
+    dataSet_->setFieldValue(*this, v);
+}
 
 namespace {
 [[noreturn]] void conversionError(const Field& f, const QString& what) {
-    throw DatabaseError(QStringLiteral("'%1' no es un valor válido para el campo '%2'").arg(what, f.fieldName()));
+    throw DatabaseError(
+        QStringLiteral("'%1' no es un valor válido para el campo '%2'").arg(what, f.fieldName()));
 }
 
 std::optional<QDateTime> parseDateTime(const QString& text) {
     const QString t = text.trimmed();
-    for (const char* fmt : {"dd/MM/yyyy HH:mm:ss", "dd/MM/yyyy H:mm:ss", "dd/MM/yyyy HH:mm", "dd/MM/yyyy H:mm",
-                            "d/M/yyyy H:mm:ss", "d/M/yyyy H:mm", "dd/MM/yyyy", "d/M/yyyy", "d/M/yy", "yyyy-MM-dd",
-                            "yyyy-MM-ddTHH:mm:ss", "yyyy-MM-dd HH:mm:ss"}) {
+    for (const char* fmt : {"dd/MM/yyyy HH:mm:ss", "dd/MM/yyyy H:mm:ss", "dd/MM/yyyy HH:mm",
+                            "dd/MM/yyyy H:mm", "d/M/yyyy H:mm:ss", "d/M/yyyy H:mm", "dd/MM/yyyy", "d/M/yyyy",
+                            "d/M/yy", "yyyy-MM-dd", "yyyy-MM-ddTHH:mm:ss", "yyyy-MM-dd HH:mm:ss"}) {
         QDateTime dt = QDateTime::fromString(t, QString::fromLatin1(fmt));
         if (dt.isValid()) {
             if (dt.date().year() < 100) dt = dt.addYears(2000);
@@ -158,13 +163,15 @@ QString Field::asString() const {
     }
 }
 
-void Field::setAsString(const QString& s) { setValue(s.isEmpty() && !isText() ? QVariant() : QVariant(s)); }
+void Field::setAsString(const QString& s) {
+    setValue(s.isEmpty() && !isText() ? QVariant() : QVariant(s));
+}
 
 int Field::asInteger() const {
     const QVariant v = value();
     if (!v.isValid()) return 0;
     if (v.typeId() == QMetaType::Double) return int(qRound64(v.toDouble()));
-    return coerce(v.typeId() == QMetaType::QString ? v : v).toInt();
+    return coerce(v).toInt();
 }
 
 qint64 Field::asLargeInt() const {
@@ -223,7 +230,8 @@ QString Field::formatted(bool display) const {
     const QString& mask = display || editFormat.isEmpty() ? displayFormat : editFormat;
     if (isNumeric() && (display || !editFormat.isEmpty()) && !mask.isEmpty())
         return sysx::formatFloat(mask, asFloat());
-    if ((type_ == FieldType::Date || type_ == FieldType::DateTime || type_ == FieldType::Time) && !mask.isEmpty())
+    if ((type_ == FieldType::Date || type_ == FieldType::DateTime || type_ == FieldType::Time) &&
+        !mask.isEmpty())
         return sysx::formatDateTime(mask, asDateTime());
     return asString();
 }

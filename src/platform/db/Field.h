@@ -3,7 +3,6 @@
 #include <QDateTime>
 #include <QString>
 #include <QVariant>
-
 #include <functional>
 
 namespace db {
@@ -11,15 +10,32 @@ namespace db {
 class DataSet;
 
 enum class FieldType {
-    Unknown, String, WideString, SmallInt, Integer, Word, LargeInt, AutoInc, Float, Currency, BCD,
-    Date, Time, DateTime, Boolean, Blob, Memo, Graphic
+    Unknown,
+    String,
+    WideString,
+    SmallInt,
+    Integer,
+    Word,
+    LargeInt,
+    AutoInc,
+    Float,
+    Currency,
+    BCD,
+    Date,
+    Time,
+    DateTime,
+    Boolean,
+    Blob,
+    Memo,
+    Graphic
 };
 enum class FieldKind { Data, Calculated, Lookup };
 
 // One column of a dataset. Values are QVariants; NULL is an invalid QVariant.
 class Field {
 public:
-    Field(DataSet* dataSet, const QString& name, FieldType type, int size = 0, FieldKind kind = FieldKind::Data);
+    Field(DataSet* dataSet, const QString& name, FieldType type, int size = 0,
+          FieldKind kind = FieldKind::Data);
     virtual ~Field() = default;
     Field(const Field&) = delete;
     Field& operator=(const Field&) = delete;

@@ -15,18 +15,29 @@ FieldType fieldTypeOf(const fb::Column& c) {
     using fb::SqlKind;
     switch (c.kind) {
     case SqlKind::Text:
-    case SqlKind::VarText: return FieldType::String;
-    case SqlKind::Short: return c.scale ? FieldType::Float : FieldType::SmallInt;
-    case SqlKind::Long: return c.scale ? FieldType::Float : FieldType::Integer;
-    case SqlKind::Int64: return c.scale ? FieldType::Float : FieldType::LargeInt;
+    case SqlKind::VarText:
+        return FieldType::String;
+    case SqlKind::Short:
+        return c.scale ? FieldType::Float : FieldType::SmallInt;
+    case SqlKind::Long:
+        return c.scale ? FieldType::Float : FieldType::Integer;
+    case SqlKind::Int64:
+        return c.scale ? FieldType::Float : FieldType::LargeInt;
     case SqlKind::Float:
-    case SqlKind::Double: return FieldType::Float;
-    case SqlKind::Timestamp: return FieldType::DateTime;
-    case SqlKind::Date: return FieldType::Date;
-    case SqlKind::Time: return FieldType::Time;
-    case SqlKind::Blob: return c.isTextBlob() ? FieldType::Memo : FieldType::Blob;
-    case SqlKind::Boolean: return FieldType::Boolean;
-    default: return FieldType::Unknown;
+    case SqlKind::Double:
+        return FieldType::Float;
+    case SqlKind::Timestamp:
+        return FieldType::DateTime;
+    case SqlKind::Date:
+        return FieldType::Date;
+    case SqlKind::Time:
+        return FieldType::Time;
+    case SqlKind::Blob:
+        return c.isTextBlob() ? FieldType::Memo : FieldType::Blob;
+    case SqlKind::Boolean:
+        return FieldType::Boolean;
+    default:
+        return FieldType::Unknown;
     }
 }
 
@@ -81,13 +92,15 @@ void IBCustomDataSet::setSelectSQL(const QString& sql) {
 fb::Transaction& IBCustomDataSet::ensureTransaction() {
     if (!transaction_) throw DatabaseError(QStringLiteral("%1: Transaction not assigned").arg(name()));
     if (!database_) throw DatabaseError(QStringLiteral("%1: Database not assigned").arg(name()));
-    if (!database_->connected()) throw DatabaseError(QStringLiteral("%1: Database not connected").arg(name()));
+    if (!database_->connected())
+        throw DatabaseError(QStringLiteral("%1: Database not connected").arg(name()));
     return transaction_->ensureStarted();
 }
 
 void IBCustomDataSet::prepare() {
     if (select_) return;
-    if (selectSql_.trimmed().isEmpty()) throw DatabaseError(QStringLiteral("%1: SQL statement is empty").arg(name()));
+    if (selectSql_.trimmed().isEmpty())
+        throw DatabaseError(QStringLiteral("%1: SQL statement is empty").arg(name()));
     select_ = std::make_unique<fb::Statement>(ensureTransaction(), selectSql_);
 }
 
@@ -104,7 +117,8 @@ QVariant IBCustomDataSet::paramValue(const QString& n) const {
     return {};
 }
 
-void IBCustomDataSet::bindAndExecute(fb::Statement& st, const std::function<QVariant(const QString&)>& valueOf) {
+void IBCustomDataSet::bindAndExecute(fb::Statement& st,
+                                     const std::function<QVariant(const QString&)>& valueOf) {
     std::vector<QVariant> values;
     values.reserve(size_t(st.paramNames().size()));
     for (const QString& n : st.paramNames())
@@ -142,7 +156,8 @@ void IBCustomDataSet::bindFieldsToColumns(const std::vector<fb::Column>& cols) {
             for (size_t i = 0; i < cols.size(); ++i) {
                 const auto& c = cols[i];
                 const FieldType t = fieldTypeOf(c);
-                auto f = std::make_unique<Field>(this, names[i], t, t == FieldType::String ? int(c.charLength()) : 0);
+                auto f = std::make_unique<Field>(this, names[i], t,
+                                                 t == FieldType::String ? int(c.charLength()) : 0);
                 f->required = !c.nullable;
                 f->origin = c.relation.isEmpty() ? QString() : c.relation + u'.' + c.field;
                 fields_.push_back(std::move(f));
@@ -161,7 +176,8 @@ void IBCustomDataSet::bindFieldsToColumns(const std::vector<fb::Column>& cols) {
         f->fieldNo = -1;
         for (size_t i = 0; i < names.size(); ++i)
             if (names[i].compare(f->fieldName(), Qt::CaseInsensitive) == 0) f->fieldNo = int(i);
-        if (f->fieldNo < 0) throw DatabaseError(QStringLiteral("%1: Field '%2' not found").arg(name(), f->fieldName()));
+        if (f->fieldNo < 0)
+            throw DatabaseError(QStringLiteral("%1: Field '%2' not found").arg(name(), f->fieldName()));
         if (f->origin.isEmpty() && !cols[size_t(f->fieldNo)].relation.isEmpty())
             f->origin = cols[size_t(f->fieldNo)].relation + u'.' + cols[size_t(f->fieldNo)].field;
     }
@@ -169,7 +185,8 @@ void IBCustomDataSet::bindFieldsToColumns(const std::vector<fb::Column>& cols) {
 
 void IBCustomDataSet::internalOpen() {
     prepare();
-    if (!select_->isSelect()) throw DatabaseError(QStringLiteral("%1: The statement returns no rows").arg(name()));
+    if (!select_->isSelect())
+        throw DatabaseError(QStringLiteral("%1: The statement returns no rows").arg(name()));
     bindFieldsToColumns(select_->outputs());
     rowLength_ = std::max(select_->rowLength(), 1u);
     bindAndExecute(*select_, [this](const QString& n) { return paramValue(n); });
@@ -272,15 +289,16 @@ void IBCustomDataSet::MasterLink::activeChanged() {
     if (!owner->active()) return;
     refreshDetail();
 }
-void IBCustomDataSet::MasterLink::dataSetScrolled() { refreshDetail(); }
-void IBCustomDataSet::MasterLink::dataSetChanged() { refreshDetail(); }
+void IBCustomDataSet::MasterLink::dataSetScrolled() {
+    refreshDetail();
+}
+void IBCustomDataSet::MasterLink::dataSetChanged() {
+    refreshDetail();
+}
 
 void IBCustomDataSet::MasterLink::refreshDetail() {
     DataSet* master = dataSet();
     if (!owner->active() || !master) return;
-    if (master->isEditing() && master->state() == DataSetState::Insert) {
-        // A new master record has no details yet; its key is not known until it is posted.
-    }
     QVariantList key;
     for (const Param& p : owner->params_)
         if (!p.isBound())

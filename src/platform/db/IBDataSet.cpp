@@ -13,7 +13,8 @@ void IBDataSet::applyGenerator() {
 }
 
 void IBDataSet::doOnNewRecord() {
-    if (generatorField.isSet() && generatorField.applyEvent == GeneratorApplyEvent::OnNewRecord) applyGenerator();
+    if (generatorField.isSet() && generatorField.applyEvent == GeneratorApplyEvent::OnNewRecord)
+        applyGenerator();
     IBCustomDataSet::doOnNewRecord();
 }
 
@@ -43,7 +44,8 @@ void IBDataSet::readBack(Record& rec) {
     if (refreshSQL.trimmed().isEmpty()) return;
     fb::Statement st(ensureTransaction(), refreshSQL);
     bindAndExecute(st, [&](const QString& n) {
-        const QString fieldName = n.startsWith(QStringLiteral("OLD_"), Qt::CaseInsensitive) && findField(n.mid(4)) ? n.mid(4) : n;
+        const QString fieldName =
+            n.startsWith(QStringLiteral("OLD_"), Qt::CaseInsensitive) && findField(n.mid(4)) ? n.mid(4) : n;
         return findField(fieldName) ? recordValue(rec, fieldName) : paramValue(n);
     });
     if (st.isSelect() && !st.fetch()) return;
@@ -62,7 +64,9 @@ void IBDataSet::internalPost(bool inserting, Record& rec, const Record* original
     if (forcedRefresh) readBack(rec);
 }
 
-void IBDataSet::internalDelete(Record& rec) { execWrite(deleteSQL, rec, &rec, "delete"); }
+void IBDataSet::internalDelete(Record& rec) {
+    execWrite(deleteSQL, rec, &rec, "delete");
+}
 
 void IBDataSet::refreshRecord() {
     checkActive();

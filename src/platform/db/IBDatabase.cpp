@@ -60,7 +60,8 @@ fb::Attachment& IBDatabase::attachment() {
 }
 
 void IBDatabase::addTransaction(IBTransaction* t) {
-    if (std::find(transactions_.begin(), transactions_.end(), t) == transactions_.end()) transactions_.push_back(t);
+    if (std::find(transactions_.begin(), transactions_.end(), t) == transactions_.end())
+        transactions_.push_back(t);
 }
 
 void IBDatabase::removeTransaction(IBTransaction* t) {

@@ -10,7 +10,8 @@ namespace {
 fb::Transaction& startIn(IBDatabase* db, IBTransaction* tr, const QObject* who) {
     if (!tr) throw DatabaseError(QStringLiteral("%1: Transaction not assigned").arg(who->objectName()));
     if (!db) db = tr->defaultDatabase();
-    if (!db || !db->connected()) throw DatabaseError(QStringLiteral("%1: Database not connected").arg(who->objectName()));
+    if (!db || !db->connected())
+        throw DatabaseError(QStringLiteral("%1: Database not connected").arg(who->objectName()));
     return tr->ensureStarted();
 }
 } // namespace
@@ -33,7 +34,9 @@ void IBStoredProc::setStoredProcName(const QString& n) {
     paramsLoaded_ = false;
 }
 
-fb::Transaction& IBStoredProc::ensureTransaction() { return startIn(database_, transaction_, this); }
+fb::Transaction& IBStoredProc::ensureTransaction() {
+    return startIn(database_, transaction_, this);
+}
 
 Params& IBStoredProc::params() {
     if (!paramsLoaded_ && !procName_.isEmpty() && database_ && database_->connected()) loadParams();
@@ -42,13 +45,16 @@ Params& IBStoredProc::params() {
 
 void IBStoredProc::loadParams() {
     fb::Transaction& tr = ensureTransaction();
-    fb::Statement st(tr, QStringLiteral("SELECT RDB$PARAMETER_NAME, RDB$PARAMETER_TYPE FROM RDB$PROCEDURE_PARAMETERS "
-                                        "WHERE RDB$PROCEDURE_NAME = ? ORDER BY RDB$PARAMETER_TYPE, RDB$PARAMETER_NUMBER"),
-                     false);
+    fb::Statement st(
+        tr,
+        QStringLiteral("SELECT RDB$PARAMETER_NAME, RDB$PARAMETER_TYPE FROM RDB$PROCEDURE_PARAMETERS "
+                       "WHERE RDB$PROCEDURE_NAME = ? ORDER BY RDB$PARAMETER_TYPE, RDB$PARAMETER_NUMBER"),
+        false);
     st.execute(tr, {procName_.toUpper()});
     Params loaded;
     while (st.fetch())
-        loaded.add(st.value(0).toString().trimmed(), st.value(1).toInt() == 0 ? ParamType::Input : ParamType::Output);
+        loaded.add(st.value(0).toString().trimmed(),
+                   st.value(1).toInt() == 0 ? ParamType::Input : ParamType::Output);
     loaded.assignValues(params_);
     params_ = loaded;
     paramsLoaded_ = true;
@@ -56,7 +62,8 @@ void IBStoredProc::loadParams() {
 
 void IBStoredProc::prepare() {
     if (stmt_) return;
-    if (procName_.isEmpty()) throw DatabaseError(QStringLiteral("%1: Stored procedure name is empty").arg(objectName()));
+    if (procName_.isEmpty())
+        throw DatabaseError(QStringLiteral("%1: Stored procedure name is empty").arg(objectName()));
     fb::Transaction& tr = ensureTransaction();
     if (!paramsLoaded_) loadParams();
     QStringList marks;
@@ -85,7 +92,9 @@ void IBSQL::setDatabase(IBDatabase* d) {
     if (d && !transaction_) transaction_ = d->defaultTransaction();
 }
 
-fb::Transaction& IBSQL::ensureTransaction() { return startIn(database_, transaction_, this); }
+fb::Transaction& IBSQL::ensureTransaction() {
+    return startIn(database_, transaction_, this);
+}
 
 Param& IBSQL::paramByName(const QString& n) {
     if (paramCheck && !params_.find(n))
@@ -135,6 +144,8 @@ QVariant IBSQL::fieldByName(const QString& name) {
     throw DatabaseError(QStringLiteral("%1: Field '%2' not found").arg(objectName(), name));
 }
 
-unsigned long long IBSQL::rowsAffected() { return stmt_ ? stmt_->affectedRows() : 0; }
+unsigned long long IBSQL::rowsAffected() {
+    return stmt_ ? stmt_->affectedRows() : 0;
+}
 
 } // namespace db

@@ -4,7 +4,6 @@
 #include "fb/Statement.h"
 
 #include <QObject>
-
 #include <memory>
 
 namespace db {
@@ -59,7 +58,10 @@ public:
     IBDatabase* database() const { return database_; }
     void setDatabase(IBDatabase* d);
     IBTransaction* transaction() const { return transaction_; }
-    void setTransaction(IBTransaction* t) { close(); transaction_ = t; }
+    void setTransaction(IBTransaction* t) {
+        close();
+        transaction_ = t;
+    }
 
     QString sql;
     bool paramCheck = true;
@@ -67,7 +69,11 @@ public:
     Param& paramByName(const QString& n);
 
     void prepare();
-    void unprepare() { close(); stmt_.reset(); preparedSql_.clear(); }
+    void unprepare() {
+        close();
+        stmt_.reset();
+        preparedSql_.clear();
+    }
     // Runs the statement; a select leaves its first row current (eof() tells when there is none).
     void execQuery();
     bool next();

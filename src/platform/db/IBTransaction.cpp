@@ -64,9 +64,13 @@ void IBTransaction::rollback() {
     if (tr_) tr_->rollback();
 }
 
-void IBTransaction::commitRetaining() { handle().commitRetaining(); }
+void IBTransaction::commitRetaining() {
+    handle().commitRetaining();
+}
 
-void IBTransaction::rollbackRetaining() { handle().rollbackRetaining(); }
+void IBTransaction::rollbackRetaining() {
+    handle().rollbackRetaining();
+}
 
 void IBTransaction::endForDisconnect() {
     if (!inTransaction()) {
@@ -92,11 +96,20 @@ void IBTransaction::checkAutoStop() {
     for (DataSet* ds : dataSets_)
         if (ds->active()) return;
     switch (autoStopAction) {
-    case AutoStopAction::Commit: commit(); break;
-    case AutoStopAction::Rollback: rollback(); break;
-    case AutoStopAction::CommitRetaining: commitRetaining(); break;
-    case AutoStopAction::RollbackRetaining: rollbackRetaining(); break;
-    case AutoStopAction::None: break;
+    case AutoStopAction::Commit:
+        commit();
+        break;
+    case AutoStopAction::Rollback:
+        rollback();
+        break;
+    case AutoStopAction::CommitRetaining:
+        commitRetaining();
+        break;
+    case AutoStopAction::RollbackRetaining:
+        rollbackRetaining();
+        break;
+    case AutoStopAction::None:
+        break;
     }
 }
 

@@ -4,7 +4,6 @@
 
 #include <QObject>
 #include <QStringList>
-
 #include <memory>
 #include <vector>
 
@@ -27,7 +26,8 @@ public:
 
     IBDatabase* defaultDatabase() const { return database_; }
     void setDefaultDatabase(IBDatabase* d);
-    QStringList params{QStringLiteral("read_committed"), QStringLiteral("rec_version"), QStringLiteral("nowait")};
+    QStringList params{QStringLiteral("read_committed"), QStringLiteral("rec_version"),
+                       QStringLiteral("nowait")};
     // What happens when the last dataset of the transaction closes.
     AutoStopAction autoStopAction = AutoStopAction::None;
     // How an active transaction ends when its database disconnects.

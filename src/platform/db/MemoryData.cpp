@@ -2,10 +2,14 @@
 
 namespace db {
 
-void MemoryData::internalOpen() { createFieldsFromDefs(); }
+void MemoryData::internalOpen() {
+    createFieldsFromDefs();
+}
 
 void MemoryData::copyStructure(const DataSet& source) {
-    if (active()) throw DatabaseError(QStringLiteral("%1: Cannot perform this operation on an open dataset").arg(name()));
+    if (active())
+        throw DatabaseError(
+            QStringLiteral("%1: Cannot perform this operation on an open dataset").arg(name()));
     clearFields();
     fieldDefs.clear();
     for (int i = 0; i < source.fieldCount(); ++i) {

@@ -3,7 +3,6 @@
 #include <QDateTime>
 #include <QString>
 #include <QVariant>
-
 #include <vector>
 
 namespace db {
@@ -18,11 +17,17 @@ public:
     ParamType paramType() const { return type_; }
 
     const QVariant& value() const { return value_; }
-    void setValue(const QVariant& v) { value_ = v; bound_ = true; }
+    void setValue(const QVariant& v) {
+        value_ = v;
+        bound_ = true;
+    }
     bool isNull() const { return !value_.isValid(); }
     void clear() { setValue(QVariant()); }
     bool isBound() const { return bound_; }
-    void unbind() { bound_ = false; value_ = QVariant(); }
+    void unbind() {
+        bound_ = false;
+        value_ = QVariant();
+    }
 
     QString asString() const { return value_.toString(); }
     void setAsString(const QString& v) { setValue(v); }

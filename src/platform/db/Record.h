@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QVariant>
-
 #include <memory>
 #include <optional>
 
@@ -37,7 +36,9 @@ struct Record {
         if (!overlay) overlay.reset(new std::optional<QVariant>[size_t(fieldCount)]);
         return overlay[size_t(index)];
     }
-    const std::optional<QVariant>* find(int index) const { return overlay ? &overlay[size_t(index)] : nullptr; }
+    const std::optional<QVariant>* find(int index) const {
+        return overlay ? &overlay[size_t(index)] : nullptr;
+    }
 };
 
 } // namespace db

@@ -48,7 +48,8 @@ Attachment Attachment::attach(const QString& database, const ConnectParams& para
         fill(st, dpb.b, params);
         Ref<Firebird::IProvider> prov(master()->getDispatcher());
         const QByteArray name = database.toLocal8Bit();
-        auto* a = prov->attachDatabase(&st, name.constData(), dpb.b->getBufferLength(&st), dpb.b->getBuffer(&st));
+        auto* a =
+            prov->attachDatabase(&st, name.constData(), dpb.b->getBufferLength(&st), dpb.b->getBuffer(&st));
         return Attachment(a);
     });
 }
@@ -65,7 +66,8 @@ Attachment Attachment::create(const QString& database, const ConnectParams& para
             dpb.b->insertString(&st, isc_dpb_set_db_charset, params.charset.toLatin1().constData());
         Ref<Firebird::IProvider> prov(master()->getDispatcher());
         const QByteArray name = database.toLocal8Bit();
-        auto* a = prov->createDatabase(&st, name.constData(), dpb.b->getBufferLength(&st), dpb.b->getBuffer(&st));
+        auto* a =
+            prov->createDatabase(&st, name.constData(), dpb.b->getBufferLength(&st), dpb.b->getBuffer(&st));
         return Attachment(a);
     });
 }

@@ -1,8 +1,7 @@
 #pragma once
 
-#include <firebird/Interface.h>
-
 #include <QByteArray>
+#include <firebird/Interface.h>
 
 namespace fb {
 

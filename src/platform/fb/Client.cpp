@@ -18,8 +18,12 @@ Firebird::IUtil* util() {
 
 Status::Status() : status_(master()->getStatus()), wrapper_(status_) {}
 
-Status::~Status() { status_->dispose(); }
+Status::~Status() {
+    status_->dispose();
+}
 
-void rethrowFbException(const Firebird::FbException& e) { throwStatus(e.getStatus()); }
+void rethrowFbException(const Firebird::FbException& e) {
+    throwStatus(e.getStatus());
+}
 
 } // namespace fb

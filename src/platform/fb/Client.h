@@ -1,8 +1,7 @@
 #pragma once
 
-#include <firebird/Interface.h>
-
 #include <QString>
+#include <firebird/Interface.h>
 
 namespace fb {
 
@@ -30,8 +29,7 @@ private:
 [[noreturn]] void rethrowFbException(const Firebird::FbException& e);
 
 // Runs f, turning the client's own exception into fb::Error.
-template <class F>
-auto guard(F&& f) -> decltype(f()) {
+template <class F> auto guard(F&& f) -> decltype(f()) {
     try {
         return f();
     } catch (const Firebird::FbException& e) {
@@ -40,8 +38,7 @@ auto guard(F&& f) -> decltype(f()) {
 }
 
 // Reference-counted interface holder: releases on destruction.
-template <class T>
-class Ref {
+template <class T> class Ref {
 public:
     Ref() = default;
     explicit Ref(T* p) : p_(p) {}
@@ -76,7 +73,11 @@ private:
 };
 
 // Latin-1 is the connection character set of every database we open.
-inline QString fromConnection(const char* s, int len) { return QString::fromLatin1(s, len); }
-inline QByteArray toConnection(const QString& s) { return s.toLatin1(); }
+inline QString fromConnection(const char* s, int len) {
+    return QString::fromLatin1(s, len);
+}
+inline QByteArray toConnection(const QString& s) {
+    return s.toLatin1();
+}
 
 } // namespace fb

@@ -8,24 +8,40 @@ namespace fb {
 namespace {
 SqlKind kindOf(unsigned type) {
     switch (type) {
-    case SQL_TEXT: return SqlKind::Text;
-    case SQL_VARYING: return SqlKind::VarText;
-    case SQL_SHORT: return SqlKind::Short;
-    case SQL_LONG: return SqlKind::Long;
-    case SQL_INT64: return SqlKind::Int64;
-    case SQL_FLOAT: return SqlKind::Float;
+    case SQL_TEXT:
+        return SqlKind::Text;
+    case SQL_VARYING:
+        return SqlKind::VarText;
+    case SQL_SHORT:
+        return SqlKind::Short;
+    case SQL_LONG:
+        return SqlKind::Long;
+    case SQL_INT64:
+        return SqlKind::Int64;
+    case SQL_FLOAT:
+        return SqlKind::Float;
     case SQL_DOUBLE:
-    case SQL_D_FLOAT: return SqlKind::Double;
-    case SQL_TIMESTAMP: return SqlKind::Timestamp;
-    case SQL_TYPE_DATE: return SqlKind::Date;
-    case SQL_TYPE_TIME: return SqlKind::Time;
-    case SQL_BLOB: return SqlKind::Blob;
-    case SQL_BOOLEAN: return SqlKind::Boolean;
-    case SQL_NULL: return SqlKind::Null;
-    default: return SqlKind::Other;
+    case SQL_D_FLOAT:
+        return SqlKind::Double;
+    case SQL_TIMESTAMP:
+        return SqlKind::Timestamp;
+    case SQL_TYPE_DATE:
+        return SqlKind::Date;
+    case SQL_TYPE_TIME:
+        return SqlKind::Time;
+    case SQL_BLOB:
+        return SqlKind::Blob;
+    case SQL_BOOLEAN:
+        return SqlKind::Boolean;
+    case SQL_NULL:
+        return SqlKind::Null;
+    default:
+        return SqlKind::Other;
     }
 }
-QString text(const char* s) { return QString::fromLatin1(s ? s : "").trimmed(); }
+QString text(const char* s) {
+    return QString::fromLatin1(s ? s : "").trimmed();
+}
 } // namespace
 
 std::vector<Column> describe(Firebird::IMessageMetadata* meta) {

@@ -9,7 +9,22 @@ class IMessageMetadata;
 namespace fb {
 
 // Kinds of values the suite's schema uses, as the client describes them.
-enum class SqlKind { Text, VarText, Short, Long, Int64, Float, Double, Timestamp, Date, Time, Blob, Boolean, Null, Other };
+enum class SqlKind {
+    Text,
+    VarText,
+    Short,
+    Long,
+    Int64,
+    Float,
+    Double,
+    Timestamp,
+    Date,
+    Time,
+    Blob,
+    Boolean,
+    Null,
+    Other
+};
 
 // One column of a statement's input or output message.
 struct Column {

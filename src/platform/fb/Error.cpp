@@ -2,9 +2,8 @@
 
 #include "Client.h"
 
-#include <ibase.h>
-
 #include <algorithm>
+#include <ibase.h>
 
 namespace fb {
 
@@ -13,7 +12,9 @@ Error::Error(const QString& message, long code, const QString& sqlState)
     if (code) codes_.push_back(code);
 }
 
-bool Error::hasCode(long code) const { return std::find(codes_.begin(), codes_.end(), code) != codes_.end(); }
+bool Error::hasCode(long code) const {
+    return std::find(codes_.begin(), codes_.end(), code) != codes_.end();
+}
 
 Error errorFromStatus(Firebird::IStatus* status) {
     const ISC_STATUS* v = status->getErrors();
@@ -46,6 +47,8 @@ void throwStatus(Firebird::IStatus* status) {
     throw e;
 }
 
-void throwError(const QString& message) { throw Error(message); }
+void throwError(const QString& message) {
+    throw Error(message);
+}
 
 } // namespace fb

@@ -3,8 +3,12 @@
 namespace fb {
 namespace {
 
-bool isNameStart(QChar c) { return c.isLetter() || c == u'_' || c == u'$'; }
-bool isNameChar(QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'$'; }
+bool isNameStart(QChar c) {
+    return c.isLetter() || c == u'_' || c == u'$';
+}
+bool isNameChar(QChar c) {
+    return c.isLetterOrNumber() || c == u'_' || c == u'$';
+}
 
 // Index just past the literal that starts at i with quote q; doubled quotes stay inside.
 qsizetype skipQuoted(const QString& s, qsizetype i, QChar q) {

@@ -12,9 +12,9 @@ namespace {
 bool isControl(const QString& stmt, QString& newTerm) {
     static const QRegularExpression setTerm(QStringLiteral("^\\s*SET\\s+TERM\\s+(\\S+)\\s*$"),
                                             QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression other(QStringLiteral("^\\s*(SET\\s+(SQL\\s+DIALECT|NAMES|AUTODDL)\\b.*|COMMIT(\\s+WORK)?)\\s*$"),
-                                          QRegularExpression::CaseInsensitiveOption |
-                                              QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression other(
+        QStringLiteral("^\\s*(SET\\s+(SQL\\s+DIALECT|NAMES|AUTODDL)\\b.*|COMMIT(\\s+WORK)?)\\s*$"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
     if (const auto m = setTerm.match(stmt); m.hasMatch()) {
         newTerm = m.captured(1);
         return true;
@@ -81,15 +81,16 @@ void runScript(Attachment& att, const QString& script) {
         try {
             att.executeImmediate(stmt);
         } catch (const Error& e) {
-            throw Error(e.message() + QStringLiteral("\nin: ") + stmt.section(u'\n', 0, 0).left(200), e.code(),
-                        e.sqlState());
+            throw Error(e.message() + QStringLiteral("\nin: ") + stmt.section(u'\n', 0, 0).left(200),
+                        e.code(), e.sqlState());
         }
     }
 }
 
 void runScriptFile(Attachment& att, const QString& path) {
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) throw Error(QStringLiteral("Cannot read %1: %2").arg(path, f.errorString()));
+    if (!f.open(QIODevice::ReadOnly))
+        throw Error(QStringLiteral("Cannot read %1: %2").arg(path, f.errorString()));
     // Scripts are stored in UTF-8; the statements travel in the connection's ISO 8859-1.
     runScript(att, QString::fromUtf8(f.readAll()));
 }

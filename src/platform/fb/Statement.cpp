@@ -7,15 +7,13 @@
 #include "Transaction.h"
 #include "Values.h"
 
-#include <ibase.h>
-
 #include <cstring>
+#include <ibase.h>
 
 namespace fb {
 namespace {
 
-template <class T>
-void store(unsigned char* p, const T& v) {
+template <class T> void store(unsigned char* p, const T& v) {
     std::memcpy(p, &v, sizeof v);
 }
 
@@ -38,7 +36,9 @@ bool isIntegral(const QVariant& v) {
     }
 }
 
-bool isTextColumn(const Column& c) { return c.kind == SqlKind::Text || c.kind == SqlKind::VarText; }
+bool isTextColumn(const Column& c) {
+    return c.kind == SqlKind::Text || c.kind == SqlKind::VarText;
+}
 
 // How one input value travels: the wire type we send and its bytes. The server
 // converts between the type we send and the type it expects.
@@ -73,7 +73,8 @@ Wire toWire(const Column& c, const QVariant& v, Transaction& tr) {
         w.type = SQL_BLOB;
         w.subType = c.subType;
         w.length = sizeof(ISC_QUAD);
-        const QByteArray data = v.typeId() == QMetaType::QByteArray ? v.toByteArray() : toConnection(v.toString());
+        const QByteArray data =
+            v.typeId() == QMetaType::QByteArray ? v.toByteArray() : toConnection(v.toString());
         w.blob = writeBlob(tr, data);
         return w;
     }
@@ -171,13 +172,16 @@ bool Statement::isSelect() const {
     return type_ == isc_info_sql_stmt_select || type_ == isc_info_sql_stmt_select_for_upd;
 }
 
-bool Statement::isProcedureCall() const { return type_ == isc_info_sql_stmt_exec_procedure; }
+bool Statement::isProcedureCall() const {
+    return type_ == isc_info_sql_stmt_exec_procedure;
+}
 
 void Statement::buildInput(const std::vector<QVariant>& params, Ref<Firebird::IMessageMetadata>& meta,
                            QByteArray& buf) {
     if (inputs_.empty()) return;
     if (params.size() < inputs_.size())
-        throwError(QStringLiteral("Statement expects %1 parameters, got %2").arg(inputs_.size()).arg(params.size()));
+        throwError(
+            QStringLiteral("Statement expects %1 parameters, got %2").arg(inputs_.size()).arg(params.size()));
     std::vector<Wire> wires;
     wires.reserve(inputs_.size());
     for (size_t i = 0; i < inputs_.size(); ++i)
@@ -205,13 +209,26 @@ void Statement::buildInput(const std::vector<QVariant>& params, Ref<Firebird::IM
                 store<unsigned short>(p, static_cast<unsigned short>(w.text.size()));
                 std::memcpy(p + 2, w.text.constData(), size_t(w.text.size()));
                 break;
-            case SQL_INT64: store<qint64>(p, w.i); break;
-            case SQL_DOUBLE: store<double>(p, w.d); break;
-            case SQL_TIMESTAMP: store<ISC_TIMESTAMP>(p, w.ts); break;
-            case SQL_TYPE_TIME: store<ISC_TIME>(p, w.time); break;
-            case SQL_BOOLEAN: *p = w.b ? 1 : 0; break;
-            case SQL_BLOB: store<ISC_QUAD>(p, w.blob); break;
-            default: break;
+            case SQL_INT64:
+                store<qint64>(p, w.i);
+                break;
+            case SQL_DOUBLE:
+                store<double>(p, w.d);
+                break;
+            case SQL_TIMESTAMP:
+                store<ISC_TIMESTAMP>(p, w.ts);
+                break;
+            case SQL_TYPE_TIME:
+                store<ISC_TIME>(p, w.time);
+                break;
+            case SQL_BOOLEAN:
+                *p = w.b ? 1 : 0;
+                break;
+            case SQL_BLOB:
+                store<ISC_QUAD>(p, w.blob);
+                break;
+            default:
+                break;
             }
         }
     });
@@ -229,7 +246,8 @@ void Statement::execute(Transaction& tr, const std::vector<QVariant>& params) {
         if (isSelect()) {
             cursor_.reset(stmt_->openCursor(&status_, tr.handle(), meta.get(), inBuf, outMeta_.get(), 0));
         } else {
-            stmt_->execute(&status_, tr.handle(), meta.get(), inBuf, outputs_.empty() ? nullptr : outMeta_.get(),
+            stmt_->execute(&status_, tr.handle(), meta.get(), inBuf,
+                           outputs_.empty() ? nullptr : outMeta_.get(),
                            outputs_.empty() ? nullptr : out_.get());
         }
     });

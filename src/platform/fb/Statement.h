@@ -5,7 +5,6 @@
 
 #include <QStringList>
 #include <QVariant>
-
 #include <memory>
 #include <vector>
 
@@ -29,8 +28,8 @@ public:
     const std::vector<Column>& inputs() const { return inputs_; }
     const std::vector<Column>& outputs() const { return outputs_; }
     unsigned type() const { return type_; }
-    bool isSelect() const;           // a statement that returns rows through a cursor
-    bool isProcedureCall() const;    // EXECUTE PROCEDURE: one row of outputs, no cursor
+    bool isSelect() const;        // a statement that returns rows through a cursor
+    bool isProcedureCall() const; // EXECUTE PROCEDURE: one row of outputs, no cursor
 
     // Runs the statement: a select opens a cursor (fetch() reads the rows), any
     // other statement executes and its outputs, if any, become the current row.
@@ -49,7 +48,8 @@ public:
     Transaction* transaction() const { return tr_; }
 
 private:
-    void buildInput(const std::vector<QVariant>& params, Ref<Firebird::IMessageMetadata>& meta, QByteArray& buf);
+    void buildInput(const std::vector<QVariant>& params, Ref<Firebird::IMessageMetadata>& meta,
+                    QByteArray& buf);
 
     QString sql_;
     QStringList names_;

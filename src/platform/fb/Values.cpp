@@ -10,34 +10,46 @@ namespace fb {
 namespace {
 constexpr qint64 kJulianOfDateZero = 2400001; // 17 November 1858, day 0 of ISC_DATE
 
-template <class T>
-T load(const unsigned char* p) {
+template <class T> T load(const unsigned char* p) {
     T v;
     std::memcpy(&v, p, sizeof v);
     return v;
 }
 
 double scaled(qint64 v, int scale) {
-    static const double pow10[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18};
+    static const double pow10[] = {1,    1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8, 1e9,
+                                   1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18};
     const int s = -scale;
     return s >= 0 && s < 19 ? double(v) / pow10[s] : double(v) * std::pow(10.0, scale);
 }
 } // namespace
 
-QDate toQDate(ISC_DATE d) { return QDate::fromJulianDay(qint64(d) + kJulianOfDateZero); }
-QTime toQTime(ISC_TIME t) { return QTime::fromMSecsSinceStartOfDay(int(t / 10)); }
+QDate toQDate(ISC_DATE d) {
+    return QDate::fromJulianDay(qint64(d) + kJulianOfDateZero);
+}
+QTime toQTime(ISC_TIME t) {
+    return QTime::fromMSecsSinceStartOfDay(int(t / 10));
+}
 QDateTime toQDateTime(const ISC_TIMESTAMP& ts) {
     return QDateTime(toQDate(ts.timestamp_date), toQTime(ts.timestamp_time));
 }
-ISC_DATE fromQDate(const QDate& d) { return ISC_DATE(d.toJulianDay() - kJulianOfDateZero); }
-ISC_TIME fromQTime(const QTime& t) { return ISC_TIME(t.msecsSinceStartOfDay()) * 10; }
+ISC_DATE fromQDate(const QDate& d) {
+    return ISC_DATE(d.toJulianDay() - kJulianOfDateZero);
+}
+ISC_TIME fromQTime(const QTime& t) {
+    return ISC_TIME(t.msecsSinceStartOfDay()) * 10;
+}
 ISC_TIMESTAMP fromQDateTime(const QDateTime& dt) {
     return ISC_TIMESTAMP{fromQDate(dt.date()), fromQTime(dt.time())};
 }
 
-bool isNull(const Column& c, const unsigned char* m) { return load<short>(m + c.nullOffset) != 0; }
+bool isNull(const Column& c, const unsigned char* m) {
+    return load<short>(m + c.nullOffset) != 0;
+}
 
-ISC_QUAD blobId(const Column& c, const unsigned char* m) { return load<ISC_QUAD>(m + c.offset); }
+ISC_QUAD blobId(const Column& c, const unsigned char* m) {
+    return load<ISC_QUAD>(m + c.offset);
+}
 
 QVariant decode(const Column& c, const unsigned char* m) {
     if (isNull(c, m)) return {};
@@ -57,7 +69,8 @@ QVariant decode(const Column& c, const unsigned char* m) {
     case SqlKind::Long:
         return c.scale ? QVariant(scaled(load<ISC_LONG>(p), c.scale)) : QVariant(int(load<ISC_LONG>(p)));
     case SqlKind::Int64:
-        return c.scale ? QVariant(scaled(load<ISC_INT64>(p), c.scale)) : QVariant(qlonglong(load<ISC_INT64>(p)));
+        return c.scale ? QVariant(scaled(load<ISC_INT64>(p), c.scale))
+                       : QVariant(qlonglong(load<ISC_INT64>(p)));
     case SqlKind::Float:
         return double(load<float>(p));
     case SqlKind::Double:

@@ -1,9 +1,8 @@
 #pragma once
 
-#include <firebird/Interface.h>
-
 #include <QDateTime>
 #include <QVariant>
+#include <firebird/Interface.h>
 
 namespace fb {
 

@@ -17,9 +17,21 @@ const QLocale en(QLocale::English, QLocale::UnitedStates);
 
 QStringList linea(const QString& db, const QString& modo, const QString& p15 = QStringLiteral("0"),
                   const QString& p8 = QStringLiteral("12,5")) {
-    return {db, QStringLiteral("SYSDBA"), QStringLiteral("secreto-no-mostrar"), QStringLiteral("1"), QStringLiteral("7"),
-            QStringLiteral("3"), QStringLiteral("1234"), p8, QStringLiteral("250"), QStringLiteral("9"),
-            QStringLiteral("2"), modo, QStringLiteral("1"), QStringLiteral("1"), p15};
+    return {db,
+            QStringLiteral("SYSDBA"),
+            QStringLiteral("secreto-no-mostrar"),
+            QStringLiteral("1"),
+            QStringLiteral("7"),
+            QStringLiteral("3"),
+            QStringLiteral("1234"),
+            p8,
+            QStringLiteral("250"),
+            QStringLiteral("9"),
+            QStringLiteral("2"),
+            modo,
+            QStringLiteral("1"),
+            QStringLiteral("1"),
+            p15};
 }
 
 QVariant consulta(const QString& path, const QString& sql) {
@@ -64,7 +76,8 @@ private slots:
         QTest::newRow("comma, Spanish") << linea("db", "2") << es << 12.5 << 0 << false << QString();
         QTest::newRow("point, Spanish") << linea("db", "2", "0", "12.5") << es << 0.0 << 0 << false
                                         << QStringLiteral("'12.5' no es un valor numérico válido");
-        QTest::newRow("point, English") << linea("db", "2", "0", "12.5") << en << 12.5 << 0 << false << QString();
+        QTest::newRow("point, English")
+            << linea("db", "2", "0", "12.5") << en << 12.5 << 0 << false << QString();
         QTest::newRow("comma, English") << linea("db", "2", "0", "12,5") << en << 0.0 << 0 << false
                                         << QStringLiteral("'12,5' no es un valor numérico válido");
         QTest::newRow("mode 2 weighed 2") << linea("db", "2", "2") << es << 12.5 << 2 << false << QString();
@@ -72,11 +85,14 @@ private slots:
         QTest::newRow("mode 3 01") << linea("db", "3", "01") << es << 12.5 << 0 << false << QString();
         QTest::newRow("mode 3 blank 1") << linea("db", "3", " 1") << es << 12.5 << 0 << false << QString();
         QTest::newRow("mode 3 true") << linea("db", "3", "true") << es << 12.5 << 0 << false << QString();
-        QTest::newRow("mode 4 without 15") << linea("db", "4").mid(0, 14) << es << 12.5 << 0 << false << QString();
+        QTest::newRow("mode 4 without 15")
+            << linea("db", "4").mid(0, 14) << es << 12.5 << 0 << false << QString();
         QTest::newRow("mode 2 without 15") << linea("db", "2").mid(0, 14) << es << 0.0 << 0 << false
                                            << QStringLiteral("'' no es un valor entero válido");
-        QTest::newRow("letters in a number") << (QStringList(linea("db", "2")) << QString()).replaceInStrings(QStringLiteral("250"), QStringLiteral("2x0"))
-                                             << es << 0.0 << 0 << false << QStringLiteral("'2x0' no es un valor numérico válido");
+        QTest::newRow("letters in a number")
+            << (QStringList(linea("db", "2")) << QString())
+                   .replaceInStrings(QStringLiteral("250"), QStringLiteral("2x0"))
+            << es << 0.0 << 0 << false << QStringLiteral("'2x0' no es un valor numérico válido");
     }
     void parametros() {
         QFETCH(QStringList, args);

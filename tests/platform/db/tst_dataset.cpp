@@ -18,11 +18,13 @@ using namespace db;
 namespace {
 QStringList schema() {
     return {
-        QStringLiteral("CREATE TABLE ART (ID INTEGER NOT NULL PRIMARY KEY, CODIGO VARCHAR(20), NOMBRE VARCHAR(60), "
-                       "PRECIO DOUBLE PRECISION, CANT INTEGER, FECHA DATE, NOTAS BLOB SUB_TYPE 1)"),
+        QStringLiteral(
+            "CREATE TABLE ART (ID INTEGER NOT NULL PRIMARY KEY, CODIGO VARCHAR(20), NOMBRE VARCHAR(60), "
+            "PRECIO DOUBLE PRECISION, CANT INTEGER, FECHA DATE, NOTAS BLOB SUB_TYPE 1)"),
         QStringLiteral("CREATE GENERATOR GENART"),
         QStringLiteral("SET GENERATOR GENART TO 100"),
-        QStringLiteral("INSERT INTO ART VALUES (1, \"JAM01\", \"Jamón serrano\", 10.5, 3, \"1/15/2024\", \"Curado 18 meses\")"),
+        QStringLiteral("INSERT INTO ART VALUES (1, \"JAM01\", \"Jamón serrano\", 10.5, 3, \"1/15/2024\", "
+                       "\"Curado 18 meses\")"),
         QStringLiteral("INSERT INTO ART VALUES (2, \"PAL01\", \"Paleta ibérica\", 8.25, 5, NULL, NULL)"),
         QStringLiteral("INSERT INTO ART VALUES (3, \"CHO01\", \"Chorizo\", 4, 10, NULL, NULL)"),
         QStringLiteral("CREATE PROCEDURE PRSUMA (A INTEGER, B INTEGER) RETURNS (S INTEGER, P INTEGER) AS "
@@ -47,9 +49,11 @@ void setupArt(IBDataSet& ds, Conn& c) {
     ds.setObjectName(QStringLiteral("tArt"));
     ds.setDatabase(&c.db);
     ds.setSelectSQL(QStringLiteral("SELECT * FROM ART ORDER BY ID"));
-    ds.insertSQL = QStringLiteral("INSERT INTO ART (ID, CODIGO, NOMBRE, PRECIO, CANT) VALUES (:ID, :CODIGO, :NOMBRE, :PRECIO, :CANT)");
-    ds.modifySQL = QStringLiteral("UPDATE ART SET ID = :ID, CODIGO = :CODIGO, NOMBRE = :NOMBRE, PRECIO = :PRECIO, "
-                                  "CANT = :CANT WHERE ID = :OLD_ID");
+    ds.insertSQL = QStringLiteral(
+        "INSERT INTO ART (ID, CODIGO, NOMBRE, PRECIO, CANT) VALUES (:ID, :CODIGO, :NOMBRE, :PRECIO, :CANT)");
+    ds.modifySQL =
+        QStringLiteral("UPDATE ART SET ID = :ID, CODIGO = :CODIGO, NOMBRE = :NOMBRE, PRECIO = :PRECIO, "
+                       "CANT = :CANT WHERE ID = :OLD_ID");
     ds.deleteSQL = QStringLiteral("DELETE FROM ART WHERE ID = :OLD_ID");
     ds.refreshSQL = QStringLiteral("SELECT * FROM ART WHERE ID = :ID");
 }
@@ -77,20 +81,24 @@ private slots:
         QTest::addColumn<QStringList>("expected");
         QTest::newRow("open") << "open" << QStringList{"BeforeOpen", "AfterOpen", "AfterScroll"};
         QTest::newRow("next") << "next" << QStringList{"BeforeScroll", "AfterScroll"};
-        QTest::newRow("append post")
-            << "append post"
-            << QStringList{"BeforeInsert", "BeforeScroll", "OnNewRecord", "AfterInsert", "AfterScroll", "BeforePost", "AfterPost"};
-        QTest::newRow("edit post") << "edit post" << QStringList{"BeforeEdit", "AfterEdit", "BeforePost", "AfterPost"};
+        QTest::newRow("append post") << "append post"
+                                     << QStringList{"BeforeInsert", "BeforeScroll", "OnNewRecord",
+                                                    "AfterInsert",  "AfterScroll",  "BeforePost",
+                                                    "AfterPost"};
+        QTest::newRow("edit post") << "edit post"
+                                   << QStringList{"BeforeEdit", "AfterEdit", "BeforePost", "AfterPost"};
         QTest::newRow("edited, then next posts first")
-            << "edit next" << QStringList{"BeforeEdit", "AfterEdit", "BeforePost", "AfterPost", "BeforeScroll", "AfterScroll"};
+            << "edit next" << QStringList{"BeforeEdit", "AfterEdit",    "BeforePost",
+                                          "AfterPost",  "BeforeScroll", "AfterScroll"};
         QTest::newRow("untouched new record, then next cancels it")
             << "append next"
-            << QStringList{"BeforeInsert", "BeforeScroll", "OnNewRecord", "AfterInsert", "AfterScroll",
-                           "BeforeCancel", "AfterCancel", "BeforeScroll", "AfterScroll"};
-        QTest::newRow("delete") << "delete" << QStringList{"BeforeDelete", "BeforeScroll", "AfterDelete", "AfterScroll"};
+            << QStringList{"BeforeInsert", "BeforeScroll", "OnNewRecord",  "AfterInsert", "AfterScroll",
+                           "BeforeCancel", "AfterCancel",  "BeforeScroll", "AfterScroll"};
+        QTest::newRow("delete") << "delete"
+                                << QStringList{"BeforeDelete", "BeforeScroll", "AfterDelete", "AfterScroll"};
         QTest::newRow("delete while inserting cancels")
-            << "append delete"
-            << QStringList{"BeforeInsert", "BeforeScroll", "OnNewRecord", "AfterInsert", "AfterScroll", "BeforeCancel", "AfterCancel"};
+            << "append delete" << QStringList{"BeforeInsert", "BeforeScroll", "OnNewRecord", "AfterInsert",
+                                              "AfterScroll",  "BeforeCancel", "AfterCancel"};
         QTest::newRow("close") << "close" << QStringList{"BeforeClose", "AfterClose"};
     }
     void stepOrder() {
@@ -103,10 +111,12 @@ private slots:
         QStringList log;
         auto h = [&log](const char* n) { return [&log, n](DataSet&) { log << QString::fromLatin1(n); }; };
         ds.beforeOpen = h("BeforeOpen"), ds.afterOpen = h("AfterOpen"), ds.beforeClose = h("BeforeClose");
-        ds.afterClose = h("AfterClose"), ds.beforeInsert = h("BeforeInsert"), ds.afterInsert = h("AfterInsert");
+        ds.afterClose = h("AfterClose"), ds.beforeInsert = h("BeforeInsert"),
+        ds.afterInsert = h("AfterInsert");
         ds.beforeEdit = h("BeforeEdit"), ds.afterEdit = h("AfterEdit"), ds.beforePost = h("BeforePost");
         ds.afterPost = h("AfterPost"), ds.beforeCancel = h("BeforeCancel"), ds.afterCancel = h("AfterCancel");
-        ds.beforeDelete = h("BeforeDelete"), ds.afterDelete = h("AfterDelete"), ds.beforeScroll = h("BeforeScroll");
+        ds.beforeDelete = h("BeforeDelete"), ds.afterDelete = h("AfterDelete"),
+        ds.beforeScroll = h("BeforeScroll");
         ds.afterScroll = h("AfterScroll"), ds.onNewRecord = h("OnNewRecord");
         if (operation != u"open") {
             ds.open();
@@ -121,7 +131,8 @@ private slots:
                 ds.fieldByName(QStringLiteral("CANT")).setAsInteger(7);
             }
             if (op == u"post") {
-                if (ds.state() == DataSetState::Insert) ds.fieldByName(QStringLiteral("CODIGO")).setAsString(QStringLiteral("X"));
+                if (ds.state() == DataSetState::Insert)
+                    ds.fieldByName(QStringLiteral("CODIGO")).setAsString(QStringLiteral("X"));
                 ds.post();
             }
             if (op == u"delete") ds.remove();
@@ -142,7 +153,8 @@ private slots:
         ds.fieldByName(QStringLiteral("NOMBRE")).setAsString(QStringLiteral("Paleta cebo"));
         ds.post();
         c.tr.commitRetaining();
-        QCOMPARE(committed(path, QStringLiteral("SELECT NOMBRE FROM ART WHERE ID = 20")).toString(), QStringLiteral("Paleta cebo"));
+        QCOMPARE(committed(path, QStringLiteral("SELECT NOMBRE FROM ART WHERE ID = 20")).toString(),
+                 QStringLiteral("Paleta cebo"));
         QCOMPARE(committed(path, QStringLiteral("SELECT COUNT(*) FROM ART WHERE ID = 2")).toInt(), 0);
         // The record keeps its new values and deletes by them.
         QCOMPARE(ds.fieldByName(QStringLiteral("ID")).asInteger(), 20);
@@ -175,7 +187,8 @@ private slots:
         ds.post();
         QCOMPARE(ds.fieldByName(QStringLiteral("ID")).asInteger(), 105);
         c.tr.commitRetaining();
-        QCOMPARE(committed(path, QStringLiteral("SELECT CODIGO FROM ART WHERE ID = 105")).toString(), QStringLiteral("SAL01"));
+        QCOMPARE(committed(path, QStringLiteral("SELECT CODIGO FROM ART WHERE ID = 105")).toString(),
+                 QStringLiteral("SAL01"));
     }
 
     void calculatedFieldsFollowEdits() {
@@ -186,8 +199,9 @@ private slots:
         int calls = 0;
         ds.onCalcFields = [&](DataSet& d) {
             ++calls;
-            d.fieldByName(QStringLiteral("TOTAL")).setAsFloat(d.fieldByName(QStringLiteral("PRECIO")).asFloat() *
-                                                             d.fieldByName(QStringLiteral("CANT")).asInteger());
+            d.fieldByName(QStringLiteral("TOTAL"))
+                .setAsFloat(d.fieldByName(QStringLiteral("PRECIO")).asFloat() *
+                            d.fieldByName(QStringLiteral("CANT")).asInteger());
         };
         ds.open();
         QCOMPARE(ds.fieldByName(QStringLiteral("TOTAL")).asFloat(), 31.5);
@@ -239,7 +253,8 @@ private slots:
         ds.open();
         QCOMPARE(ds.fieldByName(QStringLiteral("NOMBRE")).asString(), QStringLiteral("Jamón serrano"));
         QCOMPARE(ds.fieldByName(QStringLiteral("NOTAS")).asString(), QStringLiteral("Curado 18 meses"));
-        QCOMPARE(ds.fieldByName(QStringLiteral("FECHA")).asDateTime(), QDateTime(QDate(2024, 1, 15), QTime(0, 0)));
+        QCOMPARE(ds.fieldByName(QStringLiteral("FECHA")).asDateTime(),
+                 QDateTime(QDate(2024, 1, 15), QTime(0, 0)));
         QCOMPARE(ds.fieldByName(QStringLiteral("NOMBRE")).origin, QStringLiteral("ART.NOMBRE"));
         QCOMPARE(ds.fieldByName(QStringLiteral("CODIGO")).size(), 20);
         ds.next();
@@ -249,7 +264,10 @@ private slots:
         ds.fieldByName(QStringLiteral("NOMBRE")).clear();
         ds.post();
         c.tr.commitRetaining();
-        QCOMPARE(committed(path, QStringLiteral("SELECT COUNT(*) FROM ART WHERE CODIGO = \"\" AND NOMBRE IS NULL")).toInt(), 1);
+        QCOMPARE(
+            committed(path, QStringLiteral("SELECT COUNT(*) FROM ART WHERE CODIGO = \"\" AND NOMBRE IS NULL"))
+                .toInt(),
+            1);
     }
 
     void conflictKeepsTheEdit() {
@@ -288,7 +306,8 @@ private slots:
         ds.fieldByName(QStringLiteral("PRECIO")).setAsFloat(11);
         ds.post();
         ds.close();
-        QCOMPARE(committed(path, QStringLiteral("SELECT PRECIO FROM ART WHERE ID = 1")).toDouble(), 10.5); // q still open
+        QCOMPARE(committed(path, QStringLiteral("SELECT PRECIO FROM ART WHERE ID = 1")).toDouble(),
+                 10.5); // q still open
         q.close();
         QCOMPARE(committed(path, QStringLiteral("SELECT PRECIO FROM ART WHERE ID = 1")).toDouble(), 11.0);
         QVERIFY(c.tr.inTransaction());
@@ -329,7 +348,8 @@ private slots:
         IBSQL sql;
         sql.setDatabase(&c.db);
         sql.paramCheck = false;
-        sql.sql = QStringLiteral("CREATE PROCEDURE PRDOBLE (X INTEGER) RETURNS (Y INTEGER) AS BEGIN Y = :X * 2; SUSPEND; END");
+        sql.sql = QStringLiteral(
+            "CREATE PROCEDURE PRDOBLE (X INTEGER) RETURNS (Y INTEGER) AS BEGIN Y = :X * 2; SUSPEND; END");
         sql.execQuery();
         c.tr.commit();
         sql.paramCheck = true;
@@ -362,7 +382,8 @@ private slots:
 
     void memoryData() {
         MemoryData m;
-        m.fieldDefs = {{QStringLiteral("CODIGO"), FieldType::String, 10}, {QStringLiteral("KILOS"), FieldType::Float}};
+        m.fieldDefs = {{QStringLiteral("CODIGO"), FieldType::String, 10},
+                       {QStringLiteral("KILOS"), FieldType::Float}};
         m.open();
         m.append();
         m.fieldByName(QStringLiteral("CODIGO")).setAsString(QStringLiteral("JAMON-SERRANO-LARGO"));
@@ -373,7 +394,8 @@ private slots:
         m.post();
         QCOMPARE(m.recordCount(), 2);
         m.first();
-        QCOMPARE(m.fieldByName(QStringLiteral("CODIGO")).asString(), QStringLiteral("JAMON-SERR")); // cut to the size
+        QCOMPARE(m.fieldByName(QStringLiteral("CODIGO")).asString(),
+                 QStringLiteral("JAMON-SERR")); // cut to the size
         QVERIFY_THROWS_EXCEPTION(DatabaseError, m.copyStructure(m));
         m.emptyTable();
         QVERIFY(m.isEmpty() && m.eof());
@@ -407,7 +429,10 @@ private slots:
         link.fieldName = QStringLiteral("N");
         int changes = 0, flushes = 0;
         link.onDataChange = [&] { ++changes; };
-        link.onUpdateData = [&] { ++flushes; link.field()->setAsInteger(99); };
+        link.onUpdateData = [&] {
+            ++flushes;
+            link.field()->setAsInteger(99);
+        };
         link.setDataSource(&src);
         m.open();
         m.append();

@@ -14,9 +14,10 @@ using namespace fb;
 namespace {
 QStringList schema() {
     return {
-        QStringLiteral("CREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY, S SMALLINT, I INTEGER, D DOUBLE PRECISION, "
-                       "F FLOAT, N NUMERIC(9,2), N4 NUMERIC(4,2), C CHAR(5), V VARCHAR(40), TS DATE, "
-                       "BT BLOB SUB_TYPE 1, BB BLOB SUB_TYPE 0)"),
+        QStringLiteral(
+            "CREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY, S SMALLINT, I INTEGER, D DOUBLE PRECISION, "
+            "F FLOAT, N NUMERIC(9,2), N4 NUMERIC(4,2), C CHAR(5), V VARCHAR(40), TS DATE, "
+            "BT BLOB SUB_TYPE 1, BB BLOB SUB_TYPE 0)"),
         QStringLiteral("INSERT INTO T (ID, V) VALUES (1, \"one\")"),
         QStringLiteral("INSERT INTO T (ID, V) VALUES (2, \"two\")"),
         QStringLiteral("INSERT INTO T (ID, V) VALUES (3, \"three\")"),
@@ -64,19 +65,24 @@ private slots:
         QTest::addColumn<QString>("sql");
         QTest::addColumn<QString>("expected");
         QTest::addColumn<QStringList>("names");
-        QTest::newRow("repeated") << "WHERE A = :X OR B = :x" << "WHERE A = ? OR B = ?" << QStringList{"X", "x"};
-        QTest::newRow("in single quotes") << "SELECT ':A' FROM T WHERE B = :B" << "SELECT ':A' FROM T WHERE B = ?"
-                                          << QStringList{"B"};
-        QTest::newRow("in double quotes") << "WHERE C = \":NOT\" AND D=:D" << "WHERE C = \":NOT\" AND D=?"
-                                          << QStringList{"D"};
-        QTest::newRow("doubled quote") << "WHERE C = 'it''s :x' AND D = :Y" << "WHERE C = 'it''s :x' AND D = ?"
-                                       << QStringList{"Y"};
-        QTest::newRow("line comment") << "SELECT 1 -- :A\nFROM T WHERE :B = 1" << "SELECT 1 -- :A\nFROM T WHERE ? = 1"
-                                      << QStringList{"B"};
-        QTest::newRow("block comment") << "/* :A */ SELECT :OLD_ID" << "/* :A */ SELECT ?" << QStringList{"OLD_ID"};
-        QTest::newRow("double colon") << "SELECT A::INTEGER, :P" << "SELECT A::INTEGER, ?" << QStringList{"P"};
-        QTest::newRow("quoted name") << "WHERE A = :\"Mixed Name\"" << "WHERE A = ?" << QStringList{"Mixed Name"};
-        QTest::newRow("unterminated literal") << "WHERE A = ':X" << "WHERE A = ':X" << QStringList{};
+        QTest::newRow("repeated") << "WHERE A = :X OR B = :x"
+                                  << "WHERE A = ? OR B = ?" << QStringList{"X", "x"};
+        QTest::newRow("in single quotes") << "SELECT ':A' FROM T WHERE B = :B"
+                                          << "SELECT ':A' FROM T WHERE B = ?" << QStringList{"B"};
+        QTest::newRow("in double quotes") << "WHERE C = \":NOT\" AND D=:D"
+                                          << "WHERE C = \":NOT\" AND D=?" << QStringList{"D"};
+        QTest::newRow("doubled quote") << "WHERE C = 'it''s :x' AND D = :Y"
+                                       << "WHERE C = 'it''s :x' AND D = ?" << QStringList{"Y"};
+        QTest::newRow("line comment") << "SELECT 1 -- :A\nFROM T WHERE :B = 1"
+                                      << "SELECT 1 -- :A\nFROM T WHERE ? = 1" << QStringList{"B"};
+        QTest::newRow("block comment") << "/* :A */ SELECT :OLD_ID"
+                                       << "/* :A */ SELECT ?" << QStringList{"OLD_ID"};
+        QTest::newRow("double colon") << "SELECT A::INTEGER, :P"
+                                      << "SELECT A::INTEGER, ?" << QStringList{"P"};
+        QTest::newRow("quoted name") << "WHERE A = :\"Mixed Name\""
+                                     << "WHERE A = ?" << QStringList{"Mixed Name"};
+        QTest::newRow("unterminated literal") << "WHERE A = ':X"
+                                              << "WHERE A = ':X" << QStringList{};
     }
     void namedParams() {
         QFETCH(QString, sql);
@@ -91,7 +97,8 @@ private slots:
     void dialectOneStringLiterals() {
         QFETCH(QString, route);
         Attachment att = TestDb::connect(databaseFor(route));
-        QCOMPARE(scalar(att, QStringLiteral("SELECT V FROM T WHERE V = \"two\"")).toString(), QStringLiteral("two"));
+        QCOMPARE(scalar(att, QStringLiteral("SELECT V FROM T WHERE V = \"two\"")).toString(),
+                 QStringLiteral("two"));
         // A date written as text in double quotes is a date in dialect 1 (month/day/year).
         exec(att, QStringLiteral("UPDATE T SET TS = \"12/1/2022 10:30:00\" WHERE ID = 1"));
         QCOMPARE(scalar(att, QStringLiteral("SELECT TS FROM T WHERE ID = 1")).toDateTime(),
@@ -175,8 +182,10 @@ private slots:
         sel.close();
         tr.commit();
 
-        QCOMPARE(scalar(att, QStringLiteral("SELECT V FROM T WHERE ID = 3")).toString(), QStringLiteral("changed"));
-        QCOMPARE(scalar(att, QStringLiteral("SELECT V FROM T WHERE ID = 2")).toString(), QStringLiteral("two"));
+        QCOMPARE(scalar(att, QStringLiteral("SELECT V FROM T WHERE ID = 3")).toString(),
+                 QStringLiteral("changed"));
+        QCOMPARE(scalar(att, QStringLiteral("SELECT V FROM T WHERE ID = 2")).toString(),
+                 QStringLiteral("two"));
     }
 
     void concurrentUpdateIsAConflict_data() { routes(); }
@@ -210,7 +219,8 @@ private slots:
             QVERIFY(e.message().contains(QStringLiteral("NOPE")));
             QCOMPARE(e.sqlState(), QStringLiteral("42S22"));
         }
-        QVERIFY_THROWS_EXCEPTION(Error, Attachment::attach(db.folder() + QStringLiteral("/missing.fdb"), TestDb::params()));
+        QVERIFY_THROWS_EXCEPTION(
+            Error, Attachment::attach(db.folder() + QStringLiteral("/missing.fdb"), TestDb::params()));
     }
 };
 
