@@ -154,17 +154,30 @@ class Collector : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& r : runs)
-            if (r.run_type == Run::RT_Iteration && r.iterations > 0)
-                timings()[r.benchmark_name()] = r.GetAdjustedRealTime();
+            if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median")
+                timings()[r.run_name.function_name] = r.GetAdjustedRealTime();
         ConsoleReporter::ReportRuns(runs);
     }
 };
 
 } // namespace
 
-BENCHMARK(BM_RawClient)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_IBQueryOpenWalkRead)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_IBQueryOpenWalk)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+// Medians of several repetitions: single runs on a shared two-core machine vary by a third.
+BENCHMARK(BM_RawClient)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1.0)
+    ->Repetitions(7)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_IBQueryOpenWalkRead)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1.0)
+    ->Repetitions(7)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_IBQueryOpenWalk)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1.0)
+    ->Repetitions(7)
+    ->ReportAggregatesOnly(true);
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
@@ -173,13 +186,13 @@ int main(int argc, char** argv) {
     Collector reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     auto& t = timings();
-    const double raw = t["BM_RawClient/min_time:2.000"];
+    const double raw = t["BM_RawClient"];
     auto ratio = [&](const char* name) {
-        const double v = t[std::string(name) + "/min_time:2.000"];
+        const double v = t[name];
         return raw > 0 && v > 0 ? v / raw : 0.0;
     };
-    std::cout << "\nratio dataset open+walk+read / raw fetch+decode: " << ratio("BM_IBQueryOpenWalkRead")
-              << "\n"
+    std::cout << "\n(medians of 7 repetitions)\nratio dataset open+walk+read / raw fetch+decode: "
+              << ratio("BM_IBQueryOpenWalkRead") << "\n"
               << "ratio dataset open+walk / raw fetch+decode:      " << ratio("BM_IBQueryOpenWalk") << "\n"
               << "heap held, raw vector of decoded rows: " << memory()["raw"] / 1e6 << " MB\n"
               << "heap held, dataset with all rows:      " << memory()["dataset"] / 1e6 << " MB\n"

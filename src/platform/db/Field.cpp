@@ -170,6 +170,7 @@ void Field::setAsString(const QString& s) {
 int Field::asInteger() const {
     const QVariant v = value();
     if (!v.isValid()) return 0;
+    if (v.typeId() == QMetaType::Int) return v.toInt();
     if (v.typeId() == QMetaType::Double) return int(qRound64(v.toDouble()));
     return coerce(v).toInt();
 }
