@@ -14,7 +14,6 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
-#include <QRadialGradient>
 #include <cstdio>
 
 namespace {
@@ -89,7 +88,6 @@ QByteArray photo(const QString& name) {
     } else if (n.contains(QStringLiteral("lomo"))) {
         p.setBrush(QColor(150, 40, 40));
         p.drawRoundedRect(QRectF(26, 78, 188, 48), 24, 24);
-        p.setBrush(QRadialGradient(QPointF(196, 102), 22));
         p.setBrush(meat);
         p.drawEllipse(QPointF(196, 102), 20, 22);
         p.setBrush(fat);
@@ -140,31 +138,27 @@ QByteArray photo(const QString& name) {
     return png(img);
 }
 
+// Gives every row of the select (id, name) the picture drawn from its name.
+void setPicture(fb::Transaction& tr, const QString& select, const QString& update,
+                QByteArray (*draw)(const QString&)) {
+    fb::Statement rows(tr, select);
+    rows.execute(tr);
+    std::vector<std::pair<int, QString>> found;
+    while (rows.fetch())
+        found.emplace_back(rows.value(0).toInt(), rows.value(1).toString());
+    rows.close();
+    fb::Statement upd(tr, update);
+    for (const auto& [id, name] : found)
+        upd.execute(tr, {draw(name), id});
+}
+
 void setPictures(fb::Attachment& att) {
     fb::Transaction tr(att);
     tr.start();
-    {
-        fb::Statement empresas(tr, QStringLiteral("SELECT IDEMPRESAS, NOMBRE FROM EMPRESAS"));
-        empresas.execute(tr);
-        std::vector<std::pair<int, QString>> rows;
-        while (empresas.fetch())
-            rows.emplace_back(empresas.value(0).toInt(), empresas.value(1).toString());
-        empresas.close();
-        fb::Statement upd(tr, QStringLiteral("UPDATE EMPRESAS SET LOGOTIPO = :LOGO WHERE IDEMPRESAS = :ID"));
-        for (const auto& [id, nombre] : rows)
-            upd.execute(tr, {logo(nombre), id});
-    }
-    {
-        fb::Statement articulos(tr, QStringLiteral("SELECT IDARTICULOS, NOMBRE FROM ARTICULOS"));
-        articulos.execute(tr);
-        std::vector<std::pair<int, QString>> rows;
-        while (articulos.fetch())
-            rows.emplace_back(articulos.value(0).toInt(), articulos.value(1).toString());
-        articulos.close();
-        fb::Statement upd(tr, QStringLiteral("UPDATE ARTICULOS SET FOTO = :FOTO WHERE IDARTICULOS = :ID"));
-        for (const auto& [id, nombre] : rows)
-            upd.execute(tr, {photo(nombre), id});
-    }
+    setPicture(tr, QStringLiteral("SELECT IDEMPRESAS, NOMBRE FROM EMPRESAS"),
+               QStringLiteral("UPDATE EMPRESAS SET LOGOTIPO = :LOGO WHERE IDEMPRESAS = :ID"), logo);
+    setPicture(tr, QStringLiteral("SELECT IDARTICULOS, NOMBRE FROM ARTICULOS"),
+               QStringLiteral("UPDATE ARTICULOS SET FOTO = :FOTO WHERE IDARTICULOS = :ID"), photo);
     tr.commit();
 }
 

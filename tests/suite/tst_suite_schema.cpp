@@ -5,45 +5,21 @@
 // stock bookkeeping behave as the module expects.
 #include "TestDb.h"
 #include "fb/Attachment.h"
-#include "fb/Client.h"
 #include "fb/Error.h"
 #include "fb/Script.h"
 #include "fb/Statement.h"
 #include "fb/Transaction.h"
+#include "schema/ActualizacionBD.h"
 
 #include <QtTest>
 #include <cmath>
-#include <ibase.h>
 
 using namespace fb;
 
 namespace {
 
 QString dbScript(const char* name) {
-    return QStringLiteral(BRISVANE_DB_DIR "/") + QLatin1String(name);
-}
-
-// Test databases need not reach the disk at every commit: with the schema's
-// hundred-odd DDL commits that is the difference between a fraction of a
-// second and many seconds on a busy machine. Copies keep the setting.
-void writeAsync(const QString& path) {
-    guard([&] {
-        Status st;
-        Firebird::IXpbBuilder* attach =
-            util()->getXpbBuilder(&st, Firebird::IXpbBuilder::SPB_ATTACH, nullptr, 0);
-        attach->insertString(&st, isc_spb_user_name, "SYSDBA");
-        Ref<Firebird::IService> service(master()->getDispatcher()->attachServiceManager(
-            &st, "service_mgr", attach->getBufferLength(&st), attach->getBuffer(&st)));
-        attach->dispose();
-        Firebird::IXpbBuilder* start =
-            util()->getXpbBuilder(&st, Firebird::IXpbBuilder::SPB_START, nullptr, 0);
-        start->insertTag(&st, isc_action_svc_properties);
-        start->insertString(&st, isc_spb_dbname, path.toLocal8Bit().constData());
-        const unsigned char mode = isc_spb_prp_wm_async;
-        start->insertBytes(&st, isc_spb_prp_write_mode, &mode, 1);
-        service->start(&st, start->getBufferLength(&st), start->getBuffer(&st));
-        start->dispose();
-    });
+    return QStringLiteral(BRISVANE_SOURCE_DIR "/db/") + QLatin1String(name);
 }
 
 // First row of a select, or the outputs of a procedure call; empty when there is none.
@@ -125,115 +101,11 @@ QString describe(const QList<double>& a) {
                  qPrintable(describe(a_) + QStringLiteral(" instead of ") + describe(e_)));                  \
     } while (false)
 
-// What the lot module sends at its first start, statement by statement.
-QStringList moduleUpdate() {
-    const auto lines = [](std::initializer_list<const char*> l) {
-        QStringList out;
-        for (const char* s : l)
-            out << QString::fromUtf8(s);
-        return out.join(QStringLiteral("\t\n"));
-    };
-    return {
-        QStringLiteral("ALTER TABLE LOTES ADD KILOSFABRICADOS TKXCANTIDAD;"),
-        QStringLiteral("ALTER TABLE LOTES ADD KILOSFINALESMERMA TKXCANTIDAD;"),
-        QStringLiteral("ALTER TABLE LOTES ADD KILOSMERMAENVASADO TKXCANTIDAD;"),
-        QStringLiteral("ALTER TABLE LOTES ADD FECHAFABRICACION TKXFECHA;"),
-        QStringLiteral("ALTER TABLE LOTES ADD FECHACIERRELOTE TKXFECHA;"),
-        QStringLiteral("ALTER TABLE LOTES ADD PORCENTAJEMERMAENVASADO TKXPORCENTAJE100;"),
-        QStringLiteral("ALTER TABLE LOTES ADD PORCENTAJEMERMAFINAL TKXPORCENTAJE100;"),
-        QStringLiteral("ALTER TABLE LOTES ADD USUARIOCREACION TKXID;"),
-        QStringLiteral("ALTER TABLE LOTES ADD USUARIOCIERRE TKXID;"),
-        QStringLiteral("ALTER TABLE LOTES ADD LOTECERRADOSN TKXLOGICO;"),
-        QStringLiteral("ALTER TABLE LOTES ADD PERCHASFABRICADAS TKXCANTIDAD;"),
-        QStringLiteral("CREATE GENERATOR GENIDLOTESENVASADOS;"),
-        lines({"CREATE OR ALTER TRIGGER TRLOTES1 FOR LOTES ", "ACTIVE BEFORE INSERT POSITION 0", "AS",
-               "BEGIN", "  IF (NEW.IdLotes IS NULL) THEN NEW.IdLotes = GEN_ID(GenIdLotes, 1);",
-               "  IF (NEW.LOTECERRADOSN IS NULL) THEN NEW.LOTECERRADOSN = 0;",
-               "  IF (NEW.PORCENTAJEMERMAENVASADO IS NULL) THEN NEW.PORCENTAJEMERMAENVASADO = 0;",
-               "  IF (NEW.PORCENTAJEMERMAFINAL IS NULL) THEN NEW.PORCENTAJEMERMAFINAL = 0;",
-               "  IF (NEW.PERCHASFABRICADAS IS NULL) THEN NEW.PERCHASFABRICADAS = 0;", "END"}),
-        lines({"CREATE OR ALTER TRIGGER TRLOTES2 FOR LOTES", "ACTIVE BEFORE UPDATE POSITION 0", "AS", "BEGIN",
-               "  IF (NEW.LOTECERRADOSN IS NULL) THEN NEW.LOTECERRADOSN = 0;",
-               "  IF (NEW.PORCENTAJEMERMAENVASADO IS NULL) THEN NEW.PORCENTAJEMERMAENVASADO = 0;",
-               "  IF (NEW.PORCENTAJEMERMAFINAL IS NULL) THEN NEW.PORCENTAJEMERMAFINAL = 0;",
-               "  IF (NEW.PERCHASFABRICADAS IS NULL) THEN NEW.PERCHASFABRICADAS = 0;", "END"}),
-        lines({"CREATE TABLE LOTESENVASADOS(", "    IDLOTESENVASADOS TKXID NOT NULL,",
-               "    LOTE TKXID NOT NULL,", "    FECHAENVASADO TKXFECHA NOT NULL,", "    PERCHAS TKXCANTIDAD,",
-               "    KILOSPESADOS TKXCANTIDAD,", "    PORCENTAJEMERMAENVASADO TKXPORCENTAJE100,",
-               "    KILOSMERMAENVASADO TKXCANTIDAD,", "    SECADERO TKXREFERENCIA,",
-               "CONSTRAINT PKLOTESENVASADOS PRIMARY KEY (IDLOTESENVASADOS));"}),
-        lines({"CREATE OR ALTER TRIGGER TRLOTESENVASADOS1 FOR LOTESENVASADOS",
-               "ACTIVE AFTER DELETE POSITION 0",
-               "AS",
-               "DECLARE VARIABLE AuxKilosEnvasados DOUBLE PRECISION;",
-               "DECLARE VARIABLE AuxKilosFabricados DOUBLE PRECISION;",
-               "DECLARE VARIABLE AuxPorcentaje DOUBLE PRECISION;",
-               "BEGIN",
-               "  SELECT KILOSFABRICADOS",
-               "    FROM LOTES",
-               "   WHERE (IDLOTES = OLD.LOTE)",
-               "    INTO :AuxKilosFabricados;",
-               "  IF (AuxKilosFabricados IS NULL) THEN AuxKilosFabricados = 0;",
-               "  ",
-               "  SELECT SUM(KILOSMERMAENVASADO)",
-               "    FROM LOTESENVASADOS",
-               "   WHERE (LOTE = OLD.LOTE)",
-               "    INTO :AuxKilosEnvasados;",
-               "  IF (AuxKilosEnvasados IS NULL) THEN AuxKilosEnvasados = 0;",
-               "",
-               "  IF (AuxKilosFabricados > 0)",
-               "  THEN AuxPorcentaje = (AuxKilosEnvasados * 100) / AuxKilosFabricados;",
-               "  ELSE AuxPorcentaje = 0;",
-               "  AuxPorcentaje = f_fixedPoint(:AuxPorcentaje, 2);",
-               "",
-               "  UPDATE LOTES",
-               "     SET KILOSMERMAENVASADO = :AuxKilosEnvasados,",
-               "         PORCENTAJEMERMAENVASADO = :AuxPorcentaje",
-               "   WHERE (IDLOTES = OLD.LOTE);",
-               "END"}),
-        QStringLiteral("GRANT ALL ON TABLE LOTESENVASADOS TO PUBLIC ;"),
-        lines({"CREATE OR ALTER PROCEDURE PRAJUSTARSTOCKMATERIAPRIMA",
-               "(",
-               "  PARARTICULOMATPRIMA INTEGER,",
-               "  PARCANTIDADVENTA DOUBLE PRECISION,",
-               "  PARCANTIDAD DOUBLE PRECISION,",
-               "  PARDOBLESTOCK DOUBLE PRECISION,",
-               "  PARALMACEN INTEGER,",
-               "  PARIDMOVIMIENTOALMACEN INTEGER",
-               ")",
-               "AS",
-               "BEGIN",
-               "   IF (PARDOBLESTOCK = 1) THEN",
-               "   BEGIN",
-               "     UPDATE MOVIMIENTOSALMACEN",
-               "        SET CANTIDADSTOCK2 = :PARCANTIDAD,",
-               "            ARTICULO = :PARARTICULOMATPRIMA",
-               "      WHERE (IDMOVIMIENTOSALMACEN = :PARIDMOVIMIENTOALMACEN);",
-               "",
-               "     UPDATE ARTICULOSALMACEN",
-               "        SET STOCKACTUAL2 = STOCKACTUAL2 + :PARCANTIDADVENTA - :PARCANTIDAD",
-               "      WHERE (ARTICULOCARACTERISTICA = :PARARTICULOMATPRIMA) AND (ALMACEN = :PARALMACEN);",
-               "   END",
-               "   ELSE BEGIN",
-               "     UPDATE MOVIMIENTOSALMACEN",
-               "        SET CANTIDADSTOCK1 = :PARCANTIDAD,",
-               "            ARTICULO = :PARARTICULOMATPRIMA",
-               "      WHERE (IDMOVIMIENTOSALMACEN = :PARIDMOVIMIENTOALMACEN);",
-               "     UPDATE ARTICULOSALMACEN",
-               "        SET STOCKACTUAL1 = STOCKACTUAL1 + :PARCANTIDADVENTA - :PARCANTIDAD",
-               "      WHERE (ARTICULOCARACTERISTICA = :PARARTICULOMATPRIMA) AND (ALMACEN = :PARALMACEN);",
-               "   END",
-               "END"}),
-        QStringLiteral(
-            "INSERT INTO BDO5(OBJID, VERSION, NAME, LASTUPDATE) VALUES (81,101111,\"Brisvane\",\"NOW\");"),
-    };
-}
-
 // Runs the module's update the way the module does (each statement on its own,
 // failures collected, the rest still run) and returns the failures.
 QStringList applyModuleUpdate(Attachment& att) {
     QStringList errors;
-    for (const QString& sql : moduleUpdate()) {
+    for (const QString& sql : brisvane::SentenciasActualizacion()) {
         try {
             att.executeImmediate(sql);
         } catch (const Error& e) {
@@ -290,7 +162,6 @@ class TestSuiteSchema : public QObject {
 private slots:
     void initTestCase() {
         demo_ = db.fresh();
-        writeAsync(demo_);
         Attachment att = TestDb::connect(demo_);
         runScriptFile(att, dbScript("schema.sql"));
         // The demo is plain data: one transaction instead of a commit per statement.

@@ -1,6 +1,9 @@
 #include "TestDb.h"
 
 #include "fb/Error.h"
+#include "fb/Script.h"
+#include "fb/Statement.h"
+#include "fb/Transaction.h"
 
 #include <QDir>
 #include <QFile>
@@ -76,4 +79,33 @@ QString TestDb::freshOnServer() {
     QFile::copy(local, path);
     QFile::setPermissions(path, QFile::Permissions(0x6666));
     return QStringLiteral("localhost:") + path;
+}
+
+QStringList TestDb::script(const QString& file) {
+    QFile f(QStringLiteral(BRISVANE_SOURCE_DIR "/db/") + file);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    return fb::splitScript(QString::fromUtf8(f.readAll()));
+}
+
+QVariantList TestDb::committedRow(const QString& database, const QString& sql,
+                                  const std::vector<QVariant>& params) {
+    fb::Attachment att = connect(database);
+    fb::Transaction tr(att);
+    fb::Statement st(tr, sql);
+    st.execute(tr, params);
+    QVariantList row;
+    if (st.fetch())
+        for (int i = 0; i < int(st.outputs().size()); ++i)
+            row << st.value(i);
+    st.close();
+    tr.commit();
+    return row;
+}
+
+TestConn::TestConn(const QString& path) {
+    db.databaseName = path;
+    db.params = QStringList{QStringLiteral("user_name=SYSDBA"), QStringLiteral("lc_ctype=ISO8859_1")};
+    db.setDefaultTransaction(&tr);
+    tr.setDefaultDatabase(&db);
+    db.open();
 }

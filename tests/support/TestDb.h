@@ -1,5 +1,7 @@
 #pragma once
 
+#include "db/IBDatabase.h"
+#include "db/IBTransaction.h"
 #include "fb/Attachment.h"
 
 #include <QString>
@@ -21,6 +23,20 @@ public:
     // or an empty text when no server listens (tests then skip).
     QString freshOnServer();
 
+    // The statements of a script of db/ ("schema.sql", "demo.sql"); empty when it cannot be read.
+    static QStringList script(const QString& file);
+    static QStringList suiteSchema() { return script(QStringLiteral("schema.sql")); }
+
+    // What another user sees: the first row of sql read through a second attachment,
+    // in a transaction of its own (so only committed data).
+    static QVariantList committedRow(const QString& database, const QString& sql,
+                                     const std::vector<QVariant>& params = {});
+    static QVariant committed(const QString& database, const QString& sql,
+                              const std::vector<QVariant>& params = {}) {
+        const QVariantList row = committedRow(database, sql, params);
+        return row.isEmpty() ? QVariant() : row.front();
+    }
+
     static fb::ConnectParams params();       // SYSDBA, no password (embedded)
     static fb::ConnectParams serverParams(); // SYSDBA with the server's password
     static fb::Attachment connect(const QString& database);
@@ -35,4 +51,11 @@ private:
     QString template_;
     int copies_ = 0;
     std::unique_ptr<QTemporaryDir> serverDir_;
+};
+
+// One connection with its transaction, as a program has them.
+struct TestConn {
+    db::IBDatabase db;
+    db::IBTransaction tr;
+    explicit TestConn(const QString& path);
 };

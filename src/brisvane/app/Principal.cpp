@@ -65,15 +65,22 @@ TFormPrincipal::TFormPrincipal(QWidget* parent) : QWidget(parent) {
     CrearComponentesPartesAlmacen(*this);
 }
 
+db::DataSource* TFormPrincipal::CrearFuente(const QString& nombre, db::DataSet* ds) {
+    auto* f = new db::DataSource(this);
+    f->setObjectName(nombre);
+    f->setDataSet(ds);
+    return f;
+}
+
 TFormPrincipal::~TFormPrincipal() {
     if (FormPrincipal == this) FormPrincipal = nullptr;
 }
 
 void TFormPrincipal::Iniciar() {
     QTimer::singleShot(0, this, [this] {
-        codigoSalida_ = FormShow();
+        const int codigo = FormShow();
         close();
-        QCoreApplication::exit(codigoSalida_);
+        QCoreApplication::exit(codigo);
     });
 }
 

@@ -51,7 +51,7 @@ public:
     TkxIBDataSet* tLineasAlbaranVenta = nullptr;
     db::DataSource* dsLineasAlbaranVenta = nullptr;
 
-    // Running totals of the lot-closing browser (KilosFabricados also takes parameter 7 at start).
+    // Running totals of the lot-closing browser; KilosFabricados also takes parameter 7 at start.
     double KilosFabricados = 0;
     double KilosVendidos = 0;
     double PorcentajeMerma = 0;
@@ -60,8 +60,6 @@ public:
 
     // The program's arguments without its own path; set by the program entry.
     QStringList argumentos;
-    // How the run ended: 0 normally, non-zero when start-up failed.
-    int codigoSalida() const { return codigoSalida_; }
 
     // Start-up, dispatch and shutdown; returns the exit code.
     int FormShow();
@@ -69,6 +67,17 @@ public:
     // module carries no content of its own, so its window stays hidden and the dialog
     // of the mode is the only window the user sees.
     void Iniciar();
+
+    // A named component of this module, on its connection and its single transaction.
+    template <class T> T* Crear(const QString& nombre) {
+        auto* c = new T(this);
+        c->setObjectName(nombre);
+        c->setDatabase(IBDBRISVANE);
+        c->setTransaction(IBTBRISVANE);
+        return c;
+    }
+    // A named data source of this module over ds.
+    db::DataSource* CrearFuente(const QString& nombre, db::DataSet* ds);
 
     // Dialog launchers by mode; each dialog's unit registers its own.
     using Lanzador = std::function<void(TFormPrincipal&)>;
@@ -81,7 +90,6 @@ public:
 private:
     void conectar();
     void terminar();
-    int codigoSalida_ = 0;
 };
 
 inline TFormPrincipal* FormPrincipal = nullptr;

@@ -112,10 +112,7 @@ void configurarCamposLote(db::DataSet& t) {
 std::function<void(int)> TFormControlMermas::mostrarAyuda = [](int tema) { MostrarAyuda(tema); };
 
 void CrearComponentesControlMermas(TFormPrincipal& p) {
-    p.tLotes = new TkxIBDataSet(&p);
-    p.tLotes->setObjectName(QStringLiteral("tLotes"));
-    p.tLotes->setDatabase(p.IBDBRISVANE);
-    p.tLotes->setTransaction(p.IBTBRISVANE);
+    p.tLotes = p.Crear<TkxIBDataSet>(QStringLiteral("tLotes"));
     p.tLotes->setSelectSQL(sqlSelectLote());
     p.tLotes->modifySQL = sqlModificarLote();
     p.tLotes->insertSQL = sqlInsertarLote();
@@ -126,28 +123,15 @@ void CrearComponentesControlMermas(TFormPrincipal& p) {
     p.tLotes->CommitOnPost = true;
     p.tLotes->CommitOnDelete = true;
     p.tLotes->afterOpen = [](db::DataSet& t) { configurarCamposLote(t); };
-    p.dsLotes = new db::DataSource(&p);
-    p.dsLotes->setObjectName(QStringLiteral("dsLotes"));
-    p.dsLotes->setDataSet(p.tLotes);
+    p.dsLotes = p.CrearFuente(QStringLiteral("dsLotes"), p.tLotes);
 
-    p.qArticuloLogo = new TkxIBQuery(&p);
-    p.qArticuloLogo->setObjectName(QStringLiteral("qArticuloLogo"));
-    p.qArticuloLogo->setDatabase(p.IBDBRISVANE);
-    p.qArticuloLogo->setTransaction(p.IBTBRISVANE);
+    p.qArticuloLogo = p.Crear<TkxIBQuery>(QStringLiteral("qArticuloLogo"));
     p.qArticuloLogo->setSQL(QStringList{QStringLiteral("SELECT FOTO"), QStringLiteral("FROM ARTICULOS"),
                                         QStringLiteral("WHERE (IDARTICULOS=:ParArticulo)")});
-    p.dsArticuloLogo = new db::DataSource(&p);
-    p.dsArticuloLogo->setObjectName(QStringLiteral("dsArticuloLogo"));
-    p.dsArticuloLogo->setDataSet(p.qArticuloLogo);
+    p.dsArticuloLogo = p.CrearFuente(QStringLiteral("dsArticuloLogo"), p.qArticuloLogo);
 
-    p.Query = new TkxIBQuery(&p);
-    p.Query->setObjectName(QStringLiteral("Query"));
-    p.qUpdate = new TkxIBQuery(&p);
-    p.qUpdate->setObjectName(QStringLiteral("qUpdate"));
-    for (TkxIBQuery* q : {p.Query, p.qUpdate}) {
-        q->setDatabase(p.IBDBRISVANE);
-        q->setTransaction(p.IBTBRISVANE);
-    }
+    p.Query = p.Crear<TkxIBQuery>(QStringLiteral("Query"));
+    p.qUpdate = p.Crear<TkxIBQuery>(QStringLiteral("qUpdate"));
 
     TFormPrincipal::Lanzadores()[1] = [](TFormPrincipal& principal) { EjecutarControlMermas(principal); };
 }

@@ -5,9 +5,9 @@
 #include "app/Principal.h"
 #include "fb/Error.h"
 #include "kx/data/kxAvisos.h"
+#include "sys/Number.h"
 
 #include <QDateTime>
-#include <QLocale>
 #include <QScopeGuard>
 #include <cmath>
 #include <memory>
@@ -21,23 +21,18 @@ struct Interruptores {
     bool control, onPost, onDelete, onScroll, auditoria;
 };
 
-void configurar(TkxIBDataSet& ds, TFormPrincipal& p, const QString& nombre, Interruptores i) {
-    ds.setObjectName(nombre);
-    ds.setDatabase(p.IBDBRISVANE);
-    ds.setTransaction(p.IBTBRISVANE);
-    ds.bufferChunks = 100;
-    ds.ControlTransacciones = i.control;
-    ds.CommitOnPost = i.onPost;
-    ds.CommitOnDelete = i.onDelete;
-    ds.CommitOnScroll = i.onScroll;
-    ds.ControlAuditoria = i.auditoria;
+TkxIBDataSet* crearTabla(TFormPrincipal& p, const QString& nombre, Interruptores i) {
+    auto* ds = p.Crear<TkxIBDataSet>(nombre);
+    ds->ControlTransacciones = i.control;
+    ds->CommitOnPost = i.onPost;
+    ds->CommitOnDelete = i.onDelete;
+    ds->CommitOnScroll = i.onScroll;
+    ds->ControlAuditoria = i.auditoria;
+    return ds;
 }
 
 TkxIBStoredProc* procedimiento(TFormPrincipal& p, const QString& nombre, const QString& proc) {
-    auto* s = new TkxIBStoredProc(&p);
-    s->setObjectName(nombre);
-    s->setDatabase(p.IBDBRISVANE);
-    s->setTransaction(p.IBTBRISVANE);
+    auto* s = p.Crear<TkxIBStoredProc>(nombre);
     s->setStoredProcName(proc);
     return s;
 }
@@ -102,12 +97,6 @@ DatosParte parteDeLinea(TFormPrincipal& p) {
     if (q->isEmpty()) return {};
     return {q->fieldByName(QStringLiteral("TIPOMOVIMIENTO")).asString().trimmed(),
             q->fieldByName(QStringLiteral("ALMACEN")).asInteger()};
-}
-
-QString numeroCorto(double v) {
-    QLocale l;
-    l.setNumberOptions(QLocale::OmitGroupSeparator);
-    return l.toString(v, 'f', QLocale::FloatingPointShortest);
 }
 
 // Stock figures are differences of doubles; a request equal to the availability up to
@@ -243,12 +232,13 @@ void tLineasPartesAlmacenARTICULOChange(TFormPrincipal& p) {
 
 QString TextoStockInsuficiente(double stockActual, double stockAsignado, double disponible) {
     const QString salto = QStringLiteral("\n\r");
-    return QStringLiteral("    No existe Stock suficiente. Stock Almacen  =  ") + numeroCorto(stockActual) +
-           salto + QStringLiteral("                                       Stock Reservado  =  ") +
-           numeroCorto(stockAsignado) + salto +
+    return QStringLiteral("    No existe Stock suficiente. Stock Almacen  =  ") +
+           sysx::shortestText(stockActual) + salto +
+           QStringLiteral("                                       Stock Reservado  =  ") +
+           sysx::shortestText(stockAsignado) + salto +
            QStringLiteral("                                                                -------------- ") +
            salto + QStringLiteral("                                              Stock Total  =  ") +
-           numeroCorto(disponible);
+           sysx::shortestText(disponible);
 }
 
 void tLineasPartesAlmacenBeforePost(TFormPrincipal& p) {
@@ -320,8 +310,7 @@ bool DobleStock(TFormPrincipal& p, int Empresa, int Articulo) {
 // ---- components ---------------------------------------------------------------
 
 void CrearComponentesPartesAlmacen(TFormPrincipal& p) {
-    auto* cab = new TkxIBDataSet(&p);
-    configurar(*cab, p, QStringLiteral("tPartesAlmacen"), {true, true, true, false, false});
+    auto* cab = crearTabla(p, QStringLiteral("tPartesAlmacen"), {true, true, true, false, false});
     cab->setSelectSQL(SQLPartesAlmacen::select);
     cab->insertSQL = SQLPartesAlmacen::insert;
     cab->modifySQL = SQLPartesAlmacen::modify;
@@ -330,8 +319,7 @@ void CrearComponentesPartesAlmacen(TFormPrincipal& p) {
                            db::GeneratorApplyEvent::OnNewRecord};
     p.tPartesAlmacen = cab;
 
-    auto* lin = new TkxIBDataSet(&p);
-    configurar(*lin, p, QStringLiteral("tLineasPartesAlmacen"), {true, true, true, false, true});
+    auto* lin = crearTabla(p, QStringLiteral("tLineasPartesAlmacen"), {true, true, true, false, true});
     lin->setSelectSQL(SQLLineasPartesAlmacen::select);
     lin->insertSQL = SQLLineasPartesAlmacen::insert;
     lin->modifySQL = SQLLineasPartesAlmacen::modify;
@@ -341,12 +329,9 @@ void CrearComponentesPartesAlmacen(TFormPrincipal& p) {
     lin->addField(QStringLiteral("TipoMovimiento"), db::FieldType::String, 20, db::FieldKind::Calculated);
     lin->addField(QStringLiteral("Total"), db::FieldType::Float, 0, db::FieldKind::Calculated);
     p.tLineasPartesAlmacen = lin;
-    p.dsLineasPartesAlmacen = new db::DataSource(&p);
-    p.dsLineasPartesAlmacen->setObjectName(QStringLiteral("dsLineasPartesAlmacen"));
-    p.dsLineasPartesAlmacen->setDataSet(lin);
+    p.dsLineasPartesAlmacen = p.CrearFuente(QStringLiteral("dsLineasPartesAlmacen"), lin);
 
-    auto* lot = new TkxIBDataSet(&p);
-    configurar(*lot, p, QStringLiteral("tLotesLineaParteAlmacen"), {true, true, true, true, false});
+    auto* lot = crearTabla(p, QStringLiteral("tLotesLineaParteAlmacen"), {true, true, true, true, false});
     lot->setSelectSQL(SQLLotesLineaParteAlmacen::select);
     lot->insertSQL = SQLLotesLineaParteAlmacen::insert;
     lot->modifySQL = SQLLotesLineaParteAlmacen::modify;
@@ -354,12 +339,9 @@ void CrearComponentesPartesAlmacen(TFormPrincipal& p) {
     lot->refreshSQL = SQLLotesLineaParteAlmacen::refresh;
     lot->forcedRefresh = true;
     p.tLotesLineaParteAlmacen = lot;
-    p.dsLotesLineaParteAlmacen = new db::DataSource(&p);
-    p.dsLotesLineaParteAlmacen->setObjectName(QStringLiteral("dsLotesLineaParteAlmacen"));
-    p.dsLotesLineaParteAlmacen->setDataSet(lot);
+    p.dsLotesLineaParteAlmacen = p.CrearFuente(QStringLiteral("dsLotesLineaParteAlmacen"), lot);
 
-    auto* mov = new TkxIBDataSet(&p);
-    configurar(*mov, p, QStringLiteral("tMovimientosAlmacen"), {false, false, false, false, false});
+    auto* mov = crearTabla(p, QStringLiteral("tMovimientosAlmacen"), {false, false, false, false, false});
     mov->setSelectSQL(SQLMovimientosAlmacen::select);
     mov->insertSQL = SQLMovimientosAlmacen::insert;
     mov->modifySQL = SQLMovimientosAlmacen::modify;
@@ -368,8 +350,7 @@ void CrearComponentesPartesAlmacen(TFormPrincipal& p) {
                            1, db::GeneratorApplyEvent::OnNewRecord};
     p.tMovimientosAlmacen = mov;
 
-    auto* alb = new TkxIBDataSet(&p);
-    configurar(*alb, p, QStringLiteral("tLineasAlbaranVenta"), {true, true, false, false, false});
+    auto* alb = crearTabla(p, QStringLiteral("tLineasAlbaranVenta"), {true, true, false, false, false});
     alb->setSelectSQL(SQLLineasAlbaranVenta::select);
     alb->insertSQL = SQLLineasAlbaranVenta::insert;
     alb->modifySQL = SQLLineasAlbaranVenta::modify;
@@ -377,9 +358,7 @@ void CrearComponentesPartesAlmacen(TFormPrincipal& p) {
     alb->generatorField = {QStringLiteral("IDLINEASALBARANVENTA"), QStringLiteral("GENIDLINEASALBARANVENTA"),
                            0, db::GeneratorApplyEvent::OnPost};
     p.tLineasAlbaranVenta = alb;
-    p.dsLineasAlbaranVenta = new db::DataSource(&p);
-    p.dsLineasAlbaranVenta->setObjectName(QStringLiteral("dsLineasAlbaranVenta"));
-    p.dsLineasAlbaranVenta->setDataSet(alb);
+    p.dsLineasAlbaranVenta = p.CrearFuente(QStringLiteral("dsLineasAlbaranVenta"), alb);
 
     p.sObtenerNumeroParteAlmacen = procedimiento(p, QStringLiteral("sObtenerNumeroParteAlmacen"),
                                                  QStringLiteral("PROBTENERNUMEROEPARTEALMACEN"));

@@ -212,12 +212,24 @@ QSize TkxBoton::sizeHint() const {
     return QSize(100, 23);
 }
 
+int TkxBoton::desplazamiento(TkxBotonStyle estilo) const {
+    // A pressed button shows its face one pixel down and right; the Encarta style turns its caption bold
+    // instead.
+    return down_ && (estilo == bsNormal || estilo == bsModern) ? 1 : 0;
+}
+
+QFont TkxBoton::fuenteTexto(TkxBotonStyle estilo) const {
+    QFont f = font();
+    if (estilo == bsEncarta && down_) f.setBold(true);
+    return f;
+}
+
 TkxBoton::Disposicion TkxBoton::disposicion() const {
     Disposicion d;
     const int W = width();
     const int H = height();
     const TkxBotonStyle estilo = estiloEfectivo();
-    const int offset = down_ && (estilo == bsNormal || estilo == bsModern) ? 1 : 0;
+    const int offset = desplazamiento(estilo);
 
     const bool conGlifo = numGlyphs_ > 0 && !glyph_.isNull();
     if (conGlifo) {
@@ -229,9 +241,7 @@ TkxBoton::Disposicion TkxBoton::disposicion() const {
     if (conGlifo && !caption_.isEmpty())
         d.texto = layout_ == blGlyphLeft ? QLatin1Char(' ') + caption_ : caption_ + QLatin1Char(' ');
 
-    QFont f = font();
-    if (estilo == bsEncarta && down_) f.setBold(true);
-    const QFontMetrics fm(f);
+    const QFontMetrics fm(fuenteTexto(estilo));
     const QSize ts = d.texto.isEmpty()
                          ? QSize(0, 0)
                          : fm.boundingRect(QRect(0, 0, 10000, 10000), Qt::TextShowMnemonic, d.texto).size();
@@ -303,7 +313,7 @@ void TkxBoton::paintEvent(QPaintEvent*) {
     const int W = width();
     const int H = height();
     const TkxBotonStyle estilo = estiloEfectivo();
-    const int offset = down_ && (estilo == bsNormal || estilo == bsModern) ? 1 : 0;
+    const int offset = desplazamiento(estilo);
     const QColor cara = down_ && colorWhenDown_.isValid() ? colorWhenDown_ : color_;
 
     if (!transparent_) {
@@ -336,9 +346,7 @@ void TkxBoton::paintEvent(QPaintEvent*) {
     const Disposicion d = disposicion();
     if (!d.imagen.isNull()) p.drawPixmap(d.rectGlifo.topLeft(), d.imagen);
     if (!d.texto.isEmpty()) {
-        QFont f = font();
-        if (estilo == bsEncarta && down_) f.setBold(true);
-        p.setFont(f);
+        p.setFont(fuenteTexto(estilo));
         p.setPen(isEnabled() ? palette().color(QPalette::Active, QPalette::ButtonText)
                              : palette().color(QPalette::Disabled, QPalette::ButtonText));
         p.setClipRect(QRect(1, 1, W - 2, H - 2));

@@ -123,6 +123,8 @@ private:
     void redibujar();
     void ajustarTamano();
     void sincronizarAccion();
+    int desplazamiento(TkxBotonStyle estilo) const;
+    QFont fuenteTexto(TkxBotonStyle estilo) const;
 
     Qt::Alignment alignment_ = Qt::AlignLeft;
     bool allowAllUp_ = false;

@@ -1,7 +1,6 @@
 #include "kxButton.h"
 
 #include "kxGlifo.h"
-#include "ui/SendKeys.h"
 
 #include <QKeyEvent>
 
@@ -33,33 +32,13 @@ void TkxButton::aplicarGlifo() {
 }
 
 void TkxButton::keyPressEvent(QKeyEvent* event) {
-    if (enterToTab_ && !(event->modifiers() & ~Qt::KeypadModifier)) {
-        QString teclas;
-        bool pulsar = false;
-        switch (event->key()) {
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-            teclas = QStringLiteral("{TAB}");
-            break;
-        case Qt::Key_Up:
-            teclas = QStringLiteral("+{TAB}");
-            break;
-        case Qt::Key_Down:
-            pulsar = true;
-            break;
-        default:
-            break;
-        }
-        if (pulsar || !teclas.isEmpty()) {
-            event->accept();
-            if (pulsar)
-                click();
-            else
-                ui::SendKeys(teclas, nullptr, this);
-            kxTeclaAnulada(onKeyDown, event);
-            return;
-        }
+    // Down presses the button instead of moving on; the other moves are the form's usual ones.
+    if (enterToTab_ && event->key() == Qt::Key_Down && !(event->modifiers() & ~Qt::KeypadModifier)) {
+        event->accept();
+        click();
+        kxTeclaAnulada(onKeyDown, event);
+        return;
     }
-    if (kxTeclaAnulada(onKeyDown, event)) return;
+    if ((enterToTab_ && kxMoverFoco(this, event, onKeyDown)) || kxTeclaAnulada(onKeyDown, event)) return;
     QPushButton::keyPressEvent(event);
 }

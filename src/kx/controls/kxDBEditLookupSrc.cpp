@@ -5,6 +5,7 @@
 #include "kx/data/kxAvisos.h"
 #include "kx/data/kxIBQuery.h"
 #include "kx/data/kxRxMemoryData.h"
+#include "kxGlifo.h"
 #include "kxLookupSql.h"
 #include "kxScan.h"
 
@@ -13,19 +14,11 @@
 #include <QKeyEvent>
 #include <QRegularExpression>
 #include <QToolButton>
-#include <mutex>
-
-static void iniciarRecursosLookup() {
-    // The glyphs live in a static library: their resource file is registered by hand before the first use.
-    static std::once_flag once;
-    std::call_once(once, [] { Q_INIT_RESOURCE(kxLookup); });
-}
 
 namespace {
 
 QPixmap glifo(const char* nombre) {
-    iniciarRecursosLookup();
-    return QPixmap(QStringLiteral(":/kxlookup/") + QLatin1String(nombre));
+    return kxGlifoRecurso(QLatin1String(nombre));
 }
 
 QString textoError(std::exception_ptr e) {
@@ -71,11 +64,7 @@ TkxDBEditLookup::TkxDBEditLookup(QWidget* parent) : QLineEdit(parent) {
         FBoton->setFocusPolicy(Qt::NoFocus);
         FBoton->setCursor(Qt::ArrowCursor);
         FBoton->setAutoRaise(false);
-        FImagen = glifo("ICONOBOTON");
-        if (FImagen.isNull())
-            kxAvisos().mensaje(QStringLiteral("Icono del boton inacesible"));
-        else
-            FBoton->setIcon(FImagen);
+        CambiarGlifo();
         connect(FBoton, &QToolButton::clicked, this, [this] { BotonClick(); });
         FDataLink.onDataChange = [this] { DataChange(); };
         FDataLink.onUpdateData = [this] { UpdateData(); };
@@ -541,17 +530,10 @@ void TkxDBEditLookup::keyPressEvent(QKeyEvent* e) {
     }
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
         // The Enter character itself is swallowed (no beep, no default button).
-        if (OnKeyDown) {
-            int k = key;
-            OnKeyDown(k, e->modifiers());
-        }
+        kxTeclaAnulada(OnKeyDown, e);
         return;
     }
-    if (key != Qt::Key_Tab && key != Qt::Key_Backtab && OnKeyDown) {
-        int k = key;
-        OnKeyDown(k, e->modifiers());
-        if (k == 0) return;
-    }
+    if (key != Qt::Key_Tab && key != Qt::Key_Backtab && kxTeclaAnulada(OnKeyDown, e)) return;
     QLineEdit::keyPressEvent(e);
 }
 
@@ -596,7 +578,7 @@ void TkxDBEditLookup::DoEnter() {
     FDentro = true;
     Contador_AutoScan = int(text().size());
     FDataSetCargado = false;
-    if (FEtiquetas.etiqueta()) FEtiquetas.entrar(true);
+    FEtiquetas.entrar(true);
     update();
     if (OnEnter) OnEnter();
 }

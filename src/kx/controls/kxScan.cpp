@@ -324,36 +324,31 @@ void TkxScan::Inicializar(bool Compras, bool Articulos, bool Clientes, bool Repe
 void TkxScan::AjustarVentana() {
     BevelOtrasBusquedas->setVisible(FVerGrande);
     LabelComodin->setVisible(FVerGrande);
-    const int y = 34;
-    auto colocar = [y](QWidget* w, int x, int ancho, int alto, int dy) {
-        w->setGeometry(x, y + dy, ancho, alto);
-    };
-    if (FVerGrande) {
-        colocar(SBF2, 241, 44, 44, -30);
-        colocar(SBF4, 291, 44, 44, -30);
-        colocar(SBF5, 341, 44, 44, -30);
-        colocar(LabelF2, 249, 44, 32, -26);
-        colocar(LabelF4, 297, 44, 32, -26);
-        colocar(LabelF5, 353, 44, 32, -26);
-        Auxtecleado.clear();
+    // The small window lacks the other searches' panel: the function keys move left by the room it took.
+    const int dx = FVerGrande ? 0 : -51;
+    SBF2->setGeometry(241 + dx, 4, 44, 44);
+    SBF4->setGeometry(291 + dx, 4, 44, 44);
+    SBF5->setGeometry(341 + dx, 4, 44, 44);
+    LabelF2->setGeometry(249 + dx, 8, 44, 32);
+    LabelF4->setGeometry(297 + dx, 8, 44, 32);
+    LabelF5->setGeometry(353 + dx, 8, 44, 32);
+    if (!FVerGrande && !FFunciona_como_Grande) {
+        // The small window loads every row and positions on the text instead of filtering by it.
+        Auxtecleado = FTextoScan;
+        FTextoScan.clear();
     } else {
-        colocar(SBF2, 190, 44, 44, -30);
-        colocar(SBF4, 240, 44, 44, -30);
-        colocar(SBF5, 290, 44, 44, -30);
-        colocar(LabelF2, 198, 44, 32, -26);
-        colocar(LabelF4, 246, 44, 32, -26);
-        colocar(LabelF5, 302, 44, 32, -26);
-        if (!FFunciona_como_Grande) {
-            // The small window loads every row and positions on the text instead of filtering by it.
-            Auxtecleado = FTextoScan;
-            FTextoScan.clear();
-        } else {
-            Auxtecleado.clear();
-        }
-        FCambiandoTexto = true;
-        wwIncrementalSearchScan->clear();
-        FCambiandoTexto = false;
+        Auxtecleado.clear();
     }
+    if (!FVerGrande) {
+        PonerTextoBusqueda(QString());
+    }
+}
+
+void TkxScan::PonerTextoBusqueda(const QString& texto) {
+    // Text put in from code is no typing: the search must not run for it.
+    FCambiandoTexto = true;
+    wwIncrementalSearchScan->setText(texto);
+    FCambiandoTexto = false;
 }
 
 int TkxScan::AnchoVentana(int Long, bool TarifaVisible) {
@@ -416,9 +411,7 @@ void TkxScan::FormShow() {
     FCargandoSN = true;
     MostrarDatos();
     FCargandoSN = false;
-    FCambiandoTexto = true;
-    wwIncrementalSearchScan->setText(FTextoScan);
-    FCambiandoTexto = false;
+    PonerTextoBusqueda(FTextoScan);
 
     // Once the window has settled, the ignored "_" prefix stays out of the selection so that typing
     // replaces only the user's own part of the code.
@@ -515,8 +508,8 @@ void TkxScan::MostrarDatos() {
     try {
         const bool abrir = !(FVerGrande && (FArticulos || FClientes) && FCargandoSN && FTextoScan.isEmpty());
         ConstruirSQL();
-        if (kxQueryScanCount->params().count() > 0) AsignarParametros(kxQueryScanCount->params());
         if (FContarRegistros && abrir) {
+            AsignarParametros(kxQueryScanCount->params());
             kxQueryScanCount->open();
             StaticTextNumeroRegistros->setText(QStringLiteral("Nº Reg: ") +
                                                kxQueryScanCount->field(0).asString());
@@ -558,9 +551,7 @@ void TkxScan::MostrarDatos() {
 
         if (!Auxtecleado.isEmpty()) {
             FTextoScan = Auxtecleado;
-            FCambiandoTexto = true;
-            wwIncrementalSearchScan->setText(Auxtecleado);
-            FCambiandoTexto = false;
+            PonerTextoBusqueda(Auxtecleado);
             Posicionar(Auxtecleado);
         }
     } catch (...) {
@@ -591,13 +582,12 @@ void TkxScan::FormatearCampos() {
         linea = linea.trimmed();
         if (linea.isEmpty()) continue;
         static const QRegularExpression corte(QStringLiteral("[,\\s]"));
+        static const QRegularExpression finNombre(QStringLiteral("[,.\\s]"));
         const QString expresion = linea.section(corte, 0, 0);
-        QString corto = expresion.contains(u'.') ? expresion.section(u'.', 1) : expresion;
-        corto = corto.section(QRegularExpression(QStringLiteral("[,.\\s]")), 0, 0);
-        QString nombre = corto;
+        const QString corto = expresion.contains(u'.') ? expresion.section(u'.', 1) : expresion;
+        QString nombre = corto.section(finNombre, 0, 0);
         const int as = linea.indexOf(QStringLiteral(" AS "), 0, Qt::CaseInsensitive);
-        if (as >= 0)
-            nombre = linea.mid(as + 4).trimmed().section(QRegularExpression(QStringLiteral("[,.\\s]")), 0, 0);
+        if (as >= 0) nombre = linea.mid(as + 4).trimmed().section(finNombre, 0, 0);
         for (const QString& l : FFormatoCamposOriginal) {
             if (CampoDeLinea(l).compare(nombre, Qt::CaseInsensitive) != 0) continue;
             if (db::Field* c = kxQueryScan->findField(nombre)) c->origin = expresion;
@@ -664,9 +654,7 @@ void TkxScan::ComboBoxOtrasBusquedasChange(int Indice) {
         setWindowTitle(FCaptionVentana + QStringLiteral(" Scan por ") + texto);
         FTextoScan = ui::InputBox(QStringLiteral("Scan por ") + texto.toUpper(),
                                   QStringLiteral("Cadena a Buscar"), QString(), this);
-        FCambiandoTexto = true;
-        wwIncrementalSearchScan->setText(FTextoScan);
-        FCambiandoTexto = false;
+        PonerTextoBusqueda(FTextoScan);
     }
     const QString columna = campo.contains(u'.') ? campo : FAbreviaturaTabla + u'.' + campo;
     FScanCampoNombre = columna;

@@ -113,6 +113,7 @@ protected:
 
 private:
     void AjustarVentana();
+    void PonerTextoBusqueda(const QString& texto);
     void FormShow();
     void ConstruirSQL();
     void FormatearCampos();

@@ -162,17 +162,22 @@ void TUPClickSplitter::showEvent(QShowEvent* event) {
 }
 
 QPixmap TUPClickSplitter::flecha() const {
+    QString nombre;
     switch (orientacion_) {
     case coLeft:
-        return kxGlifoRecurso(QStringLiteral("UPCLICK_LEFT"));
+        nombre = QStringLiteral("UPCLICK_LEFT");
+        break;
     case coRight:
-        return kxGlifoRecurso(QStringLiteral("UPCLICK_RIGHT"));
+        nombre = QStringLiteral("UPCLICK_RIGHT");
+        break;
     case coUp:
-        return kxGlifoRecurso(QStringLiteral("UPCLICK_UP"));
+        nombre = QStringLiteral("UPCLICK_UP");
+        break;
     case coDown:
-        return kxGlifoRecurso(QStringLiteral("UPCLICK_DOWN"));
+        nombre = QStringLiteral("UPCLICK_DOWN");
+        break;
     }
-    return {};
+    return kxImagenGlifo(kxGlifoRecurso(nombre), 1, 0);
 }
 
 void TUPClickSplitter::paintEvent(QPaintEvent*) {
@@ -185,8 +190,7 @@ void TUPClickSplitter::paintEvent(QPaintEvent*) {
         p.setPen(palette().color(QPalette::Light));
         p.drawLine(h.left() + 1, h.top() + 1, h.right() - 1, h.top() + 1);
         p.drawLine(h.left() + 1, h.top() + 1, h.left() + 1, h.bottom() - 1);
-        QPixmap f = flecha();
-        f.setMask(f.createMaskFromColor(f.toImage().pixelColor(0, f.height() - 1), Qt::MaskInColor));
+        const QPixmap f = flecha();
         if (vertical()) {
             p.drawPixmap(h.left() + 4, 2, f);
             p.drawPixmap(h.right() + 1 - 4 - f.width(), 2, f);

@@ -75,6 +75,7 @@ private:
     void aplicarTamano(int tamano);
     int tamanoMaximo(QWidget* control) const;
     void moverLinea(int tamano);
+    // The arrow for the current orientation, with its transparent colour masked out.
     QPixmap flecha() const;
 
     TAlign align_ = alLeft;

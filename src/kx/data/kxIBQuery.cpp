@@ -9,7 +9,6 @@
 
 TkxIBQuery::TkxIBQuery(QObject* parent) : db::IBQuery(parent) {
     bufferChunks = 100;
-    unidirectional = false;
 }
 
 TkxIBQuery::~TkxIBQuery() = default;

@@ -37,9 +37,8 @@ void TkxListaCampos::SoltarCampos() {
 }
 
 void TkxCamposDataSet::Construir() {
-    FListaAccesos = ListaAccesosCampos;
     FListaCampos = std::make_unique<TkxListaCampos>();
-    FListaCampos->Construir(dataSet_, FListaAccesos);
+    FListaCampos->Construir(dataSet_, ListaAccesosCampos);
     PrimeraVez_ = false;
 }
 

@@ -65,6 +65,5 @@ public:
 private:
     db::DataSet& dataSet_;
     std::unique_ptr<TkxListaCampos> FListaCampos;
-    TListaAccesoCampos* FListaAccesos = nullptr;
     bool PrimeraVez_ = true;
 };

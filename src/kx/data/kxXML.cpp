@@ -149,19 +149,20 @@ public:
     }
     Escritor& operator<<(const QString& texto) {
         const QByteArray bytes = texto.toUtf8();
-        if (file_.write(bytes) != bytes.size())
-            throw fb::Error(QStringLiteral("No se puede escribir en el fichero \"%1\": %2")
-                                .arg(file_.fileName(), file_.errorString()));
+        if (file_.write(bytes) != bytes.size()) fallo();
         return *this;
     }
     void cerrar() {
-        if (!file_.flush())
-            throw fb::Error(QStringLiteral("No se puede escribir en el fichero \"%1\": %2")
-                                .arg(file_.fileName(), file_.errorString()));
+        if (!file_.flush()) fallo();
         file_.close();
     }
 
 private:
+    [[noreturn]] void fallo() const {
+        throw fb::Error(QStringLiteral("No se puede escribir en el fichero \"%1\": %2")
+                            .arg(file_.fileName(), file_.errorString()));
+    }
+
     QFile file_;
 };
 

@@ -170,7 +170,6 @@ protected:
         destroying_ = true;
         close();
     }
-    bool destroying() const { return destroying_; }
 
     void checkActive() const;
     void checkEditing() const;

@@ -10,7 +10,8 @@ bool isNameChar(QChar c) {
     return c.isLetterOrNumber() || c == u'_' || c == u'$';
 }
 
-// Index just past the literal that starts at i with quote q; doubled quotes stay inside.
+} // namespace
+
 qsizetype skipQuoted(const QString& s, qsizetype i, QChar q) {
     const qsizetype n = s.size();
     ++i;
@@ -26,8 +27,6 @@ qsizetype skipQuoted(const QString& s, qsizetype i, QChar q) {
     }
     return n;
 }
-
-} // namespace
 
 ParsedSql parseNamedParams(const QString& sql) {
     ParsedSql out;

@@ -17,4 +17,8 @@ struct ParsedSql {
 // (:"Name") are taken without the quotes.
 ParsedSql parseNamedParams(const QString& sql);
 
+// Index just past the literal that starts at i with quote q; doubled quotes stay
+// inside. An unclosed literal runs to the end of s.
+qsizetype skipQuoted(const QString& s, qsizetype i, QChar q);
+
 } // namespace fb

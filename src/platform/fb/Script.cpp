@@ -2,6 +2,7 @@
 
 #include "Attachment.h"
 #include "Error.h"
+#include "NamedParams.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -44,19 +45,9 @@ QStringList splitScript(const QString& script) {
     while (i < n) {
         const QChar c = script[i];
         if (c == u'\'' || c == u'"') {
-            qsizetype j = i + 1;
-            while (j < n) {
-                if (script[j] == c) {
-                    if (j + 1 < n && script[j + 1] == c) {
-                        j += 2;
-                        continue;
-                    }
-                    break;
-                }
-                ++j;
-            }
-            cur += QStringView(script).mid(i, std::min(j + 1, n) - i);
-            i = j + 1;
+            const qsizetype end = skipQuoted(script, i, c);
+            cur += QStringView(script).mid(i, end - i);
+            i = end;
         } else if (c == u'-' && i + 1 < n && script[i + 1] == u'-') {
             while (i < n && script[i] != u'\n')
                 ++i;

@@ -1,8 +1,8 @@
 #include "Grid.h"
 
+#include "Application.h"
 #include "GridModel.h"
 #include "db/DataSource.h"
-#include "fb/Error.h"
 #include "sys/IniFile.h"
 #include "sys/Mask.h"
 #include "sys/Number.h"
@@ -29,28 +29,6 @@ constexpr int kCellPadding = 4;
 const char* const kDefaultEditorProperty = "brisvaneGridLineEditor";
 const char* const kFilledProperty = "brisvaneGridEditorFilled";
 const char* const kBorrowedProperty = "brisvaneGridBorrowedControl";
-
-QString errorText(std::exception_ptr e) {
-    try {
-        std::rethrow_exception(e);
-    } catch (const fb::Error& err) {
-        return err.message();
-    } catch (const std::exception& err) {
-        return QString::fromLocal8Bit(err.what());
-    } catch (...) {
-        return QStringLiteral("Error");
-    }
-}
-
-bool isAbort(std::exception_ptr e) {
-    try {
-        std::rethrow_exception(e);
-    } catch (const fb::Abort&) {
-        return true;
-    } catch (...) {
-        return false;
-    }
-}
 
 bool isDefaultEditor(const QWidget* w) {
     return w && w->property(kDefaultEditorProperty).toBool();
@@ -242,8 +220,7 @@ public:
                 try {
                     ds->edit();
                 } catch (...) {
-                    if (!isAbort(std::current_exception()))
-                        grid_.showError(errorText(std::current_exception()));
+                    grid_.showException(std::current_exception());
                 }
             });
             w = line;
@@ -614,8 +591,8 @@ bool DataGrid::writeCell(int columnIndex, const QVariant& value, bool asText, QS
             f->setValue(value);
         return true;
     } catch (...) {
-        if (isAbort(std::current_exception())) return false;
-        if (error) *error = errorText(std::current_exception());
+        // fb::Abort leaves the text empty: the caller stays silent.
+        if (error) *error = Application::exceptionText(std::current_exception());
         return false;
     }
 }
@@ -626,7 +603,7 @@ void DataGrid::toggleCheckBox(int columnIndex) {
     if (!f || !isCheckBoxColumn(columnIndex, &on, &off) || !cellEditable(columnIndex)) return;
     QString error;
     const bool isOn = displayText(*f, f->value()).trimmed() == on;
-    if (!writeCell(columnIndex, isOn ? off : on, true, &error) && !error.isEmpty()) showError(error);
+    if (!writeCell(columnIndex, isOn ? off : on, true, &error)) showError(error);
 }
 
 // ---- expand button ----------------------------------------------------------------------------------------
@@ -1049,7 +1026,7 @@ void DataGrid::keyPressEvent(QKeyEvent* e) {
     try {
         keyDown(*e);
     } catch (...) {
-        if (!isAbort(std::current_exception())) showError(errorText(std::current_exception()));
+        showException(std::current_exception());
         syncCurrent(false);
     }
 }
@@ -1219,7 +1196,7 @@ void DataGrid::mousePressEvent(QMouseEvent* e) {
         }
         if (wasCurrent) startEdit();
     } catch (...) {
-        if (!isAbort(std::current_exception())) showError(errorText(std::current_exception()));
+        showException(std::current_exception());
         syncCurrent(false);
     }
 }
@@ -1229,7 +1206,7 @@ void DataGrid::mouseDoubleClickEvent(QMouseEvent* e) {
     try {
         if (onDblClick) onDblClick(*this);
     } catch (...) {
-        if (!isAbort(std::current_exception())) showError(errorText(std::current_exception()));
+        showException(std::current_exception());
     }
 }
 
@@ -1257,7 +1234,7 @@ void DataGrid::onFocusChanged(QWidget*, QWidget* now) {
     try {
         inside ? enterStep() : exitStep();
     } catch (...) {
-        if (!isAbort(std::current_exception())) showError(errorText(std::current_exception()));
+        showException(std::current_exception());
     }
 }
 
@@ -1275,7 +1252,13 @@ void DataGrid::exitStep() {
 }
 
 void DataGrid::showError(const QString& message) {
+    // An empty text is a silent abort: nothing to tell the user.
+    if (message.isEmpty()) return;
     QMessageBox::critical(this, QGuiApplication::applicationDisplayName(), message);
+}
+
+void DataGrid::showException(std::exception_ptr error) {
+    showError(Application::exceptionText(error));
 }
 
 // ---- layout file

@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QStringList>
 #include <QTableView>
+#include <exception>
 #include <functional>
 #include <vector>
 
@@ -204,6 +205,8 @@ protected:
     void gridKeyDown(QKeyEvent& event);
     void selectColumn(int index);
     void showError(const QString& message);
+    // The error box for a caught exception; nothing for fb::Abort.
+    void showException(std::exception_ptr error);
 
     bool event(QEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;

@@ -34,27 +34,11 @@ QStringList linea(const QString& db, const QString& modo, const QString& p15 = Q
             p15};
 }
 
-QVariant consulta(const QString& path, const QString& sql) {
-    fb::Attachment att = TestDb::connect(path);
-    fb::Transaction tr(att);
-    fb::Statement st(tr, sql);
-    st.execute(tr);
-    QVariant v = st.fetch() ? st.value(0) : QVariant();
-    st.close();
-    tr.commit();
-    return v;
-}
-
-QStringList suiteSchema() {
-    QFile f(QStringLiteral(BRISVANE_DB_DIR "/schema.sql"));
-    if (!f.open(QIODevice::ReadOnly)) return {};
-    return fb::splitScript(QString::fromUtf8(f.readAll()));
-}
 } // namespace
 
 class TestApp : public QObject {
     Q_OBJECT
-    TestDb suite{suiteSchema()};
+    TestDb suite{TestDb::suiteSchema()};
     QStringList mensajes;
     QTemporaryDir cwd;
 
@@ -180,7 +164,6 @@ private slots:
     }
     void fallosDeArranque() {
         QFETCH(QString, caso);
-        if (suiteSchema().isEmpty()) QSKIP("suite schema not available");
         const QString path = suite.fresh();
         QStringList args = linea(caso == u"database" ? path + QStringLiteral(".missing") : path,
                                  caso == u"mode" ? QStringLiteral("4") : QStringLiteral("5"));
@@ -194,11 +177,12 @@ private slots:
         QVERIFY(!mensajes.front().contains(QStringLiteral("secreto")));
         QVERIFY(!p.IBDBRISVANE->connected());
         if (caso != u"database") // untouched: the module is still not registered
-            QCOMPARE(consulta(path, QStringLiteral("SELECT COUNT(*) FROM BDO5 WHERE OBJID = 81")).toInt(), 0);
+            QCOMPARE(
+                TestDb::committed(path, QStringLiteral("SELECT COUNT(*) FROM BDO5 WHERE OBJID = 81")).toInt(),
+                0);
     }
 
     void modoSinDialogoActualizaYTermina() {
-        if (suiteSchema().isEmpty()) QSKIP("suite schema not available");
         const QString path = suite.fresh();
         QLocale::setDefault(es);
         for (int vez = 0; vez < 2; ++vez) {
@@ -210,7 +194,8 @@ private slots:
             QCOMPARE(p.IBDBRISVANE->params,
                      (QStringList{"user_name=SYSDBA", "password=secreto-no-mostrar", "lc_ctype=ISO8859_1"}));
         }
-        QCOMPARE(consulta(path, QStringLiteral("SELECT COUNT(*) FROM BDO5 WHERE OBJID = 81")).toInt(), 1);
+        QCOMPARE(
+            TestDb::committed(path, QStringLiteral("SELECT COUNT(*) FROM BDO5 WHERE OBJID = 81")).toInt(), 1);
         QVERIFY(!QFile::exists(QStringLiteral("Actualizacion_AsistenciaTelefonica.log")));
     }
 };

@@ -30,30 +30,10 @@ const QLocale en(QLocale::English, QLocale::UnitedStates);
 // Lot 3 (JC-2501, jamón) lies in warehouse 2 on this shelf; warehouse 1 holds no row of it.
 const QString kEstanteriaDemo = QStringLiteral("Secadero 3 - Calle C");
 
-QStringList script(const QString& fichero) {
-    QFile f(QStringLiteral(BRISVANE_DB_DIR "/") + fichero);
-    if (!f.open(QIODevice::ReadOnly)) return {};
-    return fb::splitScript(QString::fromUtf8(f.readAll()));
-}
-
 // A number as the suite writes it on the command line and as the user reads it: the locale's separator.
 QString local(const QString& numero, const QLocale& locale) {
     QString t = numero;
     return t.replace(u'.', locale.decimalPoint());
-}
-
-QVariantList fila(const QString& path, const QString& sql, const std::vector<QVariant>& params = {}) {
-    fb::Attachment att = TestDb::connect(path);
-    fb::Transaction tr(att);
-    fb::Statement st(tr, sql);
-    st.execute(tr, params);
-    QVariantList valores;
-    if (st.fetch())
-        for (int i = 0; i < int(st.outputs().size()); ++i)
-            valores << st.value(i);
-    st.close();
-    tr.commit();
-    return valores;
 }
 
 void ejecutar(const QString& path, const QString& sql, const std::vector<QVariant>& params) {
@@ -137,7 +117,7 @@ void escribir(TkxDBEdit* e, const QString& texto) {
 
 class TestControlMermas : public QObject {
     Q_OBJECT
-    TestDb suite{script(QStringLiteral("schema.sql")) + script(QStringLiteral("demo.sql"))};
+    TestDb suite{TestDb::script(QStringLiteral("schema.sql")) + TestDb::script(QStringLiteral("demo.sql"))};
     QStringList mensajes;
     QList<int> temasAyuda;
     QTemporaryDir cwd;
@@ -172,7 +152,6 @@ class TestControlMermas : public QObject {
 
 private slots:
     void initTestCase() {
-        if (script(QStringLiteral("schema.sql")).isEmpty()) QSKIP("suite database scripts not available");
         QDir::setCurrent(cwd.path());
         qputenv("BRISVANE_SETTINGS", cwd.filePath(QStringLiteral("registry.ini")).toLocal8Bit());
         TFormPrincipal::mostrarMensaje = [this](const QString& t) { mensajes << t; };
@@ -287,7 +266,7 @@ void TestControlMermas::entradaDeMermas() {
     const QString sqlEstanterias =
         QStringLiteral("SELECT LIST(LOTE || ':' || ALMACEN || '=' || COALESCE(ESTANTERIA, '')) FROM "
                        "(SELECT * FROM LOTESALMACEN ORDER BY LOTE, ALMACEN)");
-    const QVariantList estanteriasAntes = fila(path, sqlEstanterias);
+    const QVariantList estanteriasAntes = TestDb::committedRow(path, sqlEstanterias);
 
     QStringList recorrido;
     bool visto = false;
@@ -360,7 +339,7 @@ void TestControlMermas::entradaDeMermas() {
                                          "kxDBEditEstanteria", "kxDBEditPorMerma", "kxButtonAceptar",
                                          "kxButtonCancelar", "kxDBEditLote", "kxDBDateTimePicker2"}));
 
-    const QVariantList lote = fila(path, sqlLote);
+    const QVariantList lote = TestDb::committedRow(path, sqlLote);
     QCOMPARE(lote.size(), 8);
     QCOMPARE(lote[7].toString(), QStringLiteral("JC-2501"));
     QVERIFY(lote[6].isNull()); // the waste cost is only shown
@@ -376,12 +355,12 @@ void TestControlMermas::entradaDeMermas() {
             QVERIFY2(lote[i].isNull(), qPrintable(QString::number(i)));
     }
 
-    const QVariantList estanteria =
-        fila(path, QStringLiteral("SELECT ESTANTERIA FROM LOTESALMACEN WHERE LOTE = 3 AND ALMACEN = ?"),
-             {almacen});
+    const QVariantList estanteria = TestDb::committedRow(
+        path, QStringLiteral("SELECT ESTANTERIA FROM LOTESALMACEN WHERE LOTE = 3 AND ALMACEN = ?"),
+        {almacen});
     QCOMPARE(estanteria.isEmpty() ? QStringLiteral("-") : estanteria[0].toString(), estanteriaFinal);
     if (estanteriaFinal == kEstanteriaDemo || estanteriaFinal == u"-")
-        QCOMPARE(fila(path, sqlEstanterias), estanteriasAntes);
+        QCOMPARE(TestDb::committedRow(path, sqlEstanterias), estanteriasAntes);
 }
 
 void TestControlMermas::loteInexistente_data() {
@@ -396,8 +375,8 @@ void TestControlMermas::loteInexistente() {
     const QString sqlLotes = QStringLiteral("SELECT COUNT(*), MAX(IDLOTES) FROM LOTES");
     const QString sqlAlmacen =
         QStringLiteral("SELECT COUNT(*), LIST(COALESCE(ESTANTERIA, '')) FROM LOTESALMACEN");
-    const QVariantList lotesAntes = fila(path, sqlLotes);
-    const QVariantList almacenAntes = fila(path, sqlAlmacen);
+    const QVariantList lotesAntes = TestDb::committedRow(path, sqlLotes);
+    const QVariantList almacenAntes = TestDb::committedRow(path, sqlAlmacen);
 
     bool visto = false;
     const int codigo = arrancar(path, locale, 2, 999, QStringLiteral("12.5"), QStringLiteral("2500"),
@@ -420,12 +399,13 @@ void TestControlMermas::loteInexistente() {
     QCOMPARE(mensajes.size(), 1);
     QVERIFY(mensajes.front().contains(QStringLiteral("999")));
     QVERIFY(mensajes.front().contains(QStringLiteral("no existe")));
-    QCOMPARE(fila(path, sqlLotes), lotesAntes);
-    QCOMPARE(fila(path, QStringLiteral("SELECT COUNT(*) FROM LOTES WHERE KILOSFABRICADOS IS NOT NULL OR "
-                                       "USUARIOCREACION IS NOT NULL OR FECHAFABRICACION IS NOT NULL"))[0]
+    QCOMPARE(TestDb::committedRow(path, sqlLotes), lotesAntes);
+    QCOMPARE(TestDb::committedRow(
+                 path, QStringLiteral("SELECT COUNT(*) FROM LOTES WHERE KILOSFABRICADOS IS NOT NULL OR "
+                                      "USUARIOCREACION IS NOT NULL OR FECHAFABRICACION IS NOT NULL"))[0]
                  .toInt(),
              0);
-    QCOMPARE(fila(path, sqlAlmacen), almacenAntes);
+    QCOMPARE(TestDb::committedRow(path, sqlAlmacen), almacenAntes);
 }
 
 void TestControlMermas::loteSinNumero() {
@@ -444,11 +424,12 @@ void TestControlMermas::loteSinNumero() {
     // The refused post ends the run with its error, before the shelf is touched.
     QCOMPARE(codigo, 1);
     QCOMPARE(mensajes.size(), 1);
-    const QVariantList lote = fila(
+    const QVariantList lote = TestDb::committedRow(
         path,
         QStringLiteral("SELECT NUMEROLOTE, KILOSFABRICADOS, USUARIOCREACION FROM LOTES WHERE IDLOTES = 3"));
     QCOMPARE(lote, (QVariantList{QStringLiteral("JC-2501"), QVariant(), QVariant()}));
-    QCOMPARE(fila(path, QStringLiteral("SELECT ESTANTERIA FROM LOTESALMACEN WHERE LOTE = 3 AND ALMACEN = 2")),
+    QCOMPARE(TestDb::committedRow(
+                 path, QStringLiteral("SELECT ESTANTERIA FROM LOTESALMACEN WHERE LOTE = 3 AND ALMACEN = 2")),
              QVariantList{kEstanteriaDemo});
 }
 

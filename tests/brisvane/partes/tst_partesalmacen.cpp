@@ -16,12 +16,6 @@
 namespace {
 const QLocale es(QLocale::Spanish, QLocale::Spain);
 
-QStringList suiteSchema() {
-    QFile f(QStringLiteral(BRISVANE_DB_DIR "/schema.sql"));
-    if (!f.open(QIODevice::ReadOnly)) return {};
-    return fb::splitScript(QString::fromUtf8(f.readAll()));
-}
-
 // Company 1 works with two units, company 2 with one. Article 1 keeps one unit and is
 // sold by boxes of 12; article 2 keeps two units; article 3 tracks no stock; article 4
 // has no stock row and no box size.
@@ -63,22 +57,13 @@ const QString sinStock =
 
 class TestPartesAlmacen : public QObject {
     Q_OBJECT
-    TestDb suite{suiteSchema()};
+    TestDb suite{TestDb::suiteSchema()};
     QString path;
     std::unique_ptr<TFormPrincipal> p;
     QStringList mensajes;
 
     // What another user sees: a second attachment reading committed data.
-    QVariant committed(const QString& sql) {
-        fb::Attachment att = TestDb::connect(path);
-        fb::Transaction tr(att);
-        fb::Statement st(tr, sql);
-        st.execute(tr);
-        QVariant v = st.fetch() ? st.value(0) : QVariant();
-        st.close();
-        tr.commit();
-        return v;
-    }
+    QVariant committed(const QString& sql) { return TestDb::committed(path, sql); }
     void ejecutar(const QString& sql) {
         fb::Attachment att = TestDb::connect(path);
         fb::runScript(att, sql + u';');
@@ -119,10 +104,7 @@ class TestPartesAlmacen : public QObject {
     }
 
 private slots:
-    void initTestCase() {
-        if (suiteSchema().isEmpty()) QSKIP("suite schema not available");
-        QLocale::setDefault(es);
-    }
+    void initTestCase() { QLocale::setDefault(es); }
 
     void init() {
         path = suite.fresh();

@@ -9,6 +9,7 @@
 #include "fb/Script.h"
 #include "kx/controls/kxDBEditLookupSrc.h"
 #include "kx/controls/kxDBGrid.h"
+#include "kx/controls/kxGlifo.h"
 #include "kx/controls/kxScan.h"
 #include "kx/data/kxAvisos.h"
 #include "kx/data/kxIBQuery.h"
@@ -30,9 +31,8 @@
 namespace {
 
 QStringList esquema() {
-    QFile f(QStringLiteral(BRISVANE_SOURCE_DIR "/db/schema.sql"));
-    if (!f.open(QIODevice::ReadOnly)) return {};
-    QStringList s = fb::splitScript(QString::fromUtf8(f.readAll()));
+    QStringList s = TestDb::suiteSchema();
+    if (s.isEmpty()) return {};
     s << QStringLiteral("INSERT INTO GRUPOSEMPRESAS (IDGRUPOSEMPRESAS, NOMBRE) VALUES (1, 'Uno')")
       << QStringLiteral("INSERT INTO GRUPOSEMPRESAS (IDGRUPOSEMPRESAS, NOMBRE) VALUES (2, 'Dos')");
     const QList<std::tuple<int, QString, QString, int>> arts{
@@ -58,17 +58,7 @@ QStringList esquema() {
     return s;
 }
 
-struct Conn {
-    db::IBDatabase db;
-    db::IBTransaction tr;
-    explicit Conn(const QString& path) {
-        db.databaseName = path;
-        db.params = QStringList{QStringLiteral("user_name=SYSDBA"), QStringLiteral("lc_ctype=ISO8859_1")};
-        db.setDefaultTransaction(&tr);
-        tr.setDefaultDatabase(&db);
-        db.open();
-    }
-};
+using Conn = TestConn;
 
 const QStringList kSql{QStringLiteral("SELECT A.CODIGO,"), QStringLiteral("A.NOMBRE,"),
                        QStringLiteral("A.DOBLESTOCK,"), QStringLiteral("A.IDARTICULOS"),
@@ -106,7 +96,6 @@ class TestKxLookup : public QObject {
 
 private slots:
     void initTestCase() {
-        if (esquema().isEmpty()) QSKIP("suite schema not available");
         conn = std::make_unique<Conn>(base.fresh());
         kxAvisos().mensaje = [this](const QString& t) { avisos << t; };
     }
@@ -297,8 +286,8 @@ private slots:
         QCOMPARE(l.WidthButton(), 1);
         QVERIFY(l.Boton()->isHidden());
 
-        const QImage encendido = QPixmap(QStringLiteral(":/kxlookup/ICONOBOTON")).toImage();
-        const QImage apagado = QPixmap(QStringLiteral(":/kxlookup/ICONOBOTONAPAGADO")).toImage();
+        const QImage encendido = kxGlifoRecurso(QStringLiteral("ICONOBOTON")).toImage();
+        const QImage apagado = kxGlifoRecurso(QStringLiteral("ICONOBOTONAPAGADO")).toImage();
         QVERIFY(!encendido.isNull() && encendido != apagado);
         QCOMPARE(l.ImageButton().toImage(), encendido);
         l.setEnabled(false);

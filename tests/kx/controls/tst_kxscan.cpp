@@ -27,9 +27,8 @@
 namespace {
 
 QStringList esquema() {
-    QFile f(QStringLiteral(BRISVANE_SOURCE_DIR "/db/schema.sql"));
-    if (!f.open(QIODevice::ReadOnly)) return {};
-    QStringList s = fb::splitScript(QString::fromUtf8(f.readAll()));
+    QStringList s = TestDb::suiteSchema();
+    if (s.isEmpty()) return {};
     s << QStringLiteral("INSERT INTO GRUPOSEMPRESAS (IDGRUPOSEMPRESAS, NOMBRE) VALUES (1, 'Uno')")
       << QStringLiteral("INSERT INTO GRUPOSEMPRESAS (IDGRUPOSEMPRESAS, NOMBRE) VALUES (2, 'Dos')");
     // id, code, name, company group, discontinued, EAN
@@ -61,17 +60,7 @@ QStringList esquema() {
     return s;
 }
 
-struct Conn {
-    db::IBDatabase db;
-    db::IBTransaction tr;
-    explicit Conn(const QString& path) {
-        db.databaseName = path;
-        db.params = QStringList{QStringLiteral("user_name=SYSDBA"), QStringLiteral("lc_ctype=ISO8859_1")};
-        db.setDefaultTransaction(&tr);
-        tr.setDefaultDatabase(&db);
-        db.open();
-    }
-};
+using Conn = TestConn;
 
 const QStringList kSql{QStringLiteral("SELECT A.CODIGO,"), QStringLiteral("A.NOMBRE,"),
                        QStringLiteral("A.DOBLESTOCK,"), QStringLiteral("A.IDARTICULOS"),
@@ -125,7 +114,6 @@ class TestKxScan : public QObject {
 
 private slots:
     void initTestCase() {
-        if (esquema().isEmpty()) QSKIP("suite schema not available");
         conn = std::make_unique<Conn>(base.fresh());
         kxAvisos().mensaje = [this](const QString& t) { avisos << t; };
         QDir().mkpath(QStringLiteral(BRISVANE_SHOTS_DIR));

@@ -48,16 +48,8 @@ QStringList schema() {
     };
 }
 
-struct Conn {
-    db::IBDatabase db;
-    db::IBTransaction tr;
-    explicit Conn(const QString& path) {
-        db.databaseName = path;
-        db.params = QStringList{QStringLiteral("user_name=SYSDBA"), QStringLiteral("lc_ctype=ISO8859_1")};
-        db.setDefaultTransaction(&tr);
-        tr.setDefaultDatabase(&db);
-        db.open();
-    }
+struct Conn : TestConn {
+    using TestConn::TestConn;
     // Work in the shared transaction that no dataset knows about.
     void pendiente(const QString& sql) {
         db::IBQuery q;
@@ -74,18 +66,6 @@ struct Conn {
         return q.field(0).value();
     }
 };
-
-// What another user sees: a second attachment reading committed data.
-QVariant committed(const QString& path, const QString& sql) {
-    fb::Attachment att = TestDb::connect(path);
-    fb::Transaction tr(att);
-    fb::Statement st(tr, sql);
-    st.execute(tr);
-    QVariant v = st.fetch() ? st.value(0) : QVariant();
-    st.close();
-    tr.commit();
-    return v;
-}
 
 void setupArt(db::IBDataSet& ds, Conn& c) {
     ds.setObjectName(QStringLiteral("tArt"));
@@ -272,7 +252,7 @@ private slots:
             q.open();
             consulta = verPendiente;
         }
-        const int n = committed(path, consulta).toInt();
+        const int n = TestDb::committed(path, consulta).toInt();
         QCOMPARE(visibleSiCero ? n == 0 : n > 0, visible);
         QCOMPARE(preguntas.size(), preguntasHechas);
         QVERIFY(mensajes.isEmpty());
@@ -302,7 +282,7 @@ private slots:
         QCOMPARE(c.propio(QStringLiteral("SELECT COUNT(*) FROM ART WHERE ID = 50 OR NOMBRE = \"pendiente\""))
                      .toInt(),
                  0);
-        QCOMPARE(committed(path, QStringLiteral("SELECT COUNT(*) FROM ART")).toInt(), 3);
+        QCOMPARE(TestDb::committed(path, QStringLiteral("SELECT COUNT(*) FROM ART")).toInt(), 3);
         QVERIFY(ds.active());
 
         // An explicit commit declined: the edit goes back in the database (the buffer keeps
@@ -353,7 +333,7 @@ private slots:
         QVERIFY(!ds.locate(QStringLiteral("ID"), 50));
         QVERIFY(ds.locate(QStringLiteral("ID"), 1));
         QCOMPARE(c.propio(QStringLiteral("SELECT COUNT(*) FROM ART WHERE ID IN (1, 50)")).toInt(), 1);
-        QCOMPARE(committed(path, QStringLiteral("SELECT COUNT(*) FROM ART")).toInt(), 3);
+        QCOMPARE(TestDb::committed(path, QStringLiteral("SELECT COUNT(*) FROM ART")).toInt(), 3);
     }
 
     void scrollingResumesAfterARefusedDelete() {
@@ -369,7 +349,7 @@ private slots:
         ds.edit();
         ds.fieldByName(QStringLiteral("CODIGO")).setAsString(QStringLiteral("EDITADO"));
         ds.next();
-        QCOMPARE(committed(path, QStringLiteral("SELECT CODIGO FROM ART WHERE ID = 1")).toString(),
+        QCOMPARE(TestDb::committed(path, QStringLiteral("SELECT CODIGO FROM ART WHERE ID = 1")).toString(),
                  QStringLiteral("EDITADO"));
         // A scroll inside the delete commits nothing, even work the handler flagged as pending;
         // the next scroll outside it does.
@@ -380,11 +360,11 @@ private slots:
         const QString borrado = QStringLiteral("SELECT COUNT(*) FROM ART WHERE ID = 2");
         const QString pendiente = QStringLiteral("SELECT COUNT(*) FROM ART WHERE NOMBRE = \"pendiente\"");
         ds.remove();
-        QCOMPARE(committed(path, borrado).toInt(), 1);
-        QCOMPARE(committed(path, pendiente).toInt(), 0);
+        QCOMPARE(TestDb::committed(path, borrado).toInt(), 1);
+        QCOMPARE(TestDb::committed(path, pendiente).toInt(), 0);
         ds.first();
-        QCOMPARE(committed(path, borrado).toInt(), 0);
-        QCOMPARE(committed(path, pendiente).toInt(), 1);
+        QCOMPARE(TestDb::committed(path, borrado).toInt(), 0);
+        QCOMPARE(TestDb::committed(path, pendiente).toInt(), 1);
     }
 
     void auditColumns() {
@@ -402,24 +382,26 @@ private slots:
         ds.append();
         ds.fieldByName(QStringLiteral("ID")).setAsInteger(2);
         ds.post();
-        QCOMPARE(committed(path, QStringLiteral("SELECT USUARIOALTA FROM AUD WHERE ID = 2")).toInt(), 7);
+        QCOMPARE(TestDb::committed(path, QStringLiteral("SELECT USUARIOALTA FROM AUD WHERE ID = 2")).toInt(),
+                 7);
         const QDateTime alta =
-            committed(path, QStringLiteral("SELECT FECHAALTA FROM AUD WHERE ID = 2")).toDateTime();
+            TestDb::committed(path, QStringLiteral("SELECT FECHAALTA FROM AUD WHERE ID = 2")).toDateTime();
         QVERIFY2(alta >= antes && alta <= QDateTime::currentDateTime().addSecs(1),
                  qPrintable(alta.toString()));
-        QVERIFY(committed(path, QStringLiteral("SELECT USUARIOMODIFICACION FROM AUD WHERE ID = 2")).isNull());
+        QVERIFY(TestDb::committed(path, QStringLiteral("SELECT USUARIOMODIFICACION FROM AUD WHERE ID = 2"))
+                    .isNull());
 
         ds.first();
         ds.IdUsuarioActivo = 9;
         ds.edit();
         ds.fieldByName(QStringLiteral("NOMBRE")).setAsString(QStringLiteral("otro"));
         ds.post();
-        QCOMPARE(committed(path, QStringLiteral("SELECT USUARIOMODIFICACION FROM AUD WHERE ID = 1")).toInt(),
+        QCOMPARE(TestDb::committed(path, QStringLiteral("SELECT USUARIOMODIFICACION FROM AUD WHERE ID = 1"))
+                     .toInt(),
                  9);
-        QVERIFY(
-            committed(path, QStringLiteral("SELECT FECHAMODIFICACION FROM AUD WHERE ID = 1")).toDateTime() >=
-            antes);
-        QVERIFY(committed(path, QStringLiteral("SELECT USUARIOALTA FROM AUD WHERE ID = 1")).isNull());
+        QVERIFY(TestDb::committed(path, QStringLiteral("SELECT FECHAMODIFICACION FROM AUD WHERE ID = 1"))
+                    .toDateTime() >= antes);
+        QVERIFY(TestDb::committed(path, QStringLiteral("SELECT USUARIOALTA FROM AUD WHERE ID = 1")).isNull());
 
         // Auditing needs all four columns: a missing one stops the post.
         TkxIBDataSet falta;
@@ -471,17 +453,17 @@ private slots:
         ds.fieldByName(QStringLiteral("NOMBRE")).setAsString(QStringLiteral("Lomo"));
         ds.post();
         QVERIFY(ds.fieldByName(QStringLiteral("CODIGO")).isNull());
-        QCOMPARE(
-            committed(path, QStringLiteral("SELECT COUNT(*) FROM ART WHERE ID = 101 AND CODIGO IS NULL AND "
-                                           "PRECIO = 0 AND CANT IS NULL"))
-                .toInt(),
-            1);
+        QCOMPARE(TestDb::committed(
+                     path, QStringLiteral("SELECT COUNT(*) FROM ART WHERE ID = 101 AND CODIGO IS NULL AND "
+                                          "PRECIO = 0 AND CANT IS NULL"))
+                     .toInt(),
+                 1);
 
         ds.first();
         ds.edit();
         ds.fieldByName(QStringLiteral("NOMBRE")).setAsString(QString());
         ds.post();
-        QVERIFY(committed(path, QStringLiteral("SELECT NOMBRE FROM ART WHERE ID = 1")).isNull());
+        QVERIFY(TestDb::committed(path, QStringLiteral("SELECT NOMBRE FROM ART WHERE ID = 1")).isNull());
     }
 
     // Access levels from the process-wide list and the display masks.
@@ -788,13 +770,15 @@ private slots:
         sp.paramByName(QStringLiteral("B")).setAsInteger(7);
         sp.Preparar();
         QCOMPARE(
-            committed(path, QStringLiteral("SELECT COUNT(*) FROM ART WHERE NOMBRE = \"pendiente\"")).toInt(),
+            TestDb::committed(path, QStringLiteral("SELECT COUNT(*) FROM ART WHERE NOMBRE = \"pendiente\""))
+                .toInt(),
             1);
         QVERIFY(sp.prepared());
         sp.Ejecutar();
         QVERIFY(!sp.prepared());
         QCOMPARE(sp.paramByName(QStringLiteral("S")).asInteger(), 13);
-        QCOMPARE(committed(path, QStringLiteral("SELECT COUNT(*) FROM ART WHERE ID = 1013")).toInt(), 1);
+        QCOMPARE(TestDb::committed(path, QStringLiteral("SELECT COUNT(*) FROM ART WHERE ID = 1013")).toInt(),
+                 1);
 
         // A failing call is unprepared too and its error reaches the caller.
         sp.paramByName(QStringLiteral("A")).setAsInteger(6);

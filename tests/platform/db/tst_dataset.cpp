@@ -32,18 +32,7 @@ QStringList schema() {
     };
 }
 
-// One connection with its transaction, as a program has them.
-struct Conn {
-    IBDatabase db;
-    IBTransaction tr;
-    explicit Conn(const QString& path) {
-        db.databaseName = path;
-        db.params = QStringList{QStringLiteral("user_name=SYSDBA"), QStringLiteral("lc_ctype=ISO8859_1")};
-        db.setDefaultTransaction(&tr);
-        tr.setDefaultDatabase(&db);
-        db.open();
-    }
-};
+using Conn = TestConn;
 
 void setupArt(IBDataSet& ds, Conn& c) {
     ds.setObjectName(QStringLiteral("tArt"));
@@ -58,17 +47,6 @@ void setupArt(IBDataSet& ds, Conn& c) {
     ds.refreshSQL = QStringLiteral("SELECT * FROM ART WHERE ID = :ID");
 }
 
-// What another user sees: a second attachment reading committed data.
-QVariant committed(const QString& path, const QString& sql) {
-    fb::Attachment att = TestDb::connect(path);
-    fb::Transaction tr(att);
-    fb::Statement st(tr, sql);
-    st.execute(tr);
-    QVariant v = st.fetch() ? st.value(0) : QVariant();
-    st.close();
-    tr.commit();
-    return v;
-}
 } // namespace
 
 class TestDataSet : public QObject {
@@ -153,14 +131,14 @@ private slots:
         ds.fieldByName(QStringLiteral("NOMBRE")).setAsString(QStringLiteral("Paleta cebo"));
         ds.post();
         c.tr.commitRetaining();
-        QCOMPARE(committed(path, QStringLiteral("SELECT NOMBRE FROM ART WHERE ID = 20")).toString(),
+        QCOMPARE(TestDb::committed(path, QStringLiteral("SELECT NOMBRE FROM ART WHERE ID = 20")).toString(),
                  QStringLiteral("Paleta cebo"));
-        QCOMPARE(committed(path, QStringLiteral("SELECT COUNT(*) FROM ART WHERE ID = 2")).toInt(), 0);
+        QCOMPARE(TestDb::committed(path, QStringLiteral("SELECT COUNT(*) FROM ART WHERE ID = 2")).toInt(), 0);
         // The record keeps its new values and deletes by them.
         QCOMPARE(ds.fieldByName(QStringLiteral("ID")).asInteger(), 20);
         ds.remove();
         c.tr.commitRetaining();
-        QCOMPARE(committed(path, QStringLiteral("SELECT COUNT(*) FROM ART")).toInt(), 2);
+        QCOMPARE(TestDb::committed(path, QStringLiteral("SELECT COUNT(*) FROM ART")).toInt(), 2);
     }
 
     void generator_data() {
@@ -187,7 +165,7 @@ private slots:
         ds.post();
         QCOMPARE(ds.fieldByName(QStringLiteral("ID")).asInteger(), 105);
         c.tr.commitRetaining();
-        QCOMPARE(committed(path, QStringLiteral("SELECT CODIGO FROM ART WHERE ID = 105")).toString(),
+        QCOMPARE(TestDb::committed(path, QStringLiteral("SELECT CODIGO FROM ART WHERE ID = 105")).toString(),
                  QStringLiteral("SAL01"));
     }
 
@@ -212,7 +190,7 @@ private slots:
         QCOMPARE(ds.fieldByName(QStringLiteral("TOTAL")).asFloat(), 16.5);
         ds.cancel();
         QCOMPARE(ds.fieldByName(QStringLiteral("TOTAL")).asFloat(), 41.25);
-        // Setting a calculated field outside the calculation is refused in browse state.
+        // Outside edit state a field cannot be set.
         QVERIFY_THROWS_EXCEPTION(DatabaseError, ds.fieldByName(QStringLiteral("CANT")).setAsInteger(1));
         QVERIFY(calls >= 3);
     }
@@ -264,10 +242,10 @@ private slots:
         ds.fieldByName(QStringLiteral("NOMBRE")).clear();
         ds.post();
         c.tr.commitRetaining();
-        QCOMPARE(
-            committed(path, QStringLiteral("SELECT COUNT(*) FROM ART WHERE CODIGO = \"\" AND NOMBRE IS NULL"))
-                .toInt(),
-            1);
+        QCOMPARE(TestDb::committed(
+                     path, QStringLiteral("SELECT COUNT(*) FROM ART WHERE CODIGO = \"\" AND NOMBRE IS NULL"))
+                     .toInt(),
+                 1);
     }
 
     void conflictKeepsTheEdit() {
@@ -306,10 +284,11 @@ private slots:
         ds.fieldByName(QStringLiteral("PRECIO")).setAsFloat(11);
         ds.post();
         ds.close();
-        QCOMPARE(committed(path, QStringLiteral("SELECT PRECIO FROM ART WHERE ID = 1")).toDouble(),
+        QCOMPARE(TestDb::committed(path, QStringLiteral("SELECT PRECIO FROM ART WHERE ID = 1")).toDouble(),
                  10.5); // q still open
         q.close();
-        QCOMPARE(committed(path, QStringLiteral("SELECT PRECIO FROM ART WHERE ID = 1")).toDouble(), 11.0);
+        QCOMPARE(TestDb::committed(path, QStringLiteral("SELECT PRECIO FROM ART WHERE ID = 1")).toDouble(),
+                 11.0);
         QVERIFY(c.tr.inTransaction());
         // Ending the transaction for good closes its datasets: their cursors die with it.
         ds.open();
@@ -322,7 +301,8 @@ private slots:
         ds.post();
         c.tr.rollbackRetaining();
         QVERIFY(ds.active());
-        QCOMPARE(committed(path, QStringLiteral("SELECT PRECIO FROM ART WHERE ID = 1")).toDouble(), 11.0);
+        QCOMPARE(TestDb::committed(path, QStringLiteral("SELECT PRECIO FROM ART WHERE ID = 1")).toDouble(),
+                 11.0);
     }
 
     void storedProcedure() {
