@@ -1,15 +1,24 @@
 #include "app/Principal.h"
+#include "kx/data/kxAvisos.h"
 #include "ui/Application.h"
+#include "ui/Notices.h"
 
 int main(int argc, char** argv) {
+    bool sinPantalla = false;
 #ifdef Q_OS_LINUX
     // Started without a screen (a script, a service): run without windows, messages go to standard error.
     if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
-        qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
+        sinPantalla = true;
+    }
 #endif
     // Errors escaping a dialog's event handlers are shown and the dialog stays open.
     ui::Application app(argc, argv);
+    ui::useStandardErrorOnly(sinPantalla);
+    // The maker's components tell the user through the program's own boxes.
+    kxAvisos() = KxAvisos{[](const QString& texto) { ui::showInformation(texto); },
+                          [](const QString& texto) { return ui::askYesNo(texto); }};
     // The run ends when the start-up sequence says so, not when a dialog closes.
     QGuiApplication::setQuitOnLastWindowClosed(false);
     QStringList args = QCoreApplication::arguments();

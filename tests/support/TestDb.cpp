@@ -105,6 +105,8 @@ QVariantList TestDb::committedRow(const QString& database, const QString& sql,
 TestConn::TestConn(const QString& path) {
     db.databaseName = path;
     db.params = QStringList{QStringLiteral("user_name=SYSDBA"), QStringLiteral("lc_ctype=ISO8859_1")};
+    if (path.contains(QStringLiteral("localhost:")))
+        db.params << QStringLiteral("password=") + TestDb::serverParams().password;
     db.setDefaultTransaction(&tr);
     tr.setDefaultDatabase(&db);
     db.open();

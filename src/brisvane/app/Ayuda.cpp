@@ -2,12 +2,11 @@
 
 #include "Funciones.h"
 #include "sys/ProgramFolder.h"
+#include "ui/Notices.h"
 
-#include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
-#include <QMessageBox>
 #include <QUrl>
 #include <stdexcept>
 
@@ -26,29 +25,32 @@ QString PaginaAyuda(int tema) {
     }
 }
 
+std::function<QString()> CarpetaAyuda = [] {
+    return QDir(sysx::programFolder()).filePath(QStringLiteral("ayuda"));
+};
+
+std::function<bool(const QString&)> AbrirPaginaAyuda = [](const QString& fichero) {
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(fichero));
+};
+
 void MostrarAyuda(int tema) {
     const QString pagina = PaginaAyuda(tema);
-    QString carpeta;
+    bool mostrada = false;
     try {
-        carpeta = sysx::programFolder();
         const QVariant valor = LeerRegistro(ClaveRegistroSuite, QStringLiteral("Navegador"));
-        int navegador = 0;
         if (!valor.isValid()) {
             EscribirRegistro(ClaveRegistroSuite, QStringLiteral("Navegador"), 0, RegistroEntero);
         } else {
             bool ok = false;
-            navegador = valor.toString().trimmed().toInt(&ok);
+            valor.toString().trimmed().toInt(&ok);
             if (!ok) throw std::invalid_argument("Navegador no es un número");
         }
         // The suite names the browser it prefers; pages open in the desktop's own viewer here, which is the
         // browser the user chose for the desktop.
-        Q_UNUSED(navegador);
+        const QString fichero = QDir(CarpetaAyuda()).filePath(pagina);
+        mostrada = !pagina.isEmpty() && QFileInfo::exists(fichero) && AbrirPaginaAyuda(fichero);
     } catch (...) {
-        QMessageBox::warning(QApplication::activeWindow(), QApplication::applicationDisplayName(),
-                             QStringLiteral("Aviso, No es posible visualizar el fichero de Ayuda ..."));
-        return;
+        mostrada = false;
     }
-    if (pagina.isEmpty()) return;
-    const QString fichero = QDir(carpeta).filePath(pagina);
-    if (QFileInfo::exists(fichero)) QDesktopServices::openUrl(QUrl::fromLocalFile(fichero));
+    if (!mostrada) ui::showWarning(QStringLiteral("Aviso, No es posible visualizar el fichero de Ayuda ..."));
 }

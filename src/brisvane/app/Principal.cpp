@@ -4,35 +4,17 @@
 #include "dialogs/ControlMermas.h"
 #include "schema/ActualizacionBD.h"
 #include "schema/PartesAlmacen.h"
-#include "sys/ConversionError.h"
+#include "ui/Notices.h"
 
 #include <QApplication>
-#include <QMessageBox>
 #include <QTimer>
-#include <cstdio>
-
-namespace {
-
-bool hayPantalla() {
-    const QString p = QGuiApplication::platformName();
-    return qobject_cast<QApplication*>(QCoreApplication::instance()) && p != u"offscreen" && p != u"minimal";
-}
-
-void aError(const QString& texto) {
-    std::fprintf(stderr, "brisvane: %s\n", texto.toLocal8Bit().constData());
-    std::fflush(stderr);
-}
-
-} // namespace
 
 std::function<void(const QString&)> TFormPrincipal::mostrarMensaje = [](const QString& texto) {
-    aError(texto);
-    if (hayPantalla()) QMessageBox::information(nullptr, QStringLiteral(" Brisvane"), texto);
+    ui::showInformation(texto, QStringLiteral(" Brisvane"));
 };
 
 std::function<void(const QString&)> TFormPrincipal::mostrarError = [](const QString& texto) {
-    aError(texto);
-    if (hayPantalla()) QMessageBox::critical(nullptr, QStringLiteral("Error"), texto);
+    ui::showError(texto);
 };
 
 std::map<int, TFormPrincipal::Lanzador>& TFormPrincipal::Lanzadores() {
@@ -120,17 +102,32 @@ int TFormPrincipal::FormShow() {
                                       *IBSQLActualizarBD);
         if (conDialogo) Lanzadores()[Modo](*this);
         terminar();
-    } catch (const sysx::ConversionError& e) {
-        mostrarError(e.message());
-        return 1;
-    } catch (const fb::Abort&) {
-        return 1;
-    } catch (const fb::Error& e) {
-        mostrarError(e.message());
-        return 1;
-    } catch (const std::exception& e) {
-        mostrarError(QString::fromLocal8Bit(e.what()));
+        // A lost connection told from inside the dialog ends the run as an error even when nothing failed
+        // on the way out.
+        if (ui::connectionLossReported()) return 1;
+    } catch (...) {
+        terminarTrasError(std::current_exception());
         return 1;
     }
     return 0;
+}
+
+void TFormPrincipal::terminarTrasError(std::exception_ptr error) {
+    const ui::ErrorNotice aviso = ui::describeError(error);
+    const bool yaDicho = aviso.kind == ui::ErrorNotice::Kind::ConnectionLost && ui::connectionLossReported();
+    if (aviso.kind != ui::ErrorNotice::Kind::Silent && !yaDicho) {
+        // Errors that end the run are mostly about the connection or the parameters: the engine's own text
+        // is what lets someone fix them, so it goes with the explanation.
+        mostrarError(aviso.details.isEmpty() ? aviso.text
+                                             : aviso.text + QStringLiteral("\n\n") + aviso.details);
+    }
+    // Whatever was not committed is undone; a dead connection has nothing left to undo.
+    try {
+        if (IBTBRISVANE->inTransaction()) IBTBRISVANE->rollback();
+    } catch (...) {
+    }
+    try {
+        IBDBRISVANE->close();
+    } catch (...) {
+    }
 }

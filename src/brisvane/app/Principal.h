@@ -90,6 +90,8 @@ public:
 private:
     void conectar();
     void terminar();
+    // Tells the error once and leaves the database without committing anything more.
+    void terminarTrasError(std::exception_ptr error);
 };
 
 inline TFormPrincipal* FormPrincipal = nullptr;

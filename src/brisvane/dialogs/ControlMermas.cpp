@@ -13,6 +13,7 @@
 #include "kx/data/kxAvisos.h"
 #include "sys/Number.h"
 #include "ui/Colors.h"
+#include "ui/DBEdit.h"
 
 #include <QFrame>
 #include <QGridLayout>
@@ -23,6 +24,7 @@
 #include <QScreen>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
+#include <limits>
 #include <memory>
 
 namespace {
@@ -98,6 +100,16 @@ void colorDeshabilitado(QWidget* w, const QColor& color) {
     w->setPalette(p);
 }
 
+// The figures a lot can never hold, refused where the user types them: a waste percentage outside 0 to 100,
+// negative kilos or racks.
+const struct {
+    const char* campo;
+    const char* etiqueta;
+    double maximo;
+} kLimitesLote[] = {{"PORCENTAJEMERMAENVASADO", "% Merma", 100},
+                    {"PERCHASFABRICADAS", "Perchas Fabricadas", std::numeric_limits<double>::max()},
+                    {"KILOSFABRICADOS", "Kilos Fabricados", std::numeric_limits<double>::max()}};
+
 void configurarCamposLote(db::DataSet& t) {
     db::Field& numero = t.fieldByName(QStringLiteral("NUMEROLOTE"));
     numero.required = true;
@@ -105,6 +117,22 @@ void configurarCamposLote(db::DataSet& t) {
     t.fieldByName(QStringLiteral("DISPONIBLE")).required = true;
     t.fieldByName(QStringLiteral("ARTICULO")).required = true;
     t.fieldByName(QStringLiteral("FECHAFABRICACION")).setDisplayLabel(QStringLiteral("F. Fabricación"));
+    t.fieldByName(QStringLiteral("FECHACADUCIDAD")).setDisplayLabel(QStringLiteral("Fecha Caducidad"));
+    for (const auto& l : kLimitesLote) {
+        db::Field& f = t.fieldByName(QString::fromLatin1(l.campo));
+        f.setDisplayLabel(QString::fromUtf8(l.etiqueta));
+        f.minValue = 0;
+        f.maxValue = l.maximo;
+    }
+}
+
+// The value the lot would store for a field outside its limits (the parameters fill some of them, not the
+// user), as the error that names it.
+void comprobarLimites(const db::DataSet& t) {
+    for (const auto& l : kLimitesLote) {
+        const db::Field& f = t.fieldByName(QString::fromLatin1(l.campo));
+        if (!f.isNull()) f.checkRange(f.asFloat());
+    }
 }
 
 } // namespace
@@ -423,6 +451,7 @@ TFormControlMermas::TFormControlMermas(TFormPrincipal& principal, QWidget* paren
     QWidget::setTabOrder(kxButtonCancelar, kxDBEditLote);
 
     kxDBEditPorMerma->onExit = [this] { kxDBEditPorMermaExit(); };
+    kxDBEditEstanteria->onExit = [this] { kxDBEditEstanteriaExit(); };
     for (TkxDBEdit* e : {kxDBEditEstanteria, kxDBEditPerchas, kxDBEditLote})
         connect(e, &QLineEdit::textChanged, this, [this] { kxDBEditEstanteriaChange(); });
 
@@ -435,6 +464,7 @@ TFormControlMermas::TFormControlMermas(TFormPrincipal& principal, QWidget* paren
 }
 
 void TFormControlMermas::MostrarMerma(double kilos, double porcentaje) {
+    PorcentajeMostrado = porcentaje;
     kxDBEditKilosMerma->setText(textoRedondeado(kilos * porcentaje / 100));
     kxDBEditCosteMerma->setText(textoRedondeado(CosteGeneral * porcentaje / 100));
 }
@@ -465,6 +495,22 @@ void TFormControlMermas::kxDBEditEstanteriaChange() {
     EstanteriaLote = kxDBEditEstanteria->text();
 }
 
+void TFormControlMermas::kxDBEditEstanteriaExit() {
+    // Only when the user moves on inside the dialog: a box or Esc taking the focus away is not leaving it.
+    if (!isActiveWindow() || !isVisible()) return;
+    comprobarEstanteria();
+}
+
+void TFormControlMermas::comprobarEstanteria() {
+    try {
+        db::checkStorableText(LabelEstanteria->text(), kxDBEditEstanteria->text());
+    } catch (...) {
+        kxDBEditEstanteria->setFocus();
+        kxDBEditEstanteria->selectAll();
+        throw;
+    }
+}
+
 void TFormControlMermas::kxButtonAceptarClick() {
     if (!LoteExiste) {
         kxAvisos().mensaje(
@@ -473,13 +519,24 @@ void TFormControlMermas::kxButtonAceptarClick() {
         reject();
         return;
     }
+    db::DataSet& lote = *principal_.tLotes;
+    // Everything the lot would refuse is refused here, with the dialog still open and the user put back in
+    // the field (by key or by mouse alike), instead of ending the run when the launcher posts.
+    try {
+        lote.updateRecord();
+        comprobarEstanteria();
+        lote.checkRequiredFields();
+        comprobarLimites(lote);
+    } catch (const db::FieldError& e) {
+        ui::focusFieldControl(this, e.fieldName());
+        throw;
+    }
     // Accepted from the keyboard while still in the percentage edit, the typed percentage has not been left
     // yet: the kilos stored must be those of the percentage stored.
-    if (kxDBEditPorMerma->hasFocus() && kxDBEditPorMerma->isModified()) {
-        kxDBEditPorMerma->updateRecord();
+    if (Redondear(PorcentajeMostrado) !=
+        lote.fieldByName(QStringLiteral("PORCENTAJEMERMAENVASADO")).asFloat())
         kxDBEditPorMermaExit();
-    }
-    principal_.tLotes->fieldByName(QStringLiteral("KILOSMERMAENVASADO"))
+    lote.fieldByName(QStringLiteral("KILOSMERMAENVASADO"))
         .setAsFloat(sysx::toFloat(kxDBEditKilosMerma->text()));
     accept();
 }

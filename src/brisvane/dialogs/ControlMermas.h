@@ -30,6 +30,8 @@ public:
     double CosteGeneral = 0;
     // Whether the lot named on the command line exists; without it nothing can be stored.
     bool LoteExiste = false;
+    // The percentage the waste kilos on screen were worked out from.
+    double PorcentajeMostrado = 0;
 
     QFrame* PanelFoto;
     TkxDBImage* kxDBImageFoto;
@@ -63,6 +65,8 @@ public:
 
     void kxDBEditPorMermaExit();
     void kxDBEditEstanteriaChange();
+    // Refuses a shelf the database could not store as typed.
+    void kxDBEditEstanteriaExit();
     void kxButtonAceptarClick();
     void kxBoton1Click();
     void FormKeyDown(int& key, Qt::KeyboardModifiers modifiers);
@@ -75,5 +79,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    void comprobarEstanteria();
+
     TFormPrincipal& principal_;
 };

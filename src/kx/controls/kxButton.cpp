@@ -3,6 +3,7 @@
 #include "kxGlifo.h"
 
 #include <QKeyEvent>
+#include <QMouseEvent>
 
 TkxButton::TkxButton(QWidget* parent) : QPushButton(parent) {}
 
@@ -41,4 +42,12 @@ void TkxButton::keyPressEvent(QKeyEvent* event) {
     }
     if ((enterToTab_ && kxMoverFoco(this, event, onKeyDown)) || kxTeclaAnulada(onKeyDown, event)) return;
     QPushButton::keyPressEvent(event);
+}
+
+void TkxButton::mousePressEvent(QMouseEvent* event) {
+    if ((focusPolicy() & Qt::ClickFocus) && window()->focusWidget() != this) {
+        event->ignore();
+        return;
+    }
+    QPushButton::mousePressEvent(event);
 }

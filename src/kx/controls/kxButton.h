@@ -26,6 +26,9 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    // A press that could not take the focus from the control being left (its value was refused and the user
+    // told) is not a click: the user is back in that control and has not pressed anything yet.
+    void mousePressEvent(QMouseEvent* event) override;
 
 private:
     void aplicarGlifo();

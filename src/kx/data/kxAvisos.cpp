@@ -2,37 +2,19 @@
 
 #include "fb/Error.h"
 
-#include <QApplication>
-#include <QMessageBox>
-#include <QPushButton>
 #include <cstdio>
 
 namespace {
 
-bool hayVentanas() {
-    return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
-}
-
+// Without a program that says where notices go (the program installs its message and question boxes), they
+// go to standard error, and a question nobody can answer is answered No.
 void mensajePorDefecto(const QString& texto) {
-    if (!hayVentanas()) {
-        std::fprintf(stderr, "%s\n", texto.toLocal8Bit().constData());
-        return;
-    }
-    QMessageBox::information(QApplication::activeWindow(), QApplication::applicationName(), texto);
+    std::fprintf(stderr, "%s\n", texto.toLocal8Bit().constData());
 }
 
 bool preguntaPorDefecto(const QString& texto) {
-    if (!hayVentanas()) {
-        // Nobody can answer: the safe answer is No.
-        std::fprintf(stderr, "%s [No]\n", texto.toLocal8Bit().constData());
-        return false;
-    }
-    QMessageBox box(QMessageBox::Question, QStringLiteral("Confirmar"), texto,
-                    QMessageBox::Yes | QMessageBox::No, QApplication::activeWindow());
-    box.button(QMessageBox::Yes)->setText(QStringLiteral("Sí"));
-    box.button(QMessageBox::No)->setText(QStringLiteral("No"));
-    box.setDefaultButton(QMessageBox::Yes);
-    return box.exec() == QMessageBox::Yes;
+    std::fprintf(stderr, "%s [No]\n", texto.toLocal8Bit().constData());
+    return false;
 }
 
 KxAvisos porDefecto() {

@@ -13,8 +13,8 @@ struct KxAvisos {
     std::function<bool(const QString&)> pregunta;
 };
 
-// The hooks in use; they start with message boxes when a QApplication exists
-// and with standard error (answering No) otherwise.
+// The hooks in use; they start with standard error (answering No) until the
+// program installs its own boxes.
 KxAvisos& kxAvisos();
 // Puts back the default hooks.
 void kxRestaurarAvisos();

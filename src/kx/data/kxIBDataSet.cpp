@@ -33,6 +33,8 @@ bool TkxIBDataSet::Commit(bool Aviso) {
     kxReducirMemoria();
     kxCursorNormal();
     FModificado = false;
+    // The inserted record is committed now: a later rollback must not take it out again.
+    EstadoAnterior = 0;
     return true;
 }
 
@@ -140,10 +142,15 @@ void TkxIBDataSet::doAfterClose() {
     unprepare();
     db::IBDataSet::doAfterClose();
     // Closing ends the dataset's part of the work: it is made permanent even when
-    // nothing was flagged as pending.
+    // nothing was flagged as pending. A close is also cleanup (scope guards, destructors, an error
+    // unwinding), so a failed commit must not throw from here: the work stays pending in the
+    // transaction, and the commit that ends the run reports it.
     if (transaccionActiva() && ControlTransacciones) {
-        transaction()->commitRetaining();
-        FModificado = false;
+        try {
+            transaction()->commitRetaining();
+            FModificado = false;
+        } catch (...) {
+        }
     }
     kxReducirMemoria();
 }

@@ -400,7 +400,15 @@ void DataSet::post() {
     doBeforePost();
     if (!isEditing()) return; // the handler may have cancelled
     const bool inserting = state_ == DataSetState::Insert;
-    internalPost(inserting, editBuffer_, inserting ? nullptr : &original_);
+    checkRequiredFields();
+    try {
+        internalPost(inserting, editBuffer_, inserting ? nullptr : &original_);
+    } catch (const RecordChanged&) {
+        // The user's changes cannot be applied over someone else's: show the row as it is now.
+        cancel();
+        recordChangedElsewhere();
+        throw;
+    }
     records_[size_t(cur_)] = std::move(editBuffer_);
     records_[size_t(cur_)].calcValid = false;
     editBuffer_ = Record();
@@ -409,6 +417,25 @@ void DataSet::post() {
     setState(DataSetState::Browse);
     dataEvent(DataEvent::DataSetChanged);
     doAfterPost();
+}
+
+void DataSet::checkRequiredFields() const {
+    if (!isEditing()) return;
+    const bool inserting = state_ == DataSetState::Insert;
+    const auto empty = [](const Field& f, const QVariant& v) {
+        return !v.isValid() || (f.isText() && v.toString().isEmpty());
+    };
+    for (const auto& f : fields_) {
+        if (!f->isData() || !f->required || f->readOnly) continue;
+        if (!empty(*f, valueIn(*f, editBuffer_))) continue;
+        // Only a value the user took away stops the post: a new record's field nobody set is left to the
+        // database's default or trigger, and a column of a joined table that was empty when read is not
+        // this record's to fill.
+        const auto* slot = editBuffer_.find(f->index());
+        const bool emptied = inserting ? slot && slot->has_value() : !empty(*f, valueIn(*f, original_));
+        if (emptied)
+            throw FieldError(FieldError::Kind::Required, f->displayLabel(), {}, 0, 0, f->fieldName());
+    }
 }
 
 void DataSet::cancel() {

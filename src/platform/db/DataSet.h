@@ -98,6 +98,9 @@ public:
     void refresh();
     void checkBrowseMode();
     void updateRecord(); // asks the attached controls to write their pending text
+    // A required field the user emptied stops the post with a FieldError naming it; a dialog calls it to
+    // keep the user where the value is missing before it closes.
+    void checkRequiredFields() const;
 
     // Controls
     void disableControls() { ++disableCount_; }
@@ -164,6 +167,8 @@ protected:
     virtual void internalRefresh();
     virtual QVariant rawValue(const Field& f, const Record& rec) const;
     virtual void internalInitRecord(Record&) {}
+    // After a post refused with RecordChanged and the edit cancelled: show the record as it is now.
+    virtual void recordChangedElsewhere() {}
 
     // Closing from a destructor runs no user handlers: the objects they touch may be gone.
     void closeForDestruction() {

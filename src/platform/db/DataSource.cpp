@@ -123,7 +123,13 @@ void FieldDataLink::editingChanged() {
 void FieldDataLink::updateData() {
     if (!modified_) return;
     modified_ = false;
-    if (onUpdateData) onUpdateData();
+    try {
+        if (onUpdateData) onUpdateData();
+    } catch (...) {
+        // The control's text was refused: it is still to be written.
+        modified_ = true;
+        throw;
+    }
 }
 
 } // namespace db

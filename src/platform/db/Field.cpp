@@ -40,8 +40,7 @@ void Field::setValue(const QVariant& v) {
 
 namespace {
 [[noreturn]] void conversionError(const Field& f, const QString& what) {
-    throw DatabaseError(
-        QStringLiteral("'%1' no es un valor válido para el campo '%2'").arg(what, f.fieldName()));
+    throw FieldError(FieldError::Kind::Conversion, f.displayLabel(), what, 0, 0, f.fieldName());
 }
 
 std::optional<QDateTime> parseDateTime(const QString& text) {
@@ -237,6 +236,17 @@ QString Field::formatted(bool display) const {
     return asString();
 }
 
+void checkStorableText(const QString& label, const QString& text) {
+    for (const QChar c : text)
+        if (c.unicode() > 0xFF) throw FieldError(FieldError::Kind::Characters, label, text);
+}
+
+void Field::checkRange(double v) const {
+    if (minValue == 0 && maxValue == 0) return;
+    if (v < minValue || v > maxValue)
+        throw FieldError(FieldError::Kind::Range, displayLabel(), QString(), minValue, maxValue, fieldName());
+}
+
 QString Field::displayText() const {
     QString t;
     if (onGetText) {
@@ -266,16 +276,29 @@ void Field::setText(const QString& text) {
     }
     if (isNumeric()) {
         const QString t = text.trimmed();
+        double number;
         if (type_ == FieldType::Float || type_ == FieldType::Currency || type_ == FieldType::BCD) {
             const auto p = sysx::parseFloat(t);
-            if (!p) throw DatabaseError(QStringLiteral("'%1' no es un valor numérico válido").arg(t));
-            setValue(*p);
+            if (!p || !std::isfinite(*p)) conversionError(*this, t);
+            number = *p;
         } else {
             const auto p = sysx::parseInt(t);
-            if (!p) throw DatabaseError(QStringLiteral("'%1' no es un valor entero válido").arg(t));
-            setValue(qlonglong(*p));
+            if (!p) conversionError(*this, t);
+            number = double(*p);
         }
+        checkRange(number);
+        if (type_ == FieldType::Float || type_ == FieldType::Currency || type_ == FieldType::BCD)
+            setValue(number);
+        else
+            setValue(qlonglong(number));
         return;
+    }
+    if (isText()) {
+        try {
+            checkStorableText(displayLabel(), text);
+        } catch (const FieldError& e) {
+            throw FieldError(e.kind(), e.label(), e.text(), 0, 0, fieldName());
+        }
     }
     setValue(text);
 }

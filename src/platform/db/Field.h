@@ -59,6 +59,9 @@ public:
     Qt::Alignment alignment = Qt::AlignLeft;
     QString origin; // "TABLE.COLUMN" for database fields
     int displayWidth = 0;
+    // Limits of a number typed into the field; both 0 means no limits.
+    double minValue = 0;
+    double maxValue = 0;
     QString displayLabel() const { return displayLabel_.isEmpty() ? name_ : displayLabel_; }
     void setDisplayLabel(const QString& l) { displayLabel_ = l; }
 
@@ -93,8 +96,12 @@ public:
     // by the onGetText handler when there is one.
     QString displayText() const;
     QString text() const;
-    // Sets the value from text typed by the user (numbers in the locale's format).
+    // Sets the value from text typed by the user (numbers in the locale's format). Refuses, with a
+    // FieldError naming the field, a number that does not read or falls outside the limits, and a text
+    // with characters the database cannot hold.
     void setText(const QString& text);
+    // Throws the range FieldError when v is outside the limits.
+    void checkRange(double v) const;
 
     std::function<void(Field&)> onChange;
     std::function<void(Field&)> onValidate;

@@ -198,7 +198,12 @@ void IBCustomDataSet::internalClose() {
     cursorOpen_ = false;
     if (select_) select_->close();
     releaseRows();
-    if (transaction_) transaction_->checkAutoStop();
+    // Closing is also cleanup, run while another error unwinds: the transaction's automatic end must not
+    // throw from here. Its work stays pending, and the commit that ends the run reports what went wrong.
+    try {
+        if (transaction_) transaction_->checkAutoStop();
+    } catch (...) {
+    }
 }
 
 unsigned char* IBCustomDataSet::allocRow() {

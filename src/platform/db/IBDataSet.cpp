@@ -2,7 +2,33 @@
 
 #include "IBTransaction.h"
 
+#include <QRegularExpression>
+#include <optional>
+
 namespace db {
+namespace {
+
+std::optional<UpdateShape> parseUpdate(const QString& sql) {
+    static const QRegularExpression shape(
+        QStringLiteral(R"(^\s*update\s+("[^"]+"|[\w$]+)\s+set\s+(.+?)\s+where\s+(.+?)\s*;?\s*$)"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    const auto m = shape.match(sql);
+    if (!m.hasMatch() || m.captured(3).contains(QStringLiteral("returning"), Qt::CaseInsensitive))
+        return std::nullopt;
+    UpdateShape u{m.captured(1), m.captured(2), m.captured(3), {}};
+    static const QRegularExpression assignment(QStringLiteral(R"(^\s*([\w$]+)\s*=\s*:([\w$]+)\s*$)"));
+    for (const QString& item : u.setList.split(u','))
+        if (const auto a = assignment.match(item); a.hasMatch())
+            u.assignments.emplace_back(a.captured(1), a.captured(2));
+    return u;
+}
+
+bool comparable(const Field& f) {
+    return f.isData() && f.dataType() != FieldType::Blob && f.dataType() != FieldType::Memo &&
+           f.dataType() != FieldType::Graphic && f.dataType() != FieldType::Unknown;
+}
+
+} // namespace
 
 void IBDataSet::applyGenerator() {
     Field& f = fieldByName(generatorField.field);
@@ -30,14 +56,16 @@ void IBDataSet::execWrite(const QString& sql, const Record& rec, const Record* o
     if (sql.trimmed().isEmpty())
         throw DatabaseError(QStringLiteral("%1: no %2 statement").arg(name(), QString::fromLatin1(what)));
     fb::Statement st(ensureTransaction(), sql);
-    bindAndExecute(st, [&](const QString& n) {
-        if (n.startsWith(QStringLiteral("OLD_"), Qt::CaseInsensitive)) {
-            const QString fieldName = n.mid(4);
-            if (findField(fieldName)) return recordValue(original ? *original : rec, fieldName);
-        }
-        if (findField(n)) return recordValue(rec, n);
-        return paramValue(n);
-    });
+    bindAndExecute(st, [&](const QString& n) { return writeParam(n, rec, original); });
+}
+
+QVariant IBDataSet::writeParam(const QString& n, const Record& rec, const Record* original) const {
+    if (n.startsWith(QStringLiteral("OLD_"), Qt::CaseInsensitive)) {
+        const QString fieldName = n.mid(4);
+        if (findField(fieldName)) return recordValue(original ? *original : rec, fieldName);
+    }
+    if (findField(n)) return recordValue(rec, n);
+    return paramValue(n);
 }
 
 void IBDataSet::readBack(Record& rec) {
@@ -60,8 +88,99 @@ void IBDataSet::internalPost(bool inserting, Record& rec, const Record* original
         Field& f = fieldByName(generatorField.field);
         if (!recordValue(rec, f.fieldName()).isValid()) applyGenerator();
     }
-    execWrite(inserting ? insertSQL : modifySQL, rec, original, inserting ? "insert" : "modify");
+    if (inserting || !original || !checkedModify(rec, *original))
+        execWrite(inserting ? insertSQL : modifySQL, rec, original, inserting ? "insert" : "modify");
     if (forcedRefresh) readBack(rec);
+}
+
+bool IBDataSet::checkedModify(Record& rec, const Record& original) {
+    const auto shape = parseUpdate(modifySQL);
+    if (!shape) return false;
+    QStringList columns;
+    const std::vector<Field*> returned = guardedFields(shape->assignments, &columns);
+    QStringList unchanged;
+    for (size_t i = 0; i < returned.size(); ++i) {
+        const QString old = QStringLiteral(":OLD_") + returned[i]->fieldName();
+        // Timestamps travel with milliseconds; the database keeps tenths of them.
+        if (returned[i]->dataType() == FieldType::DateTime || returned[i]->dataType() == FieldType::Date)
+            unchanged << QStringLiteral("(%1 is not distinct from %2 or abs(datediff(millisecond from %1 to "
+                                        "cast(%2 as timestamp))) < 1)")
+                             .arg(columns[int(i)], old);
+        else
+            unchanged << QStringLiteral("%1 is not distinct from %2").arg(columns[int(i)], old);
+    }
+    if (unchanged.isEmpty()) return false;
+
+    // The update only touches the row as this dataset read it, and hands back what the database stored
+    // (triggers included), so that the next edit of this record compares with the truth.
+    const QString sql = QStringLiteral("update %1 set %2 where (%3) and %4 returning %5")
+                            .arg(shape->table, shape->setList, shape->condition,
+                                 unchanged.join(QStringLiteral(" and ")), columns.join(QStringLiteral(", ")));
+    fb::Statement st(ensureTransaction(), sql);
+    bindAndExecute(st, [&](const QString& n) { return writeParam(n, rec, &original); });
+    if (st.affectedRows() == 0) {
+        // Someone else changed or deleted the row: read it as it is now, and refuse.
+        changedRow_ = currentRow(*shape, returned, original);
+        throw RecordChanged(name());
+    }
+    for (size_t i = 0; i < returned.size(); ++i)
+        rec.slot(returned[i]->index(), fieldCount()) = returned[i]->coerce(st.value(int(i)));
+    return true;
+}
+
+std::vector<Field*> IBDataSet::guardedFields(const std::vector<std::pair<QString, QString>>& assignments,
+                                             QStringList* columns) const {
+    std::vector<Field*> fields;
+    for (const auto& [column, param] : assignments)
+        if (Field* f = findField(param); f && comparable(*f)) {
+            fields.push_back(f);
+            if (columns) *columns << column;
+        }
+    return fields;
+}
+
+QVariantMap IBDataSet::currentRow(const UpdateShape& shape, const std::vector<Field*>& fields,
+                                  const Record& rec) {
+    QStringList columns;
+    guardedFields(shape.assignments, &columns);
+    fb::Statement now(ensureTransaction(),
+                      QStringLiteral("select %1 from %2 where %3")
+                          .arg(columns.join(QStringLiteral(", ")), shape.table, shape.condition));
+    bindAndExecute(now, [&](const QString& n) { return writeParam(n, rec, &rec); });
+    QVariantMap row;
+    if (now.fetch())
+        for (size_t i = 0; i < fields.size(); ++i)
+            row.insert(fields[i]->fieldName(), now.value(int(i)));
+    now.close();
+    return row;
+}
+
+void IBDataSet::doBeforeEdit() {
+    IBCustomDataSet::doBeforeEdit();
+    // The edit starts from the row as it is now, not as it was when the list was read: what another user
+    // stored meanwhile is shown, and only a change made while this user edits is a conflict.
+    if (recNo() < 0) return;
+    const auto shape = parseUpdate(modifySQL);
+    if (!shape) return;
+    const std::vector<Field*> fields = guardedFields(shape->assignments, nullptr);
+    if (fields.empty()) return;
+    Record& rec = currentRecord();
+    const QVariantMap row = currentRow(*shape, fields, rec);
+    if (row.isEmpty()) return;
+    for (Field* f : fields)
+        rec.slot(f->index(), fieldCount()) = f->coerce(row.value(f->fieldName()));
+    rec.calcValid = false;
+    dataEvent(DataEvent::RecordChanged);
+}
+
+void IBDataSet::recordChangedElsewhere() {
+    if (recNo() < 0 || changedRow_.isEmpty()) return;
+    Record& rec = currentRecord();
+    for (auto it = changedRow_.begin(); it != changedRow_.end(); ++it)
+        if (Field* f = findField(it.key())) rec.slot(f->index(), fieldCount()) = f->coerce(it.value());
+    rec.calcValid = false;
+    changedRow_.clear();
+    dataEvent(DataEvent::RecordChanged);
 }
 
 void IBDataSet::internalDelete(Record& rec) {

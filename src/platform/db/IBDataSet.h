@@ -4,6 +4,15 @@
 
 namespace db {
 
+// "update TABLE set COL = :PARAM, ... where CONDITION", the shape of the modify statements: enough of it to
+// guard the update against a row that changed while it was edited.
+struct UpdateShape {
+    QString table;
+    QString setList;
+    QString condition;
+    std::vector<std::pair<QString, QString>> assignments; // column, parameter
+};
+
 enum class GeneratorApplyEvent { OnNewRecord, OnPost, OnServer };
 
 struct GeneratorField {
@@ -17,6 +26,13 @@ struct GeneratorField {
 // An editable dataset: the select statement reads, the insert, modify and delete
 // statements write. Their parameters are named after the fields (":IDLOTES"),
 // with the prefix OLD_ for the value the field had before the edit (":OLD_IDLOTES").
+//
+// No update is lost silently. With a modify statement of the usual shape ("update T set C = :C, ... where
+// ..."), an edit starts from the row as the database holds it then, and the post only writes the row while
+// the columns it sets still hold those values. When another user changed the row in between, the post is
+// refused with RecordChanged, the edit is cancelled and the record shows the row as it is now. Locking the
+// row when editing begins would not do: the single transaction commits with retaining while a record is
+// being edited, which frees the lock.
 class IBDataSet : public IBCustomDataSet {
     Q_OBJECT
 public:
@@ -35,11 +51,23 @@ protected:
     void internalPost(bool inserting, Record& rec, const Record* original) override;
     void internalDelete(Record& rec) override;
     void internalRefresh() override;
+    void recordChangedElsewhere() override;
+    void doBeforeEdit() override;
 
     void applyGenerator();
 
 private:
     void execWrite(const QString& sql, const Record& rec, const Record* original, const char* what);
+    // Runs the modify statement guarded against a row changed since it was read; false when the statement
+    // has another shape and must run as written.
+    bool checkedModify(Record& rec, const Record& original);
+    QVariant writeParam(const QString& name, const Record& rec, const Record* original) const;
+    // The fields the guard compares (the columns set from a field of the same name's parameter).
+    std::vector<Field*> guardedFields(const std::vector<std::pair<QString, QString>>& assignments,
+                                      QStringList* columns) const;
+    // Those fields' values in the row as the database holds it now; empty when the row is gone.
+    QVariantMap currentRow(const UpdateShape& shape, const std::vector<Field*>& fields, const Record& rec);
+    QVariantMap changedRow_;
     void readBack(Record& rec);
     QVariant recordValue(const Record& rec, const QString& fieldName) const;
 };

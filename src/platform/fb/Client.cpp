@@ -26,4 +26,10 @@ void rethrowFbException(const Firebird::FbException& e) {
     throwStatus(e.getStatus());
 }
 
+QByteArray toConnection(const QString& s) {
+    for (const QChar c : s)
+        if (c.unicode() > 0xFF) throw UnsupportedText(s, c);
+    return s.toLatin1();
+}
+
 } // namespace fb

@@ -76,8 +76,7 @@ private:
 inline QString fromConnection(const char* s, int len) {
     return QString::fromLatin1(s, len);
 }
-inline QByteArray toConnection(const QString& s) {
-    return s.toLatin1();
-}
+// Throws UnsupportedText rather than let a character outside Latin-1 become a "?".
+QByteArray toConnection(const QString& s);
 
 } // namespace fb

@@ -44,6 +44,9 @@ void throwStatus(Firebird::IStatus* status) {
     Error e = errorFromStatus(status);
     if (e.hasCode(isc_lock_conflict) || e.hasCode(isc_update_conflict) || e.hasCode(isc_deadlock))
         throw LockConflict(e);
+    for (long code : {isc_network_error, isc_net_read_err, isc_net_write_err, isc_lost_db_connection,
+                      isc_conn_lost, isc_shutdown, isc_att_shutdown, isc_bad_db_handle})
+        if (e.hasCode(code)) throw ConnectionLost(e);
     throw e;
 }
 

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <stdexcept>
+#include <vector>
 
 namespace Firebird {
 class IStatus;
@@ -39,6 +40,30 @@ public:
     explicit LockConflict(const Error& e) : Error(e) {}
 };
 
+// The connection to the database is gone (server stopped or restarted, network cut, database shut
+// down): nothing more can be read or stored in this run.
+class ConnectionLost : public Error {
+public:
+    using Error::Error;
+    explicit ConnectionLost(const Error& e) : Error(e) {}
+};
+
+// A text holds a character that the connection character set cannot carry; sending it would store
+// something else than what the user typed.
+class UnsupportedText : public Error {
+public:
+    UnsupportedText(const QString& text, QChar character)
+        : Error(QStringLiteral("Character U+%1 cannot be sent in the connection character set")
+                    .arg(character.unicode(), 4, 16, QLatin1Char('0'))),
+          text_(text), character_(character) {}
+    QString text() const { return text_; }
+    QChar character() const { return character_; }
+
+private:
+    QString text_;
+    QChar character_;
+};
+
 // The silent exception: unwinds an operation and shows nothing.
 class Abort : public std::exception {
 public:
@@ -46,7 +71,7 @@ public:
 };
 
 // Builds the exception for a failed status; throws a LockConflict for lock,
-// deadlock and update-conflict codes.
+// deadlock and update-conflict codes and a ConnectionLost for a dead connection.
 [[noreturn]] void throwStatus(Firebird::IStatus* status);
 [[noreturn]] void throwError(const QString& message);
 

@@ -1,12 +1,16 @@
 #include "Application.h"
 
-#include "fb/Error.h"
+#include "Notices.h"
 
-#include <QMessageBox>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 
 namespace ui {
 
-Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
+Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
+    loadQtTranslations();
+}
 
 bool Application::notify(QObject* receiver, QEvent* event) {
     try {
@@ -17,33 +21,22 @@ bool Application::notify(QObject* receiver, QEvent* event) {
     return false;
 }
 
-QString Application::exceptionText(std::exception_ptr error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const fb::Abort&) {
-        return {};
-    } catch (const fb::Error& e) {
-        return e.message();
-    } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("Unknown error");
+bool Application::loadQtTranslations() {
+    static QTranslator* qt = nullptr;
+    if (qt) {
+        removeTranslator(qt);
+        delete qt;
+        qt = nullptr;
     }
-}
-
-void Application::showException(std::exception_ptr error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const fb::Abort&) {
-        return;
-    } catch (...) {
-        showError(exceptionText(std::current_exception()));
+    auto* t = new QTranslator(instance());
+    if (!t->load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
+                 QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete t;
+        return false;
     }
-}
-
-void Application::showError(const QString& text) {
-    // Parented to the active window so the box stays over the dialog that failed, which keeps running.
-    QMessageBox::critical(QApplication::activeWindow(), QStringLiteral("Error"), text);
+    installTranslator(t);
+    qt = t;
+    return true;
 }
 
 } // namespace ui

@@ -6,8 +6,9 @@
 namespace ui {
 
 // The application object. An exception that escapes an event handler never reaches Qt's event loop: it is
-// shown in the error box and the window that raised it stays open; fb::Abort, the silent exception, is
-// swallowed without a word.
+// shown once through the notices (Notices.h) and the window that raised it stays open; fb::Abort, the
+// silent exception, is swallowed without a word. Qt's own texts (standard buttons, context menus, file
+// dialogs) follow the user's language when Qt's translations for it are installed.
 class Application : public QApplication {
     Q_OBJECT
 public:
@@ -15,14 +16,8 @@ public:
 
     bool notify(QObject* receiver, QEvent* event) override;
 
-    // The text of an exception as the user should read it (fb::Error's message, what() otherwise); an empty
-    // text for fb::Abort.
-    static QString exceptionText(std::exception_ptr error);
-    // Shows the error box for the exception; nothing for fb::Abort. For code that catches at its own
-    // boundary (start-up) and wants the same box.
-    static void showException(std::exception_ptr error);
-    // The error box itself.
-    static void showError(const QString& text);
+    // Loads Qt's own translations for the default locale; false when there are none for it.
+    static bool loadQtTranslations();
 };
 
 } // namespace ui

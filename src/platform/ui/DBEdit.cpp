@@ -2,6 +2,7 @@
 
 #include "db/Field.h"
 
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLocale>
 
@@ -11,8 +12,9 @@ DBEdit::DBEdit(QWidget* parent) : QLineEdit(parent) {
     link_.onDataChange = [this] { showFieldText(); };
     link_.onActiveChange = [this] { showFieldText(); };
     link_.onUpdateData = [this] {
-        pending_ = false;
+        // A refused text stays pending, on screen, for the user to mend.
         if (db::Field* f = link_.field()) f->setText(text());
+        pending_ = false;
     };
     connect(this, &QLineEdit::textEdited, this, [this] { textWasEdited(); });
     connect(this, &QLineEdit::returnPressed, this, [this] { updateRecord(); });
@@ -112,12 +114,30 @@ void DBEdit::focusInEvent(QFocusEvent* event) {
 void DBEdit::focusOutEvent(QFocusEvent* event) {
     focused_ = false;
     QLineEdit::focusOutEvent(event);
-    updateRecord();
+    // Another window taking the focus (an error box, a closing dialog) is not the user leaving the field:
+    // the typing stays pending, so a bad text is told once and a dialog closed with Esc stores nothing.
+    if (event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason ||
+        !window()->isVisible()) {
+        if (pending_) return;
+    } else {
+        updateRecord();
+    }
     if (link_.active()) {
         showing_ = true;
         if (const db::Field* f = link_.field()) setText(f->displayText());
         showing_ = false;
     }
+}
+
+bool focusFieldControl(QWidget* window, const QString& fieldName) {
+    if (!window || fieldName.isEmpty()) return false;
+    for (DBEdit* e : window->findChildren<DBEdit*>())
+        if (e->dataField().compare(fieldName, Qt::CaseInsensitive) == 0 && e->isVisible() && e->isEnabled()) {
+            e->setFocus(Qt::OtherFocusReason);
+            e->selectAll();
+            return true;
+        }
+    return false;
 }
 
 } // namespace ui

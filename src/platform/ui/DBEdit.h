@@ -44,4 +44,7 @@ private:
     bool pending_ = false; // typed text not yet written to the field
 };
 
+// Puts the user in the edit of window bound to fieldName, its text selected; false when there is none.
+bool focusFieldControl(QWidget* window, const QString& fieldName);
+
 } // namespace ui

@@ -1,7 +1,7 @@
 #include "Grid.h"
 
-#include "Application.h"
 #include "GridModel.h"
+#include "Notices.h"
 #include "db/DataSource.h"
 #include "sys/IniFile.h"
 #include "sys/Mask.h"
@@ -592,7 +592,7 @@ bool DataGrid::writeCell(int columnIndex, const QVariant& value, bool asText, QS
         return true;
     } catch (...) {
         // fb::Abort leaves the text empty: the caller stays silent.
-        if (error) *error = Application::exceptionText(std::current_exception());
+        if (error) *error = describeError(std::current_exception()).text;
         return false;
     }
 }
@@ -954,11 +954,7 @@ void DataGrid::appendRow() {
 void DataGrid::deleteRow() {
     db::DataSet* ds = dataSet();
     if (!ds || !ds->active() || ds->isEmpty() || readOnly_ || !testOption(GridOption::AllowDelete)) return;
-    if (testOption(GridOption::ConfirmDelete) &&
-        QMessageBox::question(this, QGuiApplication::applicationDisplayName(),
-                              QStringLiteral("¿Borrar el registro?"),
-                              QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
-        return;
+    if (testOption(GridOption::ConfirmDelete) && !askYesNo(QStringLiteral("¿Borrar el registro?"))) return;
     cancelEdit();
     ds->remove();
 }
@@ -1254,11 +1250,11 @@ void DataGrid::exitStep() {
 void DataGrid::showError(const QString& message) {
     // An empty text is a silent abort: nothing to tell the user.
     if (message.isEmpty()) return;
-    QMessageBox::critical(this, QGuiApplication::applicationDisplayName(), message);
+    ui::showError(message);
 }
 
 void DataGrid::showException(std::exception_ptr error) {
-    showError(Application::exceptionText(error));
+    ui::showException(error);
 }
 
 // ---- layout file

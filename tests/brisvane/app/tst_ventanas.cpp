@@ -6,6 +6,8 @@
 #include "kx/controls/kxBoton.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -178,6 +180,17 @@ void TestVentanas::mostrarAyudaCreaNavegador() {
     QTemporaryDir dir;
     const QString ini = dir.filePath(QStringLiteral("registry.ini"));
     qputenv("BRISVANE_SETTINGS", ini.toLocal8Bit());
+    // Pages 1 and 2 are installed; 3 is not.
+    for (int tema : {1, 2}) {
+        QFile f(dir.filePath(PaginaAyuda(tema)));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+    }
+    CarpetaAyuda = [&] { return dir.path(); };
+    QStringList abiertas;
+    AbrirPaginaAyuda = [&](const QString& fichero) {
+        abiertas << QFileInfo(fichero).fileName();
+        return true;
+    };
     bool aviso = false;
     conModal(
         [&](QWidget* m) {
@@ -191,6 +204,17 @@ void TestVentanas::mostrarAyudaCreaNavegador() {
     MostrarAyuda(2);
     QTest::qWait(300);
     QVERIFY(!aviso);
+    QCOMPARE(abiertas, (QStringList{PaginaAyuda(1), PaginaAyuda(2)}));
+
+    // A page that is not installed is a help that cannot be shown: the user is told, not left waiting.
+    QString texto;
+    conModal([&](QWidget* m) {
+        if (auto* box = qobject_cast<QMessageBox*>(m)) texto = box->text();
+        m->close();
+    });
+    MostrarAyuda(3);
+    QCOMPARE(texto, QStringLiteral("Aviso, No es posible visualizar el fichero de Ayuda ..."));
+    QCOMPARE(abiertas.size(), 2);
     qunsetenv("BRISVANE_SETTINGS");
 }
 

@@ -2,6 +2,7 @@
 // copy of the demo company, works the real dialog with keys and reads what was left in the database through
 // a second attachment after the final commit.
 #include "TestDb.h"
+#include "UiTestMain.h"
 #include "app/Parametros.h"
 #include "app/Principal.h"
 #include "dialogs/ControlMermas.h"
@@ -14,9 +15,12 @@
 #include "kx/controls/kxDBEdit.h"
 #include "kx/controls/kxDBImage.h"
 #include "kx/data/kxAvisos.h"
+#include "ui/Notices.h"
 
 #include <QBuffer>
+#include <QClipboard>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPainter>
 #include <QPainterPath>
 #include <QtTest>
@@ -113,6 +117,53 @@ void escribir(TkxDBEdit* e, const QString& texto) {
         QTest::keyClicks(e, texto);
 }
 
+// Answers every message box that comes up while it lives, as the user would, and keeps their texts: a fault
+// that shows the same box twice shows up as two texts.
+class Cajas : public QObject {
+public:
+    QStringList textos;
+    Cajas() {
+        temporizador.setInterval(20);
+        QObject::connect(&temporizador, &QTimer::timeout, [this] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                textos << box->text();
+                box->accept();
+            }
+        });
+        temporizador.start();
+    }
+
+private:
+    QTimer temporizador;
+};
+
+// Puts text into an edit as a paste does: the keys that the edit filters out never get in by typing.
+void pegar(QLineEdit* e, const QString& texto) {
+    e->selectAll();
+    QApplication::clipboard()->setText(texto);
+    QTest::keyClick(e, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(e->text(), texto);
+}
+
+// Lot 3 as the module's first run leaves it: none of the waste-control data stored, the shelf as it was.
+void loteSinTocar(const QString& path) {
+    const QVariantList lote = TestDb::committedRow(
+        path, QStringLiteral("SELECT KILOSFABRICADOS, PORCENTAJEMERMAENVASADO, KILOSMERMAENVASADO, "
+                             "FECHAFABRICACION, USUARIOCREACION, COALESCE(PERCHASFABRICADAS, 0) FROM LOTES "
+                             "WHERE IDLOTES = 3"));
+    QCOMPARE(lote, (QVariantList{QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), 0.0}));
+    QCOMPARE(TestDb::committedRow(
+                 path, QStringLiteral("SELECT ESTANTERIA FROM LOTESALMACEN WHERE LOTE = 3 AND ALMACEN = 2")),
+             QVariantList{kEstanteriaDemo});
+}
+
+// The attachment of the run under test, seen from another one (the only other user attachment).
+QVariant otraConexion(const QString& path) {
+    return TestDb::committed(path, QStringLiteral("SELECT FIRST 1 MON$ATTACHMENT_ID FROM MON$ATTACHMENTS "
+                                                  "WHERE MON$ATTACHMENT_ID <> CURRENT_CONNECTION "
+                                                  "AND MON$SYSTEM_FLAG = 0"));
+}
+
 } // namespace
 
 class TestControlMermas : public QObject {
@@ -129,21 +180,23 @@ class TestControlMermas : public QObject {
         QLocale::setDefault(locale);
         conDialogo(std::move(accion));
         TFormPrincipal p;
-        p.argumentos = QStringList{path,
-                                   QStringLiteral("SYSDBA"),
-                                   QStringLiteral("x"),
-                                   QString::number(almacen),
-                                   QString::number(lote),
-                                   QStringLiteral("0"),
-                                   local(QStringLiteral("1000"), locale),
-                                   local(porcentaje, locale),
-                                   local(coste, locale),
-                                   QStringLiteral("3"),
-                                   QStringLiteral("2"),
-                                   QStringLiteral("1"),
-                                   QStringLiteral("1"),
-                                   QStringLiteral("1"),
-                                   QStringLiteral("0")};
+        p.argumentos =
+            QStringList{path,
+                        QStringLiteral("SYSDBA"),
+                        path.contains(QStringLiteral("localhost:")) ? TestDb::serverParams().password
+                                                                    : QStringLiteral("x"),
+                        QString::number(almacen),
+                        QString::number(lote),
+                        QStringLiteral("0"),
+                        local(QStringLiteral("1000"), locale),
+                        local(porcentaje, locale),
+                        local(coste, locale),
+                        QStringLiteral("3"),
+                        QStringLiteral("2"),
+                        QStringLiteral("1"),
+                        QStringLiteral("1"),
+                        QStringLiteral("1"),
+                        QStringLiteral("0")};
         const int codigo = p.FormShow();
         // A run that ends well closes its connection: everything read afterwards was committed by it.
         conectadoAlTerminar = p.IBDBRISVANE->connected();
@@ -170,6 +223,12 @@ private slots:
     void loteInexistente_data();
     void loteInexistente();
     void loteSinNumero();
+    void entradaIncorrecta_data();
+    void entradaIncorrecta();
+    void otroUsuarioCambiaElLote_data();
+    void otroUsuarioCambiaElLote();
+    void conexionPerdida_data();
+    void conexionPerdida();
     void aspectoYAyuda();
 };
 
@@ -408,9 +467,12 @@ void TestControlMermas::loteInexistente() {
     QCOMPARE(TestDb::committedRow(path, sqlAlmacen), almacenAntes);
 }
 
+// An emptied lot number is refused at Aceptar with the dialog still open, in Spanish and naming the field;
+// once written again the lot is stored.
 void TestControlMermas::loteSinNumero() {
     const QString path = suite.fresh();
     bool visto = false;
+    Cajas cajas;
     const int codigo =
         arrancar(path, es, 2, 3, QStringLiteral("12.5"), QStringLiteral("2500"), [&](TFormControlMermas* d) {
             visto = true;
@@ -419,18 +481,193 @@ void TestControlMermas::loteSinNumero() {
             d->kxDBEditLote->setFocus();
             escribir(d->kxDBEditLote, QString());
             QTest::mouseClick(d->kxButtonAceptar, Qt::LeftButton);
+            QVERIFY(d->isVisible());
+            QCOMPARE(cajas.textos,
+                     QStringList{QStringLiteral("El campo \"Lote\" es obligatorio: escriba un valor.")});
+            QTRY_COMPARE(d->focusWidget(), static_cast<QWidget*>(d->kxDBEditLote));
+            QApplication::setActiveWindow(d);
+            escribir(d->kxDBEditLote, QStringLiteral("JC-2501B"));
+            tecla(Qt::Key_A, Qt::AltModifier);
+            QTRY_VERIFY(!d->isVisible());
         });
     QVERIFY(visto);
-    // The refused post ends the run with its error, before the shelf is touched.
+    QCOMPARE(codigo, 0);
+    QCOMPARE(mensajes, QStringList());
+    QCOMPARE(cajas.textos.size(), 1);
+    QCOMPARE(TestDb::committedRow(path, QStringLiteral("SELECT NUMEROLOTE FROM LOTES WHERE IDLOTES = 3")),
+             QVariantList{QStringLiteral("JC-2501B")});
+    QCOMPARE(TestDb::committedRow(
+                 path, QStringLiteral("SELECT ESTANTERIA FROM LOTESALMACEN WHERE LOTE = 3 AND ALMACEN = 2")),
+             QVariantList{QStringLiteral("Nueva")});
+}
+
+// A value the lot cannot hold: one box naming the field, the user back in it, the dialog open, whether they
+// leave the field, click Aceptar or press Alt+A; Esc closes without a word. Nothing is stored either way.
+void TestControlMermas::entradaIncorrecta_data() {
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<QString>("salida"); // "intro", "clic", "altA", "esc"
+    QTest::addColumn<QString>("aviso");
+    const QString letras = QStringLiteral("\"abc\" no es un valor válido para el campo \"% Merma\".");
+    const QString rango = QStringLiteral("El valor del campo \"% Merma\" debe estar entre 0 y 100.");
+    const QString perchas = QStringLiteral("El campo \"Perchas Fabricadas\" no admite valores negativos.");
+    const QString euro = QStringLiteral("El campo \"Estantería\" contiene el carácter \"€\", que la base de "
+                                        "datos no puede guardar. Escríbalo de otra forma.");
+    for (const QString& salida : {QStringLiteral("intro"), QStringLiteral("clic"), QStringLiteral("altA")}) {
+        const QByteArray s = salida.toLatin1();
+        QTest::newRow("letters in % " + s) << es << "kxDBEditPorMerma"
+                                           << "abc" << salida << letras;
+        QTest::newRow("1e20 % " + s) << en << "kxDBEditPorMerma"
+                                     << "1e20" << salida << rango;
+        QTest::newRow("150 % " + s) << es << "kxDBEditPorMerma"
+                                    << "150" << salida << rango;
+        QTest::newRow("negative racks " + s) << en << "kxDBEditPerchas"
+                                             << "-3" << salida << perchas;
+        QTest::newRow("euro in the shelf " + s) << es << "kxDBEditEstanteria"
+                                                << "Bodega €" << salida << euro;
+    }
+    QTest::newRow("letters in %, Esc") << es << "kxDBEditPorMerma"
+                                       << "abc"
+                                       << "esc" << QString();
+    QTest::newRow("euro in the shelf, Esc") << es << "kxDBEditEstanteria"
+                                            << "Bodega €"
+                                            << "esc" << QString();
+}
+
+void TestControlMermas::entradaIncorrecta() {
+    QFETCH(QLocale, locale);
+    QFETCH(QString, control);
+    QFETCH(QString, texto);
+    QFETCH(QString, salida);
+    QFETCH(QString, aviso);
+    const QString path = suite.fresh();
+    bool visto = false;
+    Cajas cajas;
+    const int codigo = arrancar(path, locale, 2, 3, QStringLiteral("10"), QStringLiteral("2500"),
+                                [&](TFormControlMermas* d) {
+                                    visto = true;
+                                    auto* e = d->findChild<TkxDBEdit*>(control);
+                                    QVERIFY(e);
+                                    e->setFocus();
+                                    pegar(e, texto);
+                                    if (salida == u"intro")
+                                        tecla(Qt::Key_Return);
+                                    else if (salida == u"clic")
+                                        QTest::mouseClick(d->kxButtonAceptar, Qt::LeftButton);
+                                    else if (salida == u"altA")
+                                        tecla(Qt::Key_A, Qt::AltModifier);
+                                    else
+                                        tecla(Qt::Key_Escape);
+                                    if (salida == u"esc") {
+                                        QTRY_VERIFY(!d->isVisible());
+                                        return;
+                                    }
+                                    QTRY_VERIFY(!cajas.textos.isEmpty());
+                                    // Time for a second box, if the fault came back.
+                                    QTest::qWait(300);
+                                    QVERIFY(d->isVisible());
+                                    QTRY_COMPARE(d->focusWidget(), static_cast<QWidget*>(e));
+                                    QCOMPARE(e->text(), texto); // still there to be mended
+                                    QApplication::setActiveWindow(d);
+                                    tecla(Qt::Key_Escape);
+                                    QTRY_VERIFY(!d->isVisible());
+                                });
+    QVERIFY(visto);
+    QCOMPARE(codigo, 0);
+    QCOMPARE(cajas.textos, aviso.isEmpty() ? QStringList() : QStringList{aviso});
+    QCOMPARE(mensajes, QStringList());
+    loteSinTocar(path);
+}
+
+// Two runs on the same lot: the other one accepted first (committed), or is storing it right now
+// (uncommitted). Accepting here must not undo the other's work: the run ends with one Spanish message and
+// the lot as the other left it.
+void TestControlMermas::otroUsuarioCambiaElLote_data() {
+    QTest::addColumn<bool>("pendiente");
+    QTest::addColumn<QString>("aviso");
+    QTest::newRow("committed meanwhile")
+        << false << QStringLiteral("Otro usuario ha modificado este registro");
+    QTest::newRow("being stored now")
+        << true << QStringLiteral("Otro usuario está modificando este registro");
+}
+
+void TestControlMermas::otroUsuarioCambiaElLote() {
+    QFETCH(bool, pendiente);
+    QFETCH(QString, aviso);
+    const QString path = suite.fresh();
+    fb::Attachment otro = TestDb::connect(path);
+    fb::Transaction tr(otro);
+    bool visto = false;
+    const int codigo =
+        arrancar(path, es, 2, 3, QStringLiteral("10"), QStringLiteral("2500"), [&](TFormControlMermas* d) {
+            visto = true;
+            fb::Statement st(tr,
+                             QStringLiteral("UPDATE LOTES SET PERCHASFABRICADAS = 9, KILOSFABRICADOS = 800 "
+                                            "WHERE IDLOTES = 3"));
+            st.execute(tr);
+            if (!pendiente) tr.commit();
+            d->kxDBEditPerchas->setFocus();
+            escribir(d->kxDBEditPerchas, QStringLiteral("4"));
+            d->kxDBEditEstanteria->setFocus();
+            escribir(d->kxDBEditEstanteria, QStringLiteral("Nueva"));
+            QTest::mouseClick(d->kxButtonAceptar, Qt::LeftButton);
+        });
+    if (pendiente) tr.commit();
+    QVERIFY(visto);
     QCOMPARE(codigo, 1);
     QCOMPARE(mensajes.size(), 1);
-    const QVariantList lote = TestDb::committedRow(
-        path,
-        QStringLiteral("SELECT NUMEROLOTE, KILOSFABRICADOS, USUARIOCREACION FROM LOTES WHERE IDLOTES = 3"));
-    QCOMPARE(lote, (QVariantList{QStringLiteral("JC-2501"), QVariant(), QVariant()}));
+    QVERIFY2(mensajes.front().startsWith(aviso), qPrintable(mensajes.front()));
+    QCOMPARE(TestDb::committedRow(path, QStringLiteral("SELECT PERCHASFABRICADAS, KILOSFABRICADOS, "
+                                                       "USUARIOCREACION FROM LOTES WHERE IDLOTES = 3")),
+             (QVariantList{9, 800.0, QVariant()}));
     QCOMPARE(TestDb::committedRow(
                  path, QStringLiteral("SELECT ESTANTERIA FROM LOTESALMACEN WHERE LOTE = 3 AND ALMACEN = 2")),
              QVariantList{kEstanteriaDemo});
+}
+
+// The connection dies with the dialog open (the attachment is shut down from another one, as a server
+// restart or a cut network would): Aceptar and Cancelar alike end the run with exit code 1 and one Spanish
+// message, and nothing is half-written.
+void TestControlMermas::conexionPerdida_data() {
+    QTest::addColumn<bool>("server");
+    QTest::addColumn<bool>("aceptar");
+    for (bool server : {false, true}) {
+        const QByteArray n = server ? "server, " : "embedded, ";
+        QTest::newRow(n + "Aceptar") << server << true;
+        QTest::newRow(n + "Cancelar") << server << false;
+    }
+}
+
+void TestControlMermas::conexionPerdida() {
+    QFETCH(bool, server);
+    QFETCH(bool, aceptar);
+    const QString path = server ? suite.freshOnServer() : suite.fresh();
+    if (path.isEmpty()) QSKIP("no Firebird server on localhost");
+    ui::resetConnectionLoss();
+    bool visto = false;
+    const int codigo =
+        arrancar(path, es, 2, 3, QStringLiteral("10"), QStringLiteral("2500"), [&](TFormControlMermas* d) {
+            visto = true;
+            const QVariant id = otraConexion(path);
+            QVERIFY(id.isValid());
+            fb::Attachment otro = TestDb::connect(path);
+            fb::Transaction tr(otro);
+            fb::Statement st(tr, QStringLiteral("DELETE FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID = ?"));
+            st.execute(tr, {id});
+            tr.commit();
+            d->kxDBEditPerchas->setFocus();
+            escribir(d->kxDBEditPerchas, QStringLiteral("4"));
+            QTest::mouseClick(aceptar ? static_cast<QWidget*>(d->kxButtonAceptar) : d->kxButtonCancelar,
+                              Qt::LeftButton);
+        });
+    QVERIFY(visto);
+    QCOMPARE(codigo, 1);
+    QCOMPARE(mensajes.size(), 1);
+    QVERIFY2(mensajes.front().startsWith(QStringLiteral("Se ha perdido la conexión con la base de datos")),
+             qPrintable(mensajes.front()));
+    loteSinTocar(path);
+    ui::resetConnectionLoss();
 }
 
 void TestControlMermas::aspectoYAyuda() {
@@ -460,5 +697,5 @@ void TestControlMermas::aspectoYAyuda() {
     QCOMPARE(temasAyuda, (QList<int>{3, 3}));
 }
 
-QTEST_MAIN(TestControlMermas)
+BRISVANE_UI_TEST_MAIN(TestControlMermas)
 #include "tst_controlmermas.moc"

@@ -336,6 +336,38 @@ private slots:
         QCOMPARE(TestDb::committed(path, QStringLiteral("SELECT COUNT(*) FROM ART")).toInt(), 3);
     }
 
+    // Once the insert is committed the record belongs to the database: a later declined question on other
+    // work must not take it out again (nor delete it there).
+    void declinedCommitAfterTheInsertWasCommitted() {
+        const QString path = testDb.fresh();
+        Conn c(path);
+        TkxIBDataSet ds;
+        setupArt(ds, c);
+        ds.ControlTransacciones = ds.CommitOnPost = true;
+        ds.AvisoCommit = true;
+        ds.TextoAvisoCommit = QStringLiteral("¿Guardar?");
+        ds.open();
+        ds.append();
+        ds.fieldByName(QStringLiteral("ID")).setAsInteger(50);
+        respuestas << true;
+        ds.post();
+        QCOMPARE(TestDb::committed(path, QStringLiteral("SELECT COUNT(*) FROM ART WHERE ID = 50")).toInt(),
+                 1);
+        ds.CommitOnDelete = true;
+        // Other work of the shared transaction, then the question declined.
+        c.pendiente(QStringLiteral("UPDATE ART SET NOMBRE = \"pendiente\" WHERE ID = 3"));
+        ds.EstadoModificado();
+        respuestas << false;
+        QVERIFY(!ds.Commit(true));
+        QCOMPARE(preguntas.size(), 2);
+        QCOMPARE(ds.fieldByName(QStringLiteral("ID")).asInteger(), 50);
+        QCOMPARE(ds.recordCount(), 4);
+        QCOMPARE(TestDb::committed(path, QStringLiteral("SELECT COUNT(*) FROM ART WHERE ID = 50")).toInt(),
+                 1);
+        QCOMPARE(c.propio(QStringLiteral("SELECT COUNT(*) FROM ART WHERE NOMBRE = \"pendiente\"")).toInt(),
+                 0);
+    }
+
     void scrollingResumesAfterARefusedDelete() {
         const QString path = testDb.fresh();
         Conn c(path);

@@ -29,6 +29,12 @@ QStringList schema() {
         QStringLiteral("INSERT INTO ART VALUES (3, \"CHO01\", \"Chorizo\", 4, 10, NULL, NULL)"),
         QStringLiteral("CREATE PROCEDURE PRSUMA (A INTEGER, B INTEGER) RETURNS (S INTEGER, P INTEGER) AS "
                        "BEGIN S = A + B; P = A * B; END"),
+        // A table whose trigger rewrites what is stored, with a time kept finer than milliseconds.
+        QStringLiteral("CREATE TABLE ETQ (ID INTEGER NOT NULL PRIMARY KEY, CODIGO VARCHAR(20), "
+                       "MOMENTO TIMESTAMP, PESO NUMERIC(9,3))"),
+        QStringLiteral(
+            "CREATE TRIGGER TRETQ FOR ETQ BEFORE UPDATE AS BEGIN NEW.CODIGO = UPPER(NEW.CODIGO); END"),
+        QStringLiteral("INSERT INTO ETQ VALUES (1, \"A1\", \"1/15/2024 10:20:30.1234\", 1.234)"),
     };
 }
 
@@ -46,6 +52,18 @@ void setupArt(IBDataSet& ds, Conn& c) {
     ds.deleteSQL = QStringLiteral("DELETE FROM ART WHERE ID = :OLD_ID");
     ds.refreshSQL = QStringLiteral("SELECT * FROM ART WHERE ID = :ID");
 }
+
+// Two users of one row, each with a connection and a dataset of their own.
+struct DosUsuarios {
+    Conn a, b;
+    IBDataSet da, db_;
+    explicit DosUsuarios(const QString& path) : a(path), b(path) {
+        setupArt(da, a);
+        setupArt(db_, b);
+        da.open();
+        db_.open();
+    }
+};
 
 } // namespace
 
@@ -267,6 +285,89 @@ private slots:
         QCOMPARE(dbs.fieldByName(QStringLiteral("CANT")).asInteger(), 2);
         a.tr.commit();
         dbs.cancel();
+    }
+
+    // Two users edit the same row at once; the second one's post would write back the first one's columns
+    // from its copy. It is refused instead, the edit is cancelled and the record shows the row as it is now.
+    void changedRowIsNotOverwritten_data() {
+        QTest::addColumn<bool>("server");
+        QTest::newRow("embedded") << false;
+        QTest::newRow("server") << true;
+    }
+    void changedRowIsNotOverwritten() {
+        QFETCH(bool, server);
+        const QString path = server ? testDb.freshOnServer() : testDb.fresh();
+        if (path.isEmpty()) QSKIP("no Firebird server on localhost");
+        DosUsuarios u(path);
+        u.db_.edit();
+        u.da.edit();
+        u.da.fieldByName(QStringLiteral("CANT")).setAsInteger(7);
+        u.da.post();
+        u.a.tr.commitRetaining();
+
+        u.db_.fieldByName(QStringLiteral("NOMBRE")).setAsString(QStringLiteral("Jamón de cebo"));
+        QVERIFY_THROWS_EXCEPTION(db::RecordChanged, u.db_.post());
+        QCOMPARE(u.db_.state(), DataSetState::Browse);
+        QCOMPARE(u.db_.fieldByName(QStringLiteral("CANT")).asInteger(), 7);
+        QCOMPARE(u.db_.fieldByName(QStringLiteral("NOMBRE")).asString(), QStringLiteral("Jamón serrano"));
+        u.b.tr.commitRetaining();
+        QCOMPARE(TestDb::committedRow(path, QStringLiteral("SELECT CANT, NOMBRE FROM ART WHERE ID = 1")),
+                 (QVariantList{7, QStringLiteral("Jamón serrano")}));
+
+        // Told and shown the row as it is, the second user can change it.
+        u.db_.edit();
+        u.db_.fieldByName(QStringLiteral("NOMBRE")).setAsString(QStringLiteral("Jamón de cebo"));
+        u.db_.post();
+        u.b.tr.commitRetaining();
+        QCOMPARE(TestDb::committedRow(path, QStringLiteral("SELECT CANT, NOMBRE FROM ART WHERE ID = 1")),
+                 (QVariantList{7, QStringLiteral("Jamón de cebo")}));
+
+        // An edit begun after the other user stored starts from what they stored: nothing to refuse, and
+        // nothing of theirs written back.
+        u.da.edit();
+        u.da.fieldByName(QStringLiteral("PRECIO")).setAsFloat(11);
+        u.da.post();
+        u.a.tr.commitRetaining();
+        QCOMPARE(
+            TestDb::committedRow(path, QStringLiteral("SELECT CANT, NOMBRE, PRECIO FROM ART WHERE ID = 1")),
+            (QVariantList{7, QStringLiteral("Jamón de cebo"), 11.0}));
+
+        // A row deleted while it is edited is refused the same way.
+        QVERIFY(u.db_.locate(QStringLiteral("ID"), 2));
+        u.db_.edit();
+        u.da.refresh();
+        QVERIFY(u.da.locate(QStringLiteral("ID"), 2));
+        u.da.remove();
+        u.a.tr.commitRetaining();
+        u.db_.fieldByName(QStringLiteral("CANT")).setAsInteger(1);
+        QVERIFY_THROWS_EXCEPTION(db::RecordChanged, u.db_.post());
+        QCOMPARE(TestDb::committed(path, QStringLiteral("SELECT COUNT(*) FROM ART WHERE ID = 2")).toInt(), 0);
+    }
+
+    // The guard must never refuse a user's own row: not after a trigger rewrote a column, not for a time the
+    // database keeps finer than the program reads it, not for a scaled number.
+    void ownChangesAreNotConflicts() {
+        const QString path = testDb.fresh();
+        Conn c(path);
+        IBDataSet ds;
+        ds.setDatabase(&c.db);
+        ds.setSelectSQL(QStringLiteral("SELECT * FROM ETQ"));
+        ds.modifySQL = QStringLiteral("update ETQ\nset\n  CODIGO = :CODIGO,\n  MOMENTO = :MOMENTO,\n  PESO = "
+                                      ":PESO\nwhere\n  ID = :OLD_ID");
+        ds.open();
+        for (const char* codigo : {"b2", "c3", "d4"}) {
+            ds.edit();
+            ds.fieldByName(QStringLiteral("CODIGO")).setAsString(QString::fromLatin1(codigo));
+            ds.fieldByName(QStringLiteral("PESO"))
+                .setAsFloat(ds.fieldByName(QStringLiteral("PESO")).asFloat() + 0.1);
+            ds.post();
+            // What the database stored, trigger included.
+            QCOMPARE(ds.fieldByName(QStringLiteral("CODIGO")).asString(),
+                     QString::fromLatin1(codigo).toUpper());
+        }
+        c.tr.commitRetaining();
+        QCOMPARE(TestDb::committedRow(path, QStringLiteral("SELECT CODIGO, PESO FROM ETQ WHERE ID = 1")),
+                 (QVariantList{QStringLiteral("D4"), 1.534}));
     }
 
     void transactionEnds() {

@@ -1,7 +1,11 @@
-// The application object: exceptions escaping event handlers are shown and the window stays open; Abort is
-// silent.
+// The application object and the notices: exceptions escaping event handlers are shown once, in Spanish,
+// and the window stays open; Abort is silent; a lost connection is told once and ends every loop.
+#include "db/DatabaseError.h"
+#include "fb/Client.h"
 #include "fb/Error.h"
+#include "sys/ConversionError.h"
 #include "ui/Application.h"
+#include "ui/Notices.h"
 
 #include <QDialog>
 #include <QLabel>
@@ -30,6 +34,8 @@ protected:
 struct Ayudante {
     QString clase;
     QString texto;
+    QString detalles;
+    int cajas = 0;
     QMessageBox::Icon icono = QMessageBox::NoIcon;
     bool dialogoVisible = false;
     QPointer<QWidget> dialogo;
@@ -40,7 +46,9 @@ struct Ayudante {
             if (auto* box = qobject_cast<QMessageBox*>(m)) {
                 clase = QStringLiteral("QMessageBox");
                 texto = box->text();
+                detalles = box->detailedText();
                 icono = box->icon();
+                ++cajas;
                 dialogoVisible = dialogo && dialogo->isVisible();
                 box->accept();
             } else if (intentos > 0) {
@@ -58,28 +66,42 @@ private slots:
     void muestraLaExcepcionYSigue_data();
     void muestraLaExcepcionYSigue();
     void abortEsSilencioso();
+    void textos_data();
+    void textos();
+    void conexionPerdidaUnaVezYTermina();
+    void traduccionesDeQt();
 };
 
 void TestApplication::muestraLaExcepcionYSigue_data() {
     QTest::addColumn<int>("tipo");
     QTest::addColumn<QString>("texto");
-    QTest::newRow("error de base de datos") << 0 << QStringLiteral("Violación de clave: LOTES");
-    QTest::newRow("conflicto de bloqueo") << 1 << QStringLiteral("lock conflict on no wait transaction");
-    QTest::newRow("error estandar") << 2 << QStringLiteral("Operación de coma flotante no válida");
+    QTest::addColumn<QString>("detalles");
+    QTest::newRow("error de base de datos")
+        << 0 << QStringLiteral("La base de datos no ha podido realizar la operación.")
+        << QStringLiteral("violation of PRIMARY or UNIQUE KEY constraint on table LOTES");
+    QTest::newRow("conflicto de bloqueo")
+        << 1
+        << QStringLiteral(
+               "Otro usuario está modificando este registro en este momento. No se ha guardado nada; "
+               "inténtelo de nuevo más tarde.")
+        << QStringLiteral("lock conflict on no wait transaction");
+    QTest::newRow("error estandar") << 2 << QStringLiteral("Error desconocido")
+                                    << QStringLiteral("vector::_M_range_check");
 }
 
 void TestApplication::muestraLaExcepcionYSigue() {
     QFETCH(int, tipo);
     QFETCH(QString, texto);
+    QFETCH(QString, detalles);
 
     QDialog dialogo;
     auto* lanzador = new Lanzador(QStringLiteral("F5 falla"), &dialogo);
     lanzador->setFocusPolicy(Qt::StrongFocus);
     (new QVBoxLayout(&dialogo))->addWidget(lanzador);
-    lanzador->lanzar = [tipo, texto] {
-        if (tipo == 0) throw fb::Error(texto, 335544665);
-        if (tipo == 1) throw fb::LockConflict(texto, 335544345);
-        throw std::range_error(texto.toStdString());
+    lanzador->lanzar = [tipo, detalles] {
+        if (tipo == 0) throw fb::Error(detalles, 335544665);
+        if (tipo == 1) throw fb::LockConflict(detalles, 335544345);
+        throw std::out_of_range(detalles.toStdString());
     };
 
     Ayudante ayudante;
@@ -98,6 +120,8 @@ void TestApplication::muestraLaExcepcionYSigue() {
 
     QCOMPARE(ayudante.clase, QStringLiteral("QMessageBox"));
     QCOMPARE(ayudante.texto, texto);
+    QCOMPARE(ayudante.detalles, detalles);
+    QCOMPARE(ayudante.cajas, 1);
     QCOMPARE(ayudante.icono, QMessageBox::Critical);
     QVERIFY(ayudante.dialogoVisible);
     QVERIFY(seguiaAbierto);
@@ -127,6 +151,130 @@ void TestApplication::abortEsSilencioso() {
 
     QVERIFY(ayudante.clase.isEmpty());
     QVERIFY(seguiaAbierto);
+}
+
+// What the user reads for each kind of error, from the one table.
+void TestApplication::textos_data() {
+    using K = ui::ErrorNotice::Kind;
+    using F = db::FieldError::Kind;
+    QTest::addColumn<int>("caso");
+    QTest::addColumn<int>("clase");
+    QTest::addColumn<QString>("texto");
+    QTest::newRow("abort") << 0 << int(K::Silent) << QString();
+    QTest::newRow("changed meanwhile")
+        << 1 << int(K::Conflict)
+        << QStringLiteral("Otro usuario ha modificado este registro mientras usted "
+                          "lo editaba. Sus cambios no se han guardado; ahora se "
+                          "muestran los datos actuales.");
+    QTest::newRow("connection lost") << 2 << int(K::ConnectionLost)
+                                     << QStringLiteral(
+                                            "Se ha perdido la conexión con la base de datos. Los "
+                                            "cambios pendientes no se han guardado y el programa se "
+                                            "cerrará.");
+    QTest::newRow("required") << 10 + int(F::Required) << int(K::Input)
+                              << QStringLiteral("El campo \"Lote\" es obligatorio: escriba un valor.");
+    QTest::newRow("conversion") << 10 + int(F::Conversion) << int(K::Input)
+                                << QStringLiteral("\"x1\" no es un valor válido para el campo \"Lote\".");
+    QTest::newRow("range") << 10 + int(F::Range) << int(K::Input)
+                           << QStringLiteral("El valor del campo \"Lote\" debe estar entre 0 y 100.");
+    QTest::newRow("characters") << 10 + int(F::Characters) << int(K::Input)
+                                << QStringLiteral("El campo \"Lote\" contiene el carácter \"€\", que la base "
+                                                  "de datos no puede guardar. Escríbalo de otra forma.");
+    QTest::newRow("text the connection cannot carry")
+        << 3 << int(K::Input)
+        << QStringLiteral(
+               "El texto \"5 €\" contiene el carácter \"€\", que la base de datos no puede guardar. "
+               "Escríbalo de otra forma.");
+    QTest::newRow("typed number") << 4 << int(K::Input)
+                                  << QStringLiteral("'1x' no es un valor numérico válido");
+}
+
+void TestApplication::textos() {
+    QFETCH(int, caso);
+    QFETCH(int, clase);
+    QFETCH(QString, texto);
+    QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Spain));
+    const auto lanzar = [caso]() -> std::exception_ptr {
+        try {
+            switch (caso) {
+            case 0:
+                throw fb::Abort();
+            case 1:
+                throw db::RecordChanged(QStringLiteral("tLotes"));
+            case 2:
+                throw fb::ConnectionLost(QStringLiteral("connection shutdown"), 335544856);
+            case 3:
+                fb::toConnection(QStringLiteral("5 €"));
+                break;
+            case 4:
+                throw sysx::ConversionError(QStringLiteral("'1x' no es un valor numérico válido"));
+            default:
+                throw db::FieldError(db::FieldError::Kind(caso - 10), QStringLiteral("Lote"),
+                                     caso - 10 == int(db::FieldError::Kind::Characters)
+                                         ? QStringLiteral("5 €")
+                                         : QStringLiteral("x1"),
+                                     0, 100);
+            }
+        } catch (...) {
+            return std::current_exception();
+        }
+        return {};
+    };
+    const ui::ErrorNotice n = ui::describeError(lanzar());
+    QCOMPARE(int(n.kind), clase);
+    QCOMPARE(n.text, texto);
+}
+
+// The first lost connection is told and ends every loop (the dialog's included) with exit code 1; the
+// errors that follow from it are not told again.
+void TestApplication::conexionPerdidaUnaVezYTermina() {
+    ui::resetConnectionLoss();
+    QDialog dialogo;
+    auto* lanzador = new Lanzador(QStringLiteral("F5 pierde la conexión"), &dialogo);
+    lanzador->setFocusPolicy(Qt::StrongFocus);
+    (new QVBoxLayout(&dialogo))->addWidget(lanzador);
+    lanzador->lanzar = [] {
+        throw fb::ConnectionLost(QStringLiteral("Error reading data from the connection"));
+    };
+    Ayudante ayudante;
+    QEventLoop exterior;
+    QTimer::singleShot(0, [&] {
+        QTimer::singleShot(0, [&] {
+            lanzador->setFocus();
+            ayudante.cerrarProximoModal();
+            QTest::keyClick(lanzador, Qt::Key_F5);
+        });
+        dialogo.exec();
+    });
+    QTimer::singleShot(5000, &exterior, [&] {
+        dialogo.reject();
+        exterior.exit(99);
+    });
+    const int codigo = exterior.exec();
+    QCOMPARE(codigo, 1);
+    QCOMPARE(ayudante.cajas, 1);
+    QVERIFY(ayudante.texto.startsWith(QStringLiteral("Se ha perdido la conexión")));
+    QVERIFY(ui::connectionLossReported());
+    // Told once: the next one is silent.
+    int mostradas = 0;
+    const ui::NoticeHooks antes = ui::noticeHooks();
+    ui::noticeHooks().show = [&](ui::NoticeKind, const QString&, const QString&, const QString&) {
+        ++mostradas;
+    };
+    ui::showException(std::make_exception_ptr(fb::ConnectionLost(QStringLiteral("x"))));
+    QCOMPARE(mostradas, 0);
+    ui::noticeHooks() = antes;
+    ui::resetConnectionLoss();
+}
+
+// Qt's own buttons and menus speak Spanish for a Spanish user.
+void TestApplication::traduccionesDeQt() {
+    QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Spain));
+    QVERIFY(ui::Application::loadQtTranslations());
+    QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancelar"));
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    ui::Application::loadQtTranslations();
+    QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancel"));
 }
 
 int main(int argc, char** argv) {

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "ui/Application.h"
+
+#include <QtTest>
+
+// The main of a test that works real dialogs: the program's own application object, so that an error raised
+// by a dialog's handler is shown and the dialog goes on, as it does for the user, instead of unwinding
+// through Qt's event loop.
+#define BRISVANE_UI_TEST_MAIN(TestObject)                                                                    \
+    int main(int argc, char** argv) {                                                                        \
+        ui::Application app(argc, argv);                                                                     \
+        app.setAttribute(Qt::AA_Use96Dpi, true);                                                             \
+        TestObject tc;                                                                                       \
+        QTEST_SET_MAIN_SOURCE_PATH                                                                           \
+        return QTest::qExec(&tc, argc, argv);                                                                \
+    }
