@@ -6,7 +6,11 @@
 #include "db/IBTransaction.h"
 #include "fb/Error.h"
 
-#include <QFile>
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <cstdio>
 #include <exception>
 
 namespace brisvane {
@@ -158,18 +162,48 @@ bool vacio(const QString& t) {
     return true;
 }
 
-void escribirLog(const QStringList& entradas) {
-    QFile f(FicheroLogActualizacion());
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        fb::throwError(QStringLiteral("No se puede escribir %1: %2").arg(f.fileName(), f.errorString()));
-    QByteArray datos;
-    for (const QString& e : entradas)
-        datos += e.toLatin1() + "\r\n";
-    if (f.write(datos) != datos.size() || !f.flush())
-        fb::throwError(QStringLiteral("No se puede escribir %1: %2").arg(f.fileName(), f.errorString()));
+// Written whole or not at all: a folder that fails half-way leaves an earlier log as it was.
+bool escribirFichero(const QString& nombre, const QByteArray& datos) {
+    QSaveFile f(nombre);
+    // A folder closed to new files may still hold a log we are allowed to rewrite.
+    f.setDirectWriteFallback(true);
+    return f.open(QIODevice::WriteOnly) && f.write(datos) == datos.size() && f.commit();
 }
 
 } // namespace
+
+QString EscribirLogActualizacion(const QStringList& entradas) {
+    QByteArray datos;
+    for (const QString& e : entradas)
+        datos += e.toLatin1() + "\r\n";
+    const QString local = QFileInfo(FicheroLogActualizacion()).absoluteFilePath();
+    if (escribirFichero(local, datos)) return local;
+    // The suite may start us in a folder we cannot write (a read-only share, the program
+    // folder): the failures still deserve a place the user can find.
+    const QString alternativo = FicheroLogActualizacionAlternativo();
+    if (!alternativo.isEmpty() && QDir().mkpath(QFileInfo(alternativo).path()) &&
+        escribirFichero(alternativo, datos)) {
+        std::fprintf(stderr, "%s\n",
+                     QStringLiteral("No se puede escribir %1; el registro de la actualización está en %2")
+                         .arg(local, alternativo)
+                         .toLocal8Bit()
+                         .constData());
+        return alternativo;
+    }
+    std::fprintf(stderr, "%s\n",
+                 QStringLiteral("No se puede escribir el registro de la actualización (%1):")
+                     .arg(local)
+                     .toLocal8Bit()
+                     .constData());
+    std::fwrite(datos.constData(), 1, size_t(datos.size()), stderr);
+    std::fflush(stderr);
+    return {};
+}
+
+QString FicheroLogActualizacionAlternativo() {
+    const QString carpeta = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+    return carpeta.isEmpty() ? QString() : QDir(carpeta).filePath(FicheroLogActualizacion());
+}
 
 QString FicheroLogActualizacion() {
     return QStringLiteral("Actualizacion_AsistenciaTelefonica.log");
@@ -248,7 +282,7 @@ void ActualizarBaseDatos(db::IBDatabase& bd, db::IBTransaction& tr, db::IBQuery&
         if (!vacio(resultado)) errores << resultado;
     }
     // Only failures are worth a file; a clean run leaves an earlier log as it was.
-    if (!errores.isEmpty()) escribirLog(errores);
+    if (!errores.isEmpty()) EscribirLogActualizacion(errores);
 }
 
 } // namespace brisvane

@@ -18,6 +18,15 @@ namespace brisvane {
 
 // File that collects the failed statements, in the current directory.
 QString FicheroLogActualizacion();
+// The same file in the user's own data folder, for when the current directory takes no
+// file; empty when the system names no such folder.
+QString FicheroLogActualizacionAlternativo();
+
+// Writes the failed statements, each followed by CR LF, in the single-byte code page:
+// to FicheroLogActualizacion(), else to FicheroLogActualizacionAlternativo(), else to
+// standard error. Returns the file written, empty when only standard error took them.
+// Never fails: a log that finds no place must not keep the user from working.
+QString EscribirLogActualizacion(const QStringList& entradas);
 
 // Lines of the version query qConsultaActualizacionBD.
 QStringList SQLConsultaActualizacion();
@@ -41,7 +50,7 @@ QString EjecutarSentencia(db::IBDatabase& bd, db::IBTransaction& tr, db::IBSQL& 
                           const QString& texto);
 
 // The start-up schema update: runs every statement when the database is not
-// registered yet and writes the failures to FicheroLogActualizacion().
+// registered yet and writes the failures with EscribirLogActualizacion().
 void ActualizarBaseDatos(db::IBDatabase& bd, db::IBTransaction& tr, db::IBQuery& consulta,
                          db::IBSQL& sentencia);
 

@@ -11,6 +11,7 @@
 #include <QScopeGuard>
 #include <cmath>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -103,6 +104,43 @@ DatosParte parteDeLinea(TFormPrincipal& p) {
 // the last bits of the arithmetic must not be refused.
 bool mayor(double pedido, double disponible) {
     return pedido - disponible > 1e-9 * std::max({1.0, std::fabs(pedido), std::fabs(disponible)});
+}
+
+// What the stored version of the line being edited already took out of this article's stock
+// in this warehouse, in unit u; nothing for a line that is not stored there yet. The stock
+// read includes it, so the line may have it again.
+std::optional<double> retiradoPorLaLinea(TFormPrincipal& p, int articulo, int almacen, const QString& u) {
+    TkxIBDataSet* t = p.tLineasPartesAlmacen;
+    const db::Field& id = campo(t, "IDLINEASPARTEALMACEN");
+    if (t->state() != DataSetState::Edit || id.isNull()) return std::nullopt;
+    ConsultaTemporal q(p, TextoLineaGuardada(id.asInteger()), true);
+    q->open();
+    if (q->isEmpty() || q->fieldByName(QStringLiteral("ARTICULO")).asInteger() != articulo ||
+        q->fieldByName(QStringLiteral("ALMACEN")).asInteger() != almacen)
+        return std::nullopt;
+    return q->fieldByName(QStringLiteral("CANTIDADSTOCK") + u).asFloat();
+}
+
+// A new delivery-note line carries an id of its own before its insert procedure runs. Read
+// with increment 0 the generator gives the newest line's id, which is taken: the procedure
+// then draws another id that the record never learns, and the record's next edit rewrites
+// that other line, usually of another note. A free id is kept by the procedure, so later
+// edits and deletes reach this very line; ids a lagging generator hands out again are skipped.
+void reservarIdLineaAlbaran(TFormPrincipal& p) {
+    TkxIBDataSet* t = p.tLineasAlbaranVenta;
+    if (t->state() != DataSetState::Insert) return;
+    db::Field& id = campo(t, "IDLINEASALBARANVENTA");
+    const auto ocupado = [t](const QVariant& v) {
+        return t->singleRow(QStringLiteral("SELECT COUNT(*) AS N FROM LINEASALBARANVENTA "
+                                           "WHERE (IDLINEASALBARANVENTA = :ID)"),
+                            {{QStringLiteral("ID"), v}})
+                   .value(QStringLiteral("N"))
+                   .toInt() > 0;
+    };
+    while (id.isNull() || ocupado(id.value()))
+        id.setValue(
+            t->singleRow(QStringLiteral("SELECT GEN_ID(GENIDLINEASALBARANVENTA, 1) AS ID FROM RDB$DATABASE"))
+                .value(QStringLiteral("ID")));
 }
 
 bool enUnidades = false;
@@ -257,11 +295,17 @@ void tLineasPartesAlmacenBeforePost(TFormPrincipal& p) {
     const bool doble =
         (dobleLinea.isNull() ? q->fieldByName(QStringLiteral("DOBLESTOCK")) : dobleLinea).asInteger() == 1;
     const QString u = doble ? QStringLiteral("2") : QStringLiteral("1");
-    const double actual = q->fieldByName(QStringLiteral("STOCKACTUAL") + u).asFloat();
+    const std::optional<double> retirado = retiradoPorLaLinea(p, articulo.asInteger(), parte.almacen, u);
+    // The figures shown are the stock as the line finds it, its own stored quantity given back.
+    const double actual = q->fieldByName(QStringLiteral("STOCKACTUAL") + u).asFloat() + retirado.value_or(0);
     const double asignado = q->fieldByName(QStringLiteral("STOCKASIGNADO") + u).asFloat();
     const double disponible = actual - asignado;
     const double pedido = t->fieldByName(QStringLiteral("CANTIDADSTOCK") + u).asFloat();
-    if (pedido != 0 && mayor(pedido, disponible)) {
+    // An edit that asks no more than the line already holds (lots, remarks, a lower quantity)
+    // takes nothing new from the warehouse: it passes even when reservations made since have
+    // driven the availability below the line's own quantity.
+    const bool sinAumento = retirado && !mayor(pedido, *retirado);
+    if (pedido != 0 && !sinAumento && mayor(pedido, disponible)) {
         kxAvisos().mensaje(TextoStockInsuficiente(actual, asignado, disponible));
         descartar(*t);
     }
@@ -355,8 +399,11 @@ void CrearComponentesPartesAlmacen(TFormPrincipal& p) {
     alb->insertSQL = SQLLineasAlbaranVenta::insert;
     alb->modifySQL = SQLLineasAlbaranVenta::modify;
     alb->deleteSQL = SQLLineasAlbaranVenta::remove;
+    // The rule reserves the id; the generator, never read with increment 0, stays as the
+    // fallback should a dialog ever put its own handler in the rule's place.
     alb->generatorField = {QStringLiteral("IDLINEASALBARANVENTA"), QStringLiteral("GENIDLINEASALBARANVENTA"),
-                           0, db::GeneratorApplyEvent::OnPost};
+                           1, db::GeneratorApplyEvent::OnPost};
+    alb->beforePost = [&p](db::DataSet&) { reservarIdLineaAlbaran(p); };
     p.tLineasAlbaranVenta = alb;
     p.dsLineasAlbaranVenta = p.CrearFuente(QStringLiteral("dsLineasAlbaranVenta"), alb);
 

@@ -224,3 +224,9 @@ QString TextoDatosParte(int parte) {
     return QStringLiteral("SELECT TIPOMOVIMIENTO, ALMACEN FROM PARTEALMACEN WHERE (IDPARTEALMACEN = ") +
            QString::number(parte) + u')';
 }
+
+QString TextoLineaGuardada(int linea) {
+    return QStringLiteral("SELECT ARTICULO, ALMACEN, CANTIDADSTOCK1, CANTIDADSTOCK2 FROM LINEASPARTEALMACEN "
+                          "WHERE (IDLINEASPARTEALMACEN = ") +
+           QString::number(linea) + u')';
+}

@@ -27,3 +27,5 @@ QString TextoStockArticulo(int articulo, int almacen);
 QString TextoContarLoteLinea(int lote, int linea);
 // Type and warehouse of one warehouse document.
 QString TextoDatosParte(int parte);
+// Article, warehouse and quantities of one stored warehouse-document line.
+QString TextoLineaGuardada(int linea);

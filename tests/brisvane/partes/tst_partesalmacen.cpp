@@ -18,7 +18,8 @@ const QLocale es(QLocale::Spanish, QLocale::Spain);
 
 // Company 1 works with two units, company 2 with one. Article 1 keeps one unit and is
 // sold by boxes of 12; article 2 keeps two units; article 3 tracks no stock; article 4
-// has no stock row and no box size.
+// has no stock row and no box size. Note 1 has line 1, the newest delivery-note line;
+// note 2 has none yet.
 const char* const datos = R"(
 INSERT INTO GRUPOSEMPRESAS (IDGRUPOSEMPRESAS, NOMBRE) VALUES (1, 'Grupo');
 INSERT INTO EMPRESAS (IDEMPRESAS, GRUPOEMPRESAS, NOMBRE, DOBLESTOCK) VALUES (1, 1, 'Embutidos', 1);
@@ -44,8 +45,10 @@ INSERT INTO LOTES (IDLOTES, NUMEROLOTE, ARTICULO) VALUES (1, 'L-01', 1);
 INSERT INTO LOTES (IDLOTES, NUMEROLOTE, ARTICULO) VALUES (2, 'L-02', 1);
 INSERT INTO ALBARANESVENTA (IDALBARANESVENTA, EMPRESA, SERIEDOCUMENTO, FECHAALBARAN, CLIENTE, ALMACEN)
 VALUES (1, 1, 1, '2025-03-01', 1, 1);
-INSERT INTO LINEASALBARANVENTA (IDLINEASALBARANVENTA, ALBARANVENTA, ARTICULO, ALMACEN, CANTIDADSTOCK1, TIPOIVA)
-VALUES (1, 1, 1, 1, 2, 1);
+INSERT INTO ALBARANESVENTA (IDALBARANESVENTA, EMPRESA, SERIEDOCUMENTO, FECHAALBARAN, CLIENTE, ALMACEN)
+VALUES (2, 1, 1, '2025-03-02', 1, 1);
+INSERT INTO LINEASALBARANVENTA (ALBARANVENTA, ARTICULO, ALMACEN, CANTIDADSTOCK1, TIPOIVA)
+VALUES (1, 1, 1, 2, 1);
 )";
 
 const QString sinStock =
@@ -306,20 +309,93 @@ private slots:
         }
     }
 
-    void lineasSinSuCabecera() {
-        // Lot assignment opens a document's lines without the header: the check still runs.
-        ejecutar(QStringLiteral("UPDATE ARTICULOSALMACEN SET STOCKACTUAL1 = 10, STOCKASIGNADO1 = 4 "
+    void lineaGuardadaYSuStock_data() {
+        QTest::addColumn<bool>("cabecera"); // the document's header is open, as when closing a lot
+        QTest::addColumn<QString>("cambio");
+        QTest::addColumn<double>("cantidad");
+        QTest::addColumn<double>("reservado"); // reserved after the stored line took its 500
+        QTest::addColumn<QString>("mensaje");  // empty: the line posts
+        // 600 in the warehouse; the stored outgoing line took 500 of them, so the stock row
+        // shows 100. Weighing the line's full 500 against those 100 would refuse an edit that
+        // only writes its lots, so a stored line has its own 500 at hand, only what an edit adds
+        // must be there, and the message shows the stock as the line finds it (600). Lot
+        // assignment opens the lines without their header: the check still runs there, so a
+        // raise beyond stock is refused whoever drives the lines.
+        for (const bool cabecera : {true, false}) {
+            const char* const c = cabecera ? "header open" : "no header";
+            const auto fila = [&](const char* caso) -> QTestData& {
+                return QTest::addRow("%s, %s", c, caso) << cabecera;
+            };
+            fila("new line beyond stock")
+                << "nueva" << 150.0 << 0.0
+                << sinStock.arg(QStringLiteral("100"), QStringLiteral("0"), QStringLiteral("100"));
+            fila("new line within stock") << "nueva" << 100.0 << 0.0 << QString();
+            fila("quantity lowered, stock reserved since") << "cantidad" << 450.0 << 150.0 << QString();
+            fila("only the associated lots, stock reserved since") << "lotes" << 500.0 << 150.0 << QString();
+            fila("quantity raised within the line's own stock") << "cantidad" << 580.0 << 0.0 << QString();
+            fila("quantity raised beyond stock")
+                << "cantidad" << 650.0 << 0.0
+                << sinStock.arg(QStringLiteral("600"), QStringLiteral("0"), QStringLiteral("600"));
+            fila("quantity raised beyond what reservations left")
+                << "cantidad" << 520.0 << 150.0
+                << sinStock.arg(QStringLiteral("600"), QStringLiteral("150"), QStringLiteral("450"));
+        }
+    }
+    void lineaGuardadaYSuStock() {
+        QFETCH(bool, cabecera);
+        QFETCH(QString, cambio);
+        QFETCH(double, cantidad);
+        QFETCH(double, reservado);
+        QFETCH(QString, mensaje);
+        ejecutar(QStringLiteral("UPDATE ARTICULOSALMACEN SET STOCKACTUAL1 = 600, STOCKASIGNADO1 = 0 "
                                 "WHERE ARTICULOCARACTERISTICA = 1"));
         const int id = nuevoParte(QStringLiteral("S"));
-        nuevaLinea(id, 1, 2);
-        p->tPartesAlmacen->close();
+        nuevaLinea(id, 1, 500);
+        ejecutar(
+            QStringLiteral("UPDATE ARTICULOSALMACEN SET STOCKASIGNADO1 = %1 WHERE ARTICULOCARACTERISTICA = 1")
+                .arg(reservado));
+        QCOMPARE(committed(QStringLiteral("SELECT STOCKACTUAL1 FROM ARTICULOSALMACEN "
+                                          "WHERE ARTICULOCARACTERISTICA = 1 AND ALMACEN = 1"))
+                     .toDouble(),
+                 100.0);
+        if (!cabecera) p->tPartesAlmacen->close();
         abrirLineas(id);
-        QCOMPARE(p->tLineasPartesAlmacen->recordCount(), 1);
-        p->tLineasPartesAlmacen->edit();
-        lin("CANTIDADSTOCK1").setAsFloat(9);
-        QVERIFY_THROWS_EXCEPTION(fb::Abort, p->tLineasPartesAlmacen->post());
-        QCOMPARE(mensajes.size(), 1);
-        QCOMPARE(committed(QStringLiteral("SELECT CANTIDADSTOCK1 FROM LINEASPARTEALMACEN")).toDouble(), 2.0);
+        TkxIBDataSet* t = p->tLineasPartesAlmacen;
+        if (cambio == u"nueva") {
+            t->append();
+            lin("PARTEALMACEN").setAsInteger(id); // what the header gives when it is open
+            lin("ALMACEN").setAsInteger(1);
+            lin("ARTICULO").setAsInteger(1);
+            lin("CANTIDADSTOCK1").setAsFloat(cantidad);
+        } else {
+            t->edit();
+            if (cambio == u"lotes")
+                lin("LOTESASOCIADOS").setAsString(QStringLiteral("L-01 L-02"));
+            else
+                lin("CANTIDADSTOCK1").setAsFloat(cantidad);
+        }
+        const QString lineas =
+            QStringLiteral(
+                "SELECT COUNT(*), SUM(CANTIDADSTOCK1) FROM LINEASPARTEALMACEN WHERE PARTEALMACEN = %1")
+                .arg(id);
+        const double total = cambio == u"nueva" ? 500 + cantidad : cantidad;
+        if (mensaje.isEmpty()) {
+            QVERIFY_THROWS_NO_EXCEPTION(t->post());
+            QVERIFY(mensajes.isEmpty());
+            const QVariantList r = TestDb::committedRow(path, lineas);
+            QCOMPARE(r[0].toInt(), cambio == u"nueva" ? 2 : 1);
+            QCOMPARE(r[1].toDouble(), total);
+            if (cambio == u"lotes")
+                QCOMPARE(
+                    committed(QStringLiteral("SELECT LOTESASOCIADOS FROM LINEASPARTEALMACEN")).toString(),
+                    QStringLiteral("L-01 L-02"));
+        } else {
+            QVERIFY_THROWS_EXCEPTION(fb::Abort, t->post());
+            QCOMPARE(mensajes, QStringList{mensaje});
+            const QVariantList r = TestDb::committedRow(path, lineas);
+            QCOMPARE(r[0].toInt(), 1);
+            QCOMPARE(r[1].toDouble(), 500.0);
+        }
     }
 
     void unidadesPorCaja_data() {
@@ -470,6 +546,59 @@ private slots:
         QCOMPARE(committed(cantidad).toDouble(), 3.0);
         p->IBTBRISVANE->commitRetaining();
         QVERIFY(committed(cantidad).isNull());
+    }
+
+    void lineaDeAlbaranNueva_data() {
+        QTest::addColumn<bool>("generadorAtrasado");
+        QTest::newRow("generator in step") << false;
+        // Rows written with ids of their own leave the generator behind: it hands out line 1 again.
+        QTest::newRow("generator behind the stored lines") << true;
+    }
+    void lineaDeAlbaranNueva() {
+        // Lines inserted through the dataset while another note's line is the newest one:
+        // every later edit and delete must reach the line the record shows, and only it.
+        QFETCH(bool, generadorAtrasado);
+        if (generadorAtrasado) ejecutar(QStringLiteral("SET GENERATOR GENIDLINEASALBARANVENTA TO 0"));
+        TkxIBDataSet* t = p->tLineasAlbaranVenta;
+        const auto f = [t](const char* n) -> db::Field& { return t->fieldByName(QString::fromLatin1(n)); };
+        t->paramByName(QStringLiteral("ParIdAlbaranVenta")).setAsInteger(2);
+        t->open();
+        const auto nueva = [&](double cantidad) {
+            t->append();
+            f("ALBARANVENTA").setAsInteger(2);
+            f("ARTICULO").setAsInteger(1);
+            f("ALMACEN").setAsInteger(1);
+            f("TIPOIVA").setAsInteger(1);
+            f("CANTIDADSTOCK1").setAsFloat(cantidad);
+            t->post();
+            return f("IDLINEASALBARANVENTA").asInteger();
+        };
+        const int primera = nueva(4);
+        const int segunda = nueva(5);
+        QVERIFY(primera != segunda);
+        const auto linea = [this](int idLinea) {
+            return TestDb::committedRow(
+                path, QStringLiteral("SELECT ALBARANVENTA, CANTIDADSTOCK1 FROM LINEASALBARANVENTA "
+                                     "WHERE IDLINEASALBARANVENTA = %1")
+                          .arg(idLinea));
+        };
+        QCOMPARE(linea(primera), (QVariantList{2, 4.0}));
+        QCOMPARE(linea(segunda), (QVariantList{2, 5.0}));
+
+        QVERIFY(t->locate(QStringLiteral("IDLINEASALBARANVENTA"), primera));
+        t->edit();
+        f("CANTIDADSTOCK1").setAsFloat(6);
+        t->post();
+        QCOMPARE(linea(primera), (QVariantList{2, 6.0}));
+        QCOMPARE(linea(segunda), (QVariantList{2, 5.0}));
+        QCOMPARE(linea(1), (QVariantList{1, 2.0}));
+
+        QVERIFY(t->locate(QStringLiteral("IDLINEASALBARANVENTA"), segunda));
+        t->remove();
+        p->IBTBRISVANE->commitRetaining();
+        QVERIFY(linea(segunda).isEmpty());
+        QCOMPARE(linea(primera), (QVariantList{2, 6.0}));
+        QCOMPARE(linea(1), (QVariantList{1, 2.0}));
     }
 
     void dobleStock_data() {

@@ -11,7 +11,13 @@
 #include "schema/ActualizacionBD.h"
 
 #include <QtTest>
+#include <cstdio>
 #include <memory>
+#if __has_include(<unistd.h>)
+#include <unistd.h>
+#else
+#include <io.h> // dup, dup2 and close under their POSIX names
+#endif
 
 using namespace brisvane;
 
@@ -138,6 +144,36 @@ void escribir(const QString& fichero, const QByteArray& datos) {
 
 const QByteArray kLogAnterior = "registro de un arranque anterior\r\n";
 
+// Runs f with standard error going to a file and returns what was written there.
+template <class F> QByteArray errorEstandar(F f) {
+    QTemporaryFile captura;
+    if (!captura.open()) return "no capture file";
+    std::fflush(stderr);
+    const int original = ::dup(2);
+    ::dup2(captura.handle(), 2);
+    const auto restaurar = qScopeGuard([&] {
+        std::fflush(stderr);
+        ::dup2(original, 2);
+        ::close(original);
+    });
+    f();
+    std::fflush(stderr);
+    captura.seek(0);
+    return captura.readAll();
+}
+
+// Takes a log path away: a folder of that name cannot be opened as a file, not even by root.
+void bloquear(const QString& fichero) {
+    QVERIFY(QDir().mkpath(fichero));
+}
+
+void quitar(const QString& fichero) {
+    if (QFileInfo(fichero).isDir())
+        QDir(fichero).removeRecursively();
+    else
+        QFile::remove(fichero);
+}
+
 } // namespace
 
 class TestActualizacion : public QObject {
@@ -155,6 +191,11 @@ class TestActualizacion : public QObject {
     }
 
 private slots:
+    void initTestCase() {
+        // The per-user folder of a test run is a throwaway one, never the user's own.
+        QStandardPaths::setTestModeEnabled(true);
+    }
+
     void init() {
         anterior_ = QDir::currentPath();
         carpeta_ = std::make_unique<QTemporaryDir>();
@@ -164,6 +205,7 @@ private slots:
     void cleanup() {
         QDir::setCurrent(anterior_);
         carpeta_.reset();
+        quitar(FicheroLogActualizacionAlternativo());
     }
 
     void actualizar_data() {
@@ -263,6 +305,50 @@ private slots:
         QVERIFY(!QFile::exists(FicheroLogActualizacion()));
         QCOMPARE(fila(path, version), registro);
         QCOMPARE(valor(path, QStringLiteral("SELECT COUNT(*) FROM BDO5")).toInt(), 2);
+    }
+
+    void logSinSitio_data() {
+        QTest::addColumn<bool>("carpetaBloqueada");
+        QTest::addColumn<bool>("alternativoBloqueado");
+        QTest::newRow("working folder") << false << false;
+        QTest::newRow("working folder refuses, per-user file") << true << false;
+        QTest::newRow("no file anywhere, standard error") << true << true;
+    }
+    void logSinSitio() {
+        // Whatever refuses the log, the update goes on to the end and the failures land somewhere.
+        QFETCH(bool, carpetaBloqueada);
+        QFETCH(bool, alternativoBloqueado);
+        const QString local = QDir::current().absoluteFilePath(FicheroLogActualizacion());
+        const QString alternativo = FicheroLogActualizacionAlternativo();
+        QVERIFY(!alternativo.isEmpty());
+        quitar(alternativo);
+        if (carpetaBloqueada) bloquear(local);
+        if (alternativoBloqueado) bloquear(alternativo);
+        const QString path = testDb.fresh();
+        const QStringList& s = SentenciasActualizacion();
+        ejecutar(path, s.mid(0, 11));
+
+        Modulo m(path);
+        const QByteArray errores = errorEstandar([&] { QVERIFY_THROWS_NO_EXCEPTION(m.actualizar()); });
+        if (QTest::currentTestFailed()) return;
+
+        QVERIFY(!NecesitaActualizacion(m.consulta));
+        QVERIFY(existeTabla(path, QStringLiteral("LOTESENVASADOS")));
+        const QByteArray log = !carpetaBloqueada       ? leer(local)
+                               : !alternativoBloqueado ? leer(alternativo)
+                                                       : errores;
+        for (int i = 0; i < 11; ++i)
+            QVERIFY2(log.contains("\r\n" + s[i].toLatin1() + "\r\n"), qPrintable(s[i]));
+        QVERIFY(log.endsWith(s[10].toLatin1() + "\r\n"));
+        QVERIFY(!log.contains(s[11].toLatin1()));
+        if (!carpetaBloqueada) {
+            QVERIFY(errores.isEmpty());
+            QVERIFY(!QFile::exists(alternativo));
+        } else if (!alternativoBloqueado) {
+            // The user is told where the log went instead.
+            QVERIFY2(errores.contains(alternativo.toLocal8Bit()), errores.constData());
+            QVERIFY(!errores.contains(s[0].toLatin1()));
+        }
     }
 
     void versionQueryErrorsPropagate() {
