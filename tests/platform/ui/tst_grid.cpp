@@ -245,6 +245,24 @@ private slots:
         QCOMPARE(f.grid->model()->headerData(4, Qt::Vertical).toString(), QStringLiteral("\u25B6"));
     }
 
+    // The row indicator changes its mark with the dataset's state; the columns beside it must stay put.
+    void indicatorColumnKeepsItsWidth() {
+        Form f;
+        f.show();
+        const int inicio = f.grid->viewport()->x();
+        const auto columnasQuietas = [&] {
+            QCoreApplication::processEvents();
+            QCOMPARE(f.grid->viewport()->x(), inicio);
+        };
+        f.data.edit();
+        columnasQuietas();
+        f.data.cancel();
+        f.data.append();
+        columnasQuietas();
+        f.data.cancel();
+        columnasQuietas();
+    }
+
     void editingWritesThroughTheField() {
         Form f;
         f.show();
