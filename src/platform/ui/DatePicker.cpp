@@ -130,6 +130,8 @@ void DatePicker::forgetTyping() {
 void DatePicker::focusInEvent(QFocusEvent* event) {
     forgetTyping();
     QDateEdit::focusInEvent(event);
+    // Coming back with Shift+Tab the edit starts on the year, and a date typed from its day would land there.
+    if (event->reason() == Qt::BacktabFocusReason && !isNull()) selectSection(0);
 }
 
 void DatePicker::focusOutEvent(QFocusEvent* event) {

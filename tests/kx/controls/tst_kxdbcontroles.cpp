@@ -327,25 +327,28 @@ void TestKxDBControles::fechaTecleadaSeEscribeAlSalir_data() {
     QTest::addColumn<QString>("teclas");
     QTest::addColumn<QString>("salida");
     QTest::addColumn<QDate>("esperada");
+    QTest::addColumn<bool>("haciaAtras"); // entered with Shift+Tab from the next control
 
     for (const char* locale : {"es_ES", "en_US"}) {
         const auto fila = [&](const char* nombre) -> QTestData& {
             return QTest::addRow("%s %s", locale, nombre);
         };
         fila("tab") << locale << "25/12/2027"
-                    << "tab" << QDate(2027, 12, 25);
+                    << "tab" << QDate(2027, 12, 25) << false;
         fila("enter") << locale << "25-12-2027"
-                      << "enter" << QDate(2027, 12, 25);
+                      << "enter" << QDate(2027, 12, 25) << false;
         fila("abajo") << locale << "25.12.27"
-                      << "abajo" << QDate(2027, 12, 25);
+                      << "abajo" << QDate(2027, 12, 25) << false;
         fila("clic en otro control") << locale << "25/12/2027"
-                                     << "foco" << QDate(2027, 12, 25);
+                                     << "foco" << QDate(2027, 12, 25) << false;
         fila("post sin salir") << locale << "25/12/2027"
-                               << "post" << QDate(2027, 12, 25);
+                               << "post" << QDate(2027, 12, 25) << false;
         fila("solo el dia, tab") << locale << "7"
-                                 << "tab" << QDate(2022, 3, 7);
+                                 << "tab" << QDate(2022, 3, 7) << false;
         fila("solo el dia, post") << locale << "7"
-                                  << "post" << QDate(2022, 3, 7);
+                                  << "post" << QDate(2022, 3, 7) << false;
+        fila("entrando hacia atras") << locale << "3.4.26"
+                                     << "tab" << QDate(2026, 4, 3) << true;
     }
 }
 
@@ -355,11 +358,13 @@ void TestKxDBControles::fechaTecleadaSeEscribeAlSalir() {
     QFETCH(QString, teclas);
     QFETCH(QString, salida);
     QFETCH(QDate, esperada);
+    QFETCH(bool, haciaAtras);
     QLocale::setDefault(QLocale(locale));
     Formulario f;
     f.fecha->setDisplayFormat(QStringLiteral(" dd/MM/yyyy"));
-    f.kilos->setFocus();
-    QTest::keyClick(f.kilos, Qt::Key_Tab);
+    QWidget* desde = haciaAtras ? static_cast<QWidget*>(f.foto) : f.kilos;
+    desde->setFocus();
+    QTest::keyClick(desde, Qt::Key_Tab, haciaAtras ? Qt::ShiftModifier : Qt::NoModifier);
     QCOMPARE(enfocado(), QStringLiteral("fecha"));
     QTest::keyClicks(f.fecha, teclas);
     // The separators move inside the picker, never to the next control.
