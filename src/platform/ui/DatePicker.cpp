@@ -91,7 +91,7 @@ void DatePicker::keyPressEvent(QKeyEvent* event) {
 }
 
 void DatePicker::typeDigit(QKeyEvent* event) {
-    if (isNull()) {
+    if (isNull() && !isReadOnly()) {
         // Typing into a blank picker starts from today: the sections left untyped keep a likely value.
         setDate(QDate::currentDate());
         selectSection(0);

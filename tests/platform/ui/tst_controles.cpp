@@ -88,6 +88,7 @@ private slots:
     void fechaEscribeElCampoYAbreCalendario();
     void fechaTecleada_data();
     void fechaTecleada();
+    void fechaEnBlancoDeSoloLectura();
     void imagenDesdeBlob();
     void grupoDeOpciones();
     void cajaDeGrupoDeshabilitaHijos();
@@ -306,6 +307,19 @@ void TestControles::fechaTecleada() {
     }
     QCOMPARE(d->date(), esperada);
     QCOMPARE(campo.asDateTime().date(), esperada);
+}
+
+void TestControles::fechaEnBlancoDeSoloLectura() {
+    Ventana v;
+    auto* d = new ui::DatePicker(&v.w);
+    d->setNull();
+    d->setReadOnly(true);
+    v.l->addWidget(d);
+    v.mostrar();
+    d->setFocus();
+    QTest::keyClicks(d, QStringLiteral("25/12/2027"));
+    v.otro->setFocus();
+    QVERIFY(d->isNull());
 }
 
 void TestControles::imagenDesdeBlob() {
