@@ -80,7 +80,7 @@ void DatePicker::keyPressEvent(QKeyEvent* event) {
         return;
     }
     if (plainKey(event) && text.size() == 1 && text.front().isPrint() && !text.front().isLetterOrNumber()) {
-        // The base edit would leave the picker on a separator when it is not the format's next one.
+        // The base edit takes only the format's next separator, and takes it as a move to the next control.
         event->accept();
         if (autoAdvancedTo != currentSectionIndex()) typeSeparator();
         return;

@@ -7,9 +7,9 @@ namespace ui {
 // A date edit with a drop-down calendar. F3 drops the calendar down, as does openCalendar() from code. An
 // empty date (null) shows as a blank text: it is stored as the minimum date, which nobody types.
 //
-// Typing follows what users do on paper: the digits of a section, then a separator ("/", "-", "." or the
-// format's own) to go on to the next section; a separator right after a section that filled itself is the
-// one the user would have typed anyway and is taken as such. A year of one or two digits belongs to the
+// Typing follows what users do on paper: the digits of a section, then a separator (any sign: "/", "-", "."
+// are the usual ones) to go on to the next section; a separator right after a section that filled itself is
+// the one the user would have typed anyway and is taken as such. A year of one or two digits belongs to the
 // century that starts at epoch(). Tab leaves the picker.
 class DatePicker : public QDateEdit {
     Q_OBJECT
