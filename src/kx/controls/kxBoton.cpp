@@ -108,11 +108,13 @@ void TkxBoton::setGlyph(const QPixmap& glyph) {
 
 void TkxBoton::setNumGlyphs(int n) {
     numGlyphs_ = std::max(0, n);
+    updateGeometry();
     redibujar();
 }
 
 void TkxBoton::setLayout(TkxBotonLayout l) {
     layout_ = l;
+    updateGeometry();
     redibujar();
 }
 
@@ -189,15 +191,30 @@ void TkxBoton::Click() {
     emit clicked();
 }
 
-void TkxBoton::ajustarTamano() {
-    if (!autoSize_) return;
+QSize TkxBoton::medidaTexto(const QString& texto, const QFont& fuente) const {
     int flags = Qt::TextExpandTabs | Qt::TextShowMnemonic;
     QRect limite(0, 0, 10000, 10000);
     if (wordWrap_) {
         flags |= Qt::TextWordWrap;
         limite.setWidth(std::max(1, width()));
     }
-    const QSize medida = fontMetrics().boundingRect(limite, flags, caption_).size();
+    return QFontMetrics(fuente).boundingRect(limite, flags, texto).size();
+}
+
+QString TkxBoton::textoDibujado() const {
+    if (!conGlifo() || caption_.isEmpty()) return caption_;
+    return layout_ == blGlyphLeft ? QLatin1Char(' ') + caption_ : caption_ + QLatin1Char(' ');
+}
+
+QSize TkxBoton::tamanoGlifo() const {
+    return conGlifo() ? QSize(glyph_.width() / numGlyphs_, glyph_.height()) : QSize(0, 0);
+}
+
+void TkxBoton::ajustarTamano() {
+    // A layout asks the size hint, which follows the caption while auto size is on.
+    updateGeometry();
+    if (!autoSize_) return;
+    const QSize medida = medidaTexto(caption_, font());
     QRect g = geometry();
     const bool derecha = (QStyle::visualAlignment(layoutDirection(), alignment_) & Qt::AlignRight) != 0;
     if (derecha)
@@ -209,7 +226,18 @@ void TkxBoton::ajustarTamano() {
 }
 
 QSize TkxBoton::sizeHint() const {
-    return QSize(100, 23);
+    if (!autoSize_) return QSize(100, 23);
+    // Inside a layout the hint is the size: room for the caption and the glyph as they are drawn, the
+    // caption in its widest font (bold while an Encarta button is down), and the drawing's margins.
+    QFont fuente = font();
+    if (estiloEfectivo() == bsEncarta) fuente.setBold(true);
+    const QString texto = textoDibujado();
+    const QSize t = texto.isEmpty() ? QSize(0, 0) : medidaTexto(texto, fuente);
+    const QSize g = tamanoGlifo();
+    const QSize contenido = layout_ == blGlyphLeft || layout_ == blGlyphRight
+                                ? QSize(t.width() + g.width(), std::max(t.height(), g.height()))
+                                : QSize(std::max(t.width(), g.width()), t.height() + g.height());
+    return contenido.grownBy(QMargins(kMargen, 2, kMargen, 2));
 }
 
 int TkxBoton::desplazamiento(TkxBotonStyle estilo) const {
@@ -231,15 +259,12 @@ TkxBoton::Disposicion TkxBoton::disposicion() const {
     const TkxBotonStyle estilo = estiloEfectivo();
     const int offset = desplazamiento(estilo);
 
-    const bool conGlifo = numGlyphs_ > 0 && !glyph_.isNull();
-    if (conGlifo) {
+    if (conGlifo()) {
         // A disabled button shows the second image; a glyph of one image has nothing better to show.
         const int indice = !isEnabled() && numGlyphs_ > 1 ? 1 : 0;
         d.imagen = kxImagenGlifo(glyph_, numGlyphs_, indice);
     }
-    d.texto = caption_;
-    if (conGlifo && !caption_.isEmpty())
-        d.texto = layout_ == blGlyphLeft ? QLatin1Char(' ') + caption_ : caption_ + QLatin1Char(' ');
+    d.texto = textoDibujado();
 
     const QFontMetrics fm(fuenteTexto(estilo));
     const QSize ts = d.texto.isEmpty()
@@ -247,8 +272,8 @@ TkxBoton::Disposicion TkxBoton::disposicion() const {
                          : fm.boundingRect(QRect(0, 0, 10000, 10000), Qt::TextShowMnemonic, d.texto).size();
     const int TW = ts.width();
     const int TH = ts.height();
-    const int GW = conGlifo ? glyph_.width() / numGlyphs_ : 0;
-    const int GH = conGlifo ? glyph_.height() : 0;
+    const int GW = tamanoGlifo().width();
+    const int GH = tamanoGlifo().height();
 
     const Qt::Alignment al = QStyle::visualAlignment(layoutDirection(), alignment_);
     const bool izquierda = !(al & (Qt::AlignRight | Qt::AlignHCenter));
@@ -303,6 +328,9 @@ TkxBoton::Disposicion TkxBoton::disposicion() const {
         }
         break;
     }
+    // A glyph with no caption (the help buttons) belongs in the middle whatever the alignment says: at the
+    // margin it looks misplaced on a button cut to its size.
+    if (d.texto.isEmpty()) gx = (W - GW) / 2;
     if (!d.texto.isEmpty()) d.rectTexto = QRect(tx + offset, ty + offset, TW, TH);
     if (!d.imagen.isNull()) d.rectGlifo = QRect(gx + offset, gy + offset, GW, GH);
     return d;

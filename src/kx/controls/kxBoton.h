@@ -122,6 +122,12 @@ protected:
 private:
     void redibujar();
     void ajustarTamano();
+    bool conGlifo() const { return numGlyphs_ > 0 && !glyph_.isNull(); }
+    // The caption as drawn: with a glyph, a blank on the glyph's side.
+    QString textoDibujado() const;
+    QSize tamanoGlifo() const;
+    // Measured as auto size measures: tabs expanded, wrapped at the button's width with WordWrap.
+    QSize medidaTexto(const QString& texto, const QFont& fuente) const;
     void sincronizarAccion();
     int desplazamiento(TkxBotonStyle estilo) const;
     QFont fuenteTexto(TkxBotonStyle estilo) const;

@@ -20,6 +20,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -329,9 +330,14 @@ void TkxScan::AjustarVentana() {
     SBF2->setGeometry(241 + dx, 4, 44, 44);
     SBF4->setGeometry(291 + dx, 4, 44, 44);
     SBF5->setGeometry(341 + dx, 4, 44, 44);
-    LabelF2->setGeometry(249 + dx, 8, 44, 32);
-    LabelF4->setGeometry(297 + dx, 8, 44, 32);
-    LabelF5->setGeometry(353 + dx, 8, 44, 32);
+    // A label as wide as its caption: a column title of seven characters ("Nombre", "Descrip") does not fit
+    // the button's width.
+    const auto etiqueta = [](QLabel* l, int x) {
+        l->setGeometry(x, 8, std::max(44, l->sizeHint().width()), 32);
+    };
+    etiqueta(LabelF2, 249 + dx);
+    etiqueta(LabelF4, 297 + dx);
+    etiqueta(LabelF5, 353 + dx);
     if (!FVerGrande && !FFunciona_como_Grande) {
         // The small window loads every row and positions on the text instead of filtering by it.
         Auxtecleado = FTextoScan;
@@ -412,6 +418,8 @@ void TkxScan::FormShow() {
     MostrarDatos();
     FCargandoSN = false;
     PonerTextoBusqueda(FTextoScan);
+    // The window was placed before it took its width: centre it for the size it has now.
+    CentrarEnPantalla();
 
     // Once the window has settled, the ignored "_" prefix stays out of the selection so that typing
     // replaces only the user's own part of the code.
@@ -422,6 +430,14 @@ void TkxScan::FormShow() {
                                                   std::max(0, largo - FNumero_Caract_Ignorar_Codigo));
         }
     });
+}
+
+void TkxScan::CentrarEnPantalla() {
+    const QScreen* pantalla = screen();
+    if (!pantalla) return;
+    QRect marco = frameGeometry();
+    marco.moveCenter(pantalla->availableGeometry().center());
+    move(marco.topLeft());
 }
 
 // ---- statements

@@ -115,6 +115,7 @@ private:
     void AjustarVentana();
     void PonerTextoBusqueda(const QString& texto);
     void FormShow();
+    void CentrarEnPantalla();
     void ConstruirSQL();
     void FormatearCampos();
     void MostrarError(const QString& Texto);

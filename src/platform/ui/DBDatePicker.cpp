@@ -2,6 +2,9 @@
 
 #include "db/Field.h"
 
+#include <QLineEdit>
+#include <QScopedValueRollback>
+
 namespace ui {
 
 DBDatePicker::DBDatePicker(QWidget* parent) : DatePicker(parent) {
@@ -10,6 +13,11 @@ DBDatePicker::DBDatePicker(QWidget* parent) : DatePicker(parent) {
     link_.onUpdateData = [this] {
         db::Field* f = link_.field();
         if (!f) return;
+        {
+            // A post may come while the user is still typing: what is typed is the date to write.
+            const QScopedValueRollback guard(showing_, true);
+            commitText();
+        }
         if (isNull()) {
             f->clear();
             return;
@@ -18,6 +26,8 @@ DBDatePicker::DBDatePicker(QWidget* parent) : DatePicker(parent) {
         f->setAsDateTime(QDateTime(date(), old.isValid() ? old.time() : QTime(0, 0)));
     };
     connect(this, &QDateEdit::dateChanged, this, [this] { dateWasChanged(); });
+    // Half a date typed (a day's first digit) changes no date yet, but the record must know it is pending.
+    connect(lineEdit(), &QLineEdit::textEdited, this, [this] { dateWasChanged(); });
     showField();
 }
 
@@ -36,6 +46,7 @@ void DBDatePicker::setDataField(const QString& name) {
 }
 
 void DBDatePicker::showField() {
+    if (startingEdit_) return;
     showing_ = true;
     const db::Field* f = link_.field();
     if (!f || f->isNull())
@@ -48,15 +59,16 @@ void DBDatePicker::showField() {
 
 void DBDatePicker::dateWasChanged() {
     if (showing_ || !link_.active()) return;
-    const QDate chosen = date();
-    if (!link_.edit()) {
+    bool editing = false;
+    {
+        // Entering edit state shows the record again in its controls: this one keeps what is being typed,
+        // cursor and all.
+        const QScopedValueRollback guard(startingEdit_, true);
+        editing = link_.edit();
+    }
+    if (!editing) {
         showField();
         return;
-    }
-    if (date() != chosen) {
-        showing_ = true;
-        setDate(chosen);
-        showing_ = false;
     }
     link_.modified();
 }

@@ -31,6 +31,7 @@ private:
 
     db::FieldDataLink link_;
     bool showing_ = false;
+    bool startingEdit_ = false;
 };
 
 } // namespace ui

@@ -16,6 +16,7 @@
 #include <QMessageBox>
 #include <QMetaProperty>
 #include <QPainter>
+#include <QStyleOptionHeader>
 #include <QStyledItemDelegate>
 #include <QTimer>
 #include <algorithm>
@@ -760,6 +761,22 @@ int DataGrid::charWidth() const {
     return std::max(1, fontMetrics().horizontalAdvance(u'0'));
 }
 
+int DataGrid::indicatorWidth() const {
+    QHeaderView* h = verticalHeader();
+    QStyleOptionHeader opcion;
+    opcion.initFrom(h);
+    opcion.orientation = Qt::Vertical;
+    opcion.fontMetrics = h->fontMetrics();
+    int ancho = 0;
+    for (db::DataSetState estado :
+         {db::DataSetState::Browse, db::DataSetState::Edit, db::DataSetState::Insert}) {
+        opcion.text = GridModel::indicatorText(estado);
+        ancho = std::max(ancho,
+                         h->style()->sizeFromContents(QStyle::CT_HeaderSection, &opcion, QSize(), h).width());
+    }
+    return ancho;
+}
+
 int DataGrid::visibleRowCount() const {
     return std::max(1, viewport()->height() / defaultRowHeight());
 }
@@ -768,6 +785,9 @@ void DataGrid::applyLook() {
     collapse();
     verticalHeader()->setDefaultSectionSize(defaultRowHeight());
     verticalHeader()->setVisible(testOption(GridOption::Indicator));
+    // Sized for the widest of its marks: a header sized to its content would change width when the record
+    // goes into edit or insert state, and every column would jump with it.
+    verticalHeader()->setFixedWidth(indicatorWidth());
     horizontalHeader()->setVisible(testOption(GridOption::Titles));
     horizontalHeader()->setSectionResizeMode(testOption(GridOption::ColumnResize) ? QHeaderView::Interactive
                                                                                   : QHeaderView::Fixed);

@@ -252,6 +252,7 @@ private:
     void onFocusChanged(QWidget* old, QWidget* now);
     void buildDefaultList();
     int charWidth() const;
+    int indicatorWidth() const;
     int visibleRowCount() const;
     QRect expandButtonRect(const QRect& cell) const;
 

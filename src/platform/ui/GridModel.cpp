@@ -61,7 +61,11 @@ QVariant GridModel::headerData(int section, Qt::Orientation orientation, int rol
     }
     db::DataSet* ds = dataSet();
     if (!ds || section != ds->recNo()) return QString();
-    switch (ds->state()) {
+    return indicatorText(ds->state());
+}
+
+QString GridModel::indicatorText(db::DataSetState state) {
+    switch (state) {
     case db::DataSetState::Insert:
         return QStringLiteral("*");
     case db::DataSetState::Edit:

@@ -30,6 +30,8 @@ public:
     void columnsChanged();
     void rowChanged(int row);
     void indicatorChanged(int row);
+    // What the indicator column shows on the current row in each state of the dataset.
+    static QString indicatorText(db::DataSetState state);
 
     void activeChanged() override;
     void dataSetChanged() override;

@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QDir>
+#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPainter>
 #include <QtTest>
@@ -45,6 +46,8 @@ private slots:
     void clicEscribeTeclasEnSuControl();
     void accion();
     void autoSize();
+    void autoSizeDaLaMedidaALaDisposicion_data();
+    void autoSizeDaLaMedidaALaDisposicion();
     void capturas();
 };
 
@@ -162,6 +165,12 @@ void TestKxBoton::disposicion_data() {
 
     QTest::newRow("ayuda 28x25 moderna sin texto")
         << int(blGlyphLeft) << int(Qt::AlignHCenter) << false << 28 << 25 << false;
+    // Left aligned would put the glyph at the margin; a glyph with no caption is centred instead (the general
+    // help button is a plain 32x30 button), as it looks misplaced anywhere else.
+    QTest::newRow("ayuda 32x30 sin texto, alineado izquierda")
+        << int(blGlyphLeft) << int(Qt::AlignLeft) << false << 32 << 30 << false;
+    QTest::newRow("sin texto, glifo arriba, derecha")
+        << int(blGlyphTop) << int(Qt::AlignRight) << false << 40 << 40 << false;
     QTest::newRow("glifo izquierda, alineado izquierda")
         << int(blGlyphLeft) << int(Qt::AlignLeft) << true << 150 << 30 << false;
     QTest::newRow("glifo izquierda, derecha")
@@ -366,6 +375,53 @@ void TestKxBoton::autoSize() {
     b.setCaption(QStringLiteral("Un texto bastante más largo"));
     QCOMPARE(b.x() + b.width(), 200);
     QVERIFY(b.width() > medida.width());
+}
+
+void TestKxBoton::autoSizeDaLaMedidaALaDisposicion_data() {
+    QTest::addColumn<int>("layout");
+    QTest::addColumn<int>("estilo");
+    QTest::newRow("glifo izquierda") << int(blGlyphLeft) << int(bsNormal);
+    QTest::newRow("glifo derecha") << int(blGlyphRight) << int(bsNormal);
+    QTest::newRow("glifo arriba") << int(blGlyphTop) << int(bsNormal);
+    QTest::newRow("glifo abajo") << int(blGlyphBottom) << int(bsNormal);
+    QTest::newRow("encarta, negrita al pulsar") << int(blGlyphLeft) << int(bsEncarta);
+}
+
+// Inside a layout the size hint is the button's size: the caption and the glyph must fit the drawing's clip
+// rectangle, and a new caption must reach the layout.
+void TestKxBoton::autoSizeDaLaMedidaALaDisposicion() {
+    QFETCH(int, layout);
+    QFETCH(int, estilo);
+    QWidget panel;
+    auto* caja = new QHBoxLayout(&panel);
+    auto* b = new TkxBoton(QStringLiteral("Ver Stock por Lotes"), &panel);
+    b->setGlyph(glifoDoble());
+    b->setLayout(TkxBotonLayout(layout));
+    b->setStyle(TkxBotonStyle(estilo));
+    b->setAutoSize(true);
+    caja->addWidget(b);
+    caja->addStretch();
+    panel.resize(400, 60); // room to spare: the button takes its hint, the stretch the rest
+    panel.show();
+    caja->activate();
+
+    const auto cabe = [b] {
+        b->setGroupIndex(1);
+        for (bool abajo : {false, true}) {
+            b->setDown(abajo);
+            const TkxBoton::Disposicion d = b->disposicion();
+            const QRect recorte(1, 1, b->width() - 2, b->height() - 2);
+            QVERIFY(recorte.contains(d.rectTexto));
+            QVERIFY(recorte.contains(d.rectGlifo));
+        }
+        b->setDown(false);
+    };
+    cabe();
+    const int antes = b->width();
+    b->setCaption(QStringLiteral("Ver Stock por Lotes y por Almacén"));
+    QCoreApplication::processEvents(); // the layout's request for a new pass
+    QVERIFY(b->width() > antes);
+    cabe();
 }
 
 void TestKxBoton::capturas() {

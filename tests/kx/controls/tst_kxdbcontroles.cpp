@@ -119,6 +119,8 @@ private slots:
     void decimales_data();
     void decimales();
     void fechaF3AbreCalendario();
+    void fechaTecleadaSeEscribeAlSalir_data();
+    void fechaTecleadaSeEscribeAlSalir();
     void imagenEtiquetasYMenu();
 };
 
@@ -318,6 +320,71 @@ void TestKxDBControles::fechaF3AbreCalendario() {
     QVERIFY(!f.labelFecha->font().bold());
     QCOMPARE(f.fecha->palette().color(QPalette::Base), f.lote->palette().color(QPalette::Base));
     QVERIFY(!f.fecha->font().bold());
+}
+
+void TestKxDBControles::fechaTecleadaSeEscribeAlSalir_data() {
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("teclas");
+    QTest::addColumn<QString>("salida");
+    QTest::addColumn<QDate>("esperada");
+    QTest::addColumn<bool>("haciaAtras"); // entered with Shift+Tab from the next control
+
+    for (const char* locale : {"es_ES", "en_US"}) {
+        const auto fila = [&](const char* nombre) -> QTestData& {
+            return QTest::addRow("%s %s", locale, nombre);
+        };
+        fila("tab") << locale << "25/12/2027"
+                    << "tab" << QDate(2027, 12, 25) << false;
+        fila("enter") << locale << "25-12-2027"
+                      << "enter" << QDate(2027, 12, 25) << false;
+        fila("abajo") << locale << "25.12.27"
+                      << "abajo" << QDate(2027, 12, 25) << false;
+        fila("clic en otro control") << locale << "25/12/2027"
+                                     << "foco" << QDate(2027, 12, 25) << false;
+        fila("post sin salir") << locale << "25/12/2027"
+                               << "post" << QDate(2027, 12, 25) << false;
+        fila("solo el dia, tab") << locale << "7"
+                                 << "tab" << QDate(2022, 3, 7) << false;
+        fila("solo el dia, post") << locale << "7"
+                                  << "post" << QDate(2022, 3, 7) << false;
+        fila("entrando hacia atras") << locale << "3.4.26"
+                                     << "tab" << QDate(2026, 4, 3) << true;
+    }
+}
+
+// The form's own format starts with a blank; the keys are typed as a user types them.
+void TestKxDBControles::fechaTecleadaSeEscribeAlSalir() {
+    QFETCH(QString, locale);
+    QFETCH(QString, teclas);
+    QFETCH(QString, salida);
+    QFETCH(QDate, esperada);
+    QFETCH(bool, haciaAtras);
+    QLocale::setDefault(QLocale(locale));
+    Formulario f;
+    f.fecha->setDisplayFormat(QStringLiteral(" dd/MM/yyyy"));
+    QWidget* desde = haciaAtras ? static_cast<QWidget*>(f.foto) : f.kilos;
+    desde->setFocus();
+    QTest::keyClick(desde, Qt::Key_Tab, haciaAtras ? Qt::ShiftModifier : Qt::NoModifier);
+    QCOMPARE(enfocado(), QStringLiteral("fecha"));
+    QTest::keyClicks(f.fecha, teclas);
+    // The separators move inside the picker, never to the next control.
+    QCOMPARE(enfocado(), QStringLiteral("fecha"));
+
+    if (salida == QLatin1String("tab"))
+        QTest::keyClick(f.fecha, Qt::Key_Tab);
+    else if (salida == QLatin1String("enter"))
+        QTest::keyClick(f.fecha, Qt::Key_Return);
+    else if (salida == QLatin1String("abajo"))
+        QTest::keyClick(f.fecha, Qt::Key_Down);
+    else if (salida == QLatin1String("foco"))
+        f.primero->setFocus();
+    else
+        f.datos.post();
+    QCOMPARE(enfocado(), salida == QLatin1String("foco")   ? QStringLiteral("primero")
+                         : salida == QLatin1String("post") ? QStringLiteral("fecha")
+                                                           : QStringLiteral("foto"));
+    QCOMPARE(f.fecha->date(), esperada);
+    QCOMPARE(f.datos.fieldByName(QStringLiteral("FECHA")).asDateTime().date(), esperada);
 }
 
 void TestKxDBControles::imagenEtiquetasYMenu() {

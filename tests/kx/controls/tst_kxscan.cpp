@@ -20,6 +20,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTimer>
 #include <QToolButton>
 #include <QtTest>
@@ -364,6 +365,8 @@ private slots:
         QCOMPARE(s->wwIncrementalSearchScan->text(), QStringLiteral("AR"));
         QCOMPARE(s->LabelF2->text(), QStringLiteral("   F2\nCódigo"));
         QCOMPARE(s->LabelF4->text(), QStringLiteral("   F4\nNombre"));
+        for (QLabel* l : {s->LabelF2, s->LabelF4, s->LabelF5})
+            QVERIFY2(l->width() >= l->sizeHint().width(), qPrintable(l->text()));
         if (!funcGrande)
             s->grab().save(QStringLiteral(BRISVANE_SHOTS_DIR "/kxscan_%1.png")
                                .arg(grande ? QStringLiteral("grande") : QStringLiteral("pequena")));
@@ -435,6 +438,10 @@ private slots:
         }
         auto s = abrir(a);
         QCOMPARE(s->width(), ancho);
+        // Centred for the width it opened with, not for the one it had when it was placed. The test screen is
+        // 800 wide: a wider window is kept on it by the platform.
+        const QRect pantalla = s->screen()->availableGeometry();
+        if (s->width() <= pantalla.width()) QCOMPARE(s->frameGeometry().center(), pantalla.center());
     }
 
     void ordenarPorTitulo() {

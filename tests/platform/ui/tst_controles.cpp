@@ -79,12 +79,16 @@ void responder(std::function<void(QWidget*)> f, int intentos = 200) {
 class TestControles : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Spain)); }
+    // Each case starts from the Spanish locale whatever the one before set.
+    void init() { QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Spain)); }
     void editMuestraYEscribeElCampo();
     void editRechazaLetrasEnNumeros();
     void editSinCampoConservaSuTexto();
     void editErrorDeConversionConservaElFoco();
     void fechaEscribeElCampoYAbreCalendario();
+    void fechaTecleada_data();
+    void fechaTecleada();
+    void fechaEnBlancoDeSoloLectura();
     void imagenDesdeBlob();
     void grupoDeOpciones();
     void cajaDeGrupoDeshabilitaHijos();
@@ -222,6 +226,100 @@ void TestControles::fechaEscribeElCampoYAbreCalendario() {
     QVERIFY(d->text().trimmed().isEmpty());
     t.datos.post();
     QVERIFY(t.datos.fieldByName(QStringLiteral("FECHA")).isNull());
+}
+
+void TestControles::fechaTecleada_data() {
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("formato"); // empty: the locale's own
+    QTest::addColumn<bool>("enBlanco");
+    QTest::addColumn<QString>("teclas");
+    QTest::addColumn<QDate>("esperada");
+
+    const QDate hoy = QDate::currentDate();
+    const QString conBlanco = QStringLiteral(" dd/MM/yyyy");
+    QTest::newRow("es blanco delante")
+        << "es_ES" << conBlanco << false << "25/12/2027" << QDate(2027, 12, 25);
+    QTest::newRow("es solo el dia") << "es_ES" << conBlanco << false << "7" << QDate(2022, 12, 7);
+    QTest::newRow("es dia de dos cifras") << "es_ES" << conBlanco << false << "25" << QDate(2022, 12, 25);
+    QTest::newRow("es dia y mes") << "es_ES" << conBlanco << false << "3/4" << QDate(2022, 4, 3);
+    QTest::newRow("es guiones") << "es_ES" << conBlanco << false << "3-4-2026" << QDate(2026, 4, 3);
+    QTest::newRow("es puntos, año corto") << "es_ES" << conBlanco << false << "3.4.26" << QDate(2026, 4, 3);
+    QTest::newRow("es año corto que Qt rechaza")
+        << "es_ES" << conBlanco << false << "3/4/12" << QDate(2012, 4, 3);
+    QTest::newRow("es formato del idioma") << "es_ES"
+                                           << "" << false << "25/12/2027" << QDate(2027, 12, 25);
+    QTest::newRow("es en blanco") << "es_ES" << conBlanco << true << "25/12/2027" << QDate(2027, 12, 25);
+    QTest::newRow("es en blanco solo el dia")
+        << "es_ES" << conBlanco << true << "7" << QDate(hoy.year(), hoy.month(), 7);
+    QTest::newRow("en blanco delante")
+        << "en_US" << conBlanco << false << "25/12/2027" << QDate(2027, 12, 25);
+    QTest::newRow("en formato del idioma") << "en_US"
+                                           << "" << false << "12/25/2027" << QDate(2027, 12, 25);
+    QTest::newRow("en solo el mes") << "en_US"
+                                    << "" << false << "7" << QDate(2022, 7, 1);
+    QTest::newRow("en en blanco") << "en_US"
+                                  << "" << true << "12/25/2027" << QDate(2027, 12, 25);
+    QTest::newRow("en blanco sin tocar") << "es_ES" << conBlanco << true << "" << QDate();
+}
+
+// Typed, not set: separators move through the sections and never out of the picker, and the date reaches the
+// field when the picker is left.
+void TestControles::fechaTecleada() {
+    QFETCH(QString, locale);
+    QFETCH(QString, formato);
+    QFETCH(bool, enBlanco);
+    QFETCH(QString, teclas);
+    QFETCH(QDate, esperada);
+    QLocale::setDefault(QLocale(locale));
+    Tabla t;
+    if (enBlanco) {
+        t.datos.edit();
+        t.datos.fieldByName(QStringLiteral("FECHA")).clear();
+        t.datos.post();
+    }
+    Ventana v;
+    auto* antes = new QLineEdit(&v.w);
+    v.l->addWidget(antes);
+    auto* d = new ui::DBDatePicker(&v.w);
+    if (!formato.isEmpty()) d->setDisplayFormat(formato);
+    d->setDataSource(&t.fuente);
+    d->setDataField(QStringLiteral("FECHA"));
+    v.l->addWidget(d);
+    v.mostrar();
+    QCOMPARE(d->isNull(), enBlanco);
+    if (enBlanco) QVERIFY(d->text().trimmed().isEmpty());
+
+    antes->setFocus();
+    QTest::keyClick(antes, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), d);
+    QTest::keyClicks(d, teclas);
+    QCOMPARE(QApplication::focusWidget(), d);
+    QTest::keyClick(d, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), v.otro);
+    QVERIFY(v.otro->text().isEmpty());
+    const db::Field& campo = t.datos.fieldByName(QStringLiteral("FECHA"));
+    if (esperada.isNull()) {
+        // Passing through a blank picker changes nothing.
+        QVERIFY(d->isNull());
+        QVERIFY(campo.isNull());
+        QCOMPARE(t.datos.state(), db::DataSetState::Browse);
+        return;
+    }
+    QCOMPARE(d->date(), esperada);
+    QCOMPARE(campo.asDateTime().date(), esperada);
+}
+
+void TestControles::fechaEnBlancoDeSoloLectura() {
+    Ventana v;
+    auto* d = new ui::DatePicker(&v.w);
+    d->setNull();
+    d->setReadOnly(true);
+    v.l->addWidget(d);
+    v.mostrar();
+    d->setFocus();
+    QTest::keyClicks(d, QStringLiteral("25/12/2027"));
+    v.otro->setFocus();
+    QVERIFY(d->isNull());
 }
 
 void TestControles::imagenDesdeBlob() {

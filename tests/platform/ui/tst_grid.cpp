@@ -143,6 +143,9 @@ class TestGrid : public QObject {
     Q_OBJECT
 
 private slots:
+    // The masks and typed numbers below are Spanish ones, whatever the machine's locale.
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Spain)); }
+
     void columnListDrivesColumns() {
         Form f;
         f.grid->setSelected({QStringLiteral("KILOS\t12\tKilos~Envasados\tF"),
@@ -152,7 +155,7 @@ private slots:
                  QStringLiteral("Kilos\nEnvasados"));
         QCOMPARE(f.grid->model()->headerData(2, Qt::Horizontal).toString(), QStringLiteral("NOMBRE"));
         QVERIFY(f.grid->horizontalHeader()->sectionSize(0) > f.grid->horizontalHeader()->sectionSize(1));
-        QCOMPARE(f.grid->model()->index(0, 0).data().toString(), QLocale().toString(1000.5, 'f', 2));
+        QCOMPARE(f.grid->model()->index(0, 0).data().toString(), QStringLiteral("1.000,50"));
         QVERIFY(f.grid->cellEditable(0));
         QVERIFY(!f.grid->cellEditable(1)); // read-only flag T
         QCOMPARE(f.grid->columnByName(QStringLiteral("nombre")), 2);
@@ -240,6 +243,24 @@ private slots:
         QCOMPARE(f.grid->currentIndex().row(), 4);
         QCOMPARE(rowEvents, 3);
         QCOMPARE(f.grid->model()->headerData(4, Qt::Vertical).toString(), QStringLiteral("\u25B6"));
+    }
+
+    // The row indicator changes its mark with the dataset's state; the columns beside it must stay put.
+    void indicatorColumnKeepsItsWidth() {
+        Form f;
+        f.show();
+        const int inicio = f.grid->viewport()->x();
+        const auto columnasQuietas = [&] {
+            QCoreApplication::processEvents();
+            QCOMPARE(f.grid->viewport()->x(), inicio);
+        };
+        f.data.edit();
+        columnasQuietas();
+        f.data.cancel();
+        f.data.append();
+        columnasQuietas();
+        f.data.cancel();
+        columnasQuietas();
     }
 
     void editingWritesThroughTheField() {
