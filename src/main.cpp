@@ -15,6 +15,8 @@ int main(int argc, char** argv) {
 #endif
     // Errors escaping a dialog's event handlers are shown and the dialog stays open.
     ui::Application app(argc, argv);
+    // Names the per-user folder where the schema update's log goes when the working folder is not writable.
+    QCoreApplication::setApplicationName(QStringLiteral("Brisvane"));
     ui::useStandardErrorOnly(sinPantalla);
     // The maker's components tell the user through the program's own boxes.
     kxAvisos() = KxAvisos{[](const QString& texto) { ui::showInformation(texto); },

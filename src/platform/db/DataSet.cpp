@@ -420,20 +420,17 @@ void DataSet::post() {
 }
 
 void DataSet::checkRequiredFields() const {
-    if (!isEditing()) return;
-    const bool inserting = state_ == DataSetState::Insert;
+    // Only an edited record: a new record's empty fields may be filled by the database's defaults and
+    // triggers (or by the rules that post it), which the database itself checks.
+    if (state_ != DataSetState::Edit) return;
     const auto empty = [](const Field& f, const QVariant& v) {
         return !v.isValid() || (f.isText() && v.toString().isEmpty());
     };
     for (const auto& f : fields_) {
         if (!f->isData() || !f->required || f->readOnly) continue;
-        if (!empty(*f, valueIn(*f, editBuffer_))) continue;
-        // Only a value the user took away stops the post: a new record's field nobody set is left to the
-        // database's default or trigger, and a column of a joined table that was empty when read is not
-        // this record's to fill.
-        const auto* slot = editBuffer_.find(f->index());
-        const bool emptied = inserting ? slot && slot->has_value() : !empty(*f, valueIn(*f, original_));
-        if (emptied)
+        // A value the user took away: a column of a joined table that was empty when read is not this
+        // record's to fill.
+        if (empty(*f, valueIn(*f, editBuffer_)) && !empty(*f, valueIn(*f, original_)))
             throw FieldError(FieldError::Kind::Required, f->displayLabel(), {}, 0, 0, f->fieldName());
     }
 }

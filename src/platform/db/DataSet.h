@@ -98,8 +98,8 @@ public:
     void refresh();
     void checkBrowseMode();
     void updateRecord(); // asks the attached controls to write their pending text
-    // A required field the user emptied stops the post with a FieldError naming it; a dialog calls it to
-    // keep the user where the value is missing before it closes.
+    // A required field the user emptied in an edited record stops the post with a FieldError naming it; a
+    // dialog calls it to keep the user where the value is missing before it closes.
     void checkRequiredFields() const;
 
     // Controls

@@ -110,8 +110,9 @@ ErrorNotice describeError(std::exception_ptr error) {
     } catch (const db::RecordChanged& e) {
         return notice(
             K::Conflict,
-            QStringLiteral("Otro usuario ha modificado este registro mientras usted lo editaba. Sus "
-                           "cambios no se han guardado; ahora se muestran los datos actuales."),
+            QStringLiteral(
+                "Otro usuario ha modificado este registro mientras usted lo editaba. Sus cambios no se "
+                "han guardado, para no deshacer los del otro usuario."),
             e.message());
     } catch (const fb::LockConflict& e) {
         return notice(K::Conflict,

@@ -163,9 +163,9 @@ void TestApplication::textos_data() {
     QTest::newRow("abort") << 0 << int(K::Silent) << QString();
     QTest::newRow("changed meanwhile")
         << 1 << int(K::Conflict)
-        << QStringLiteral("Otro usuario ha modificado este registro mientras usted "
-                          "lo editaba. Sus cambios no se han guardado; ahora se "
-                          "muestran los datos actuales.");
+        << QStringLiteral(
+               "Otro usuario ha modificado este registro mientras usted lo editaba. Sus cambios no se "
+               "han guardado, para no deshacer los del otro usuario.");
     QTest::newRow("connection lost") << 2 << int(K::ConnectionLost)
                                      << QStringLiteral(
                                             "Se ha perdido la conexión con la base de datos. Los "
