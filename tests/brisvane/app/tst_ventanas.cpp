@@ -53,6 +53,7 @@ private slots:
     void paginasDeAyuda_data();
     void paginasDeAyuda();
     void mostrarAyudaCreaNavegador();
+    void mostrarAyudaAvisaSiNoPuede_data();
     void mostrarAyudaAvisaSiNoPuede();
 };
 
@@ -205,25 +206,26 @@ void TestVentanas::mostrarAyudaCreaNavegador() {
     QTest::qWait(300);
     QVERIFY(!aviso);
     QCOMPARE(abiertas, (QStringList{PaginaAyuda(1), PaginaAyuda(2)}));
-
-    // A page that is not installed is a help that cannot be shown: the user is told, not left waiting.
-    QString texto;
-    conModal([&](QWidget* m) {
-        if (auto* box = qobject_cast<QMessageBox*>(m)) texto = box->text();
-        m->close();
-    });
-    MostrarAyuda(3);
-    QCOMPARE(texto, QStringLiteral("Aviso, No es posible visualizar el fichero de Ayuda ..."));
-    QCOMPARE(abiertas.size(), 2);
     qunsetenv("BRISVANE_SETTINGS");
 }
 
+// The user is told the help cannot be shown, never left waiting for a page that does not come.
+void TestVentanas::mostrarAyudaAvisaSiNoPuede_data() {
+    QTest::addColumn<bool>("navegadorValido");
+    QTest::newRow("browser setting not a number") << false;
+    QTest::newRow("page not installed") << true;
+}
+
 void TestVentanas::mostrarAyudaAvisaSiNoPuede() {
+    QFETCH(bool, navegadorValido);
     QTemporaryDir dir;
     const QString ini = dir.filePath(QStringLiteral("registry.ini"));
     qputenv("BRISVANE_SETTINGS", ini.toLocal8Bit());
-    EscribirRegistro(ClaveRegistroSuite, QStringLiteral("Navegador"), QStringLiteral("Firefox"),
-                     RegistroTexto);
+    EscribirRegistro(ClaveRegistroSuite, QStringLiteral("Navegador"),
+                     navegadorValido ? QStringLiteral("0") : QStringLiteral("Firefox"), RegistroTexto);
+    CarpetaAyuda = [&] { return dir.path(); };
+    bool abierta = false;
+    AbrirPaginaAyuda = [&](const QString&) { return abierta = true; };
     QString texto;
     conModal([&](QWidget* m) {
         if (auto* box = qobject_cast<QMessageBox*>(m)) texto = box->text();
@@ -231,6 +233,7 @@ void TestVentanas::mostrarAyudaAvisaSiNoPuede() {
     });
     MostrarAyuda(3);
     QCOMPARE(texto, QStringLiteral("Aviso, No es posible visualizar el fichero de Ayuda ..."));
+    QVERIFY(!abierta);
     qunsetenv("BRISVANE_SETTINGS");
 }
 
