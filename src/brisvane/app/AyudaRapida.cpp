@@ -5,13 +5,12 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QScreen>
 #include <QShortcut>
 #include <QTextBlock>
 #include <QTextEdit>
 #include <QVBoxLayout>
 
-TFormAyudaRapida::TFormAyudaRapida(QWidget* parent) : QDialog(parent) {
+TFormAyudaRapida::TFormAyudaRapida(QWidget* parent) : ui::DialogBase(parent) {
     setObjectName(QStringLiteral("FormAyudaRapida"));
     setWindowTitle(QStringLiteral("  Pantalla de Ayuda"));
     resize(556, 745);
@@ -88,9 +87,5 @@ void TFormAyudaRapida::subirLineaVacia() {
 
 void TFormAyudaRapida::showEvent(QShowEvent* event) {
     subirLineaVacia();
-    if (!parentWidget()) {
-        if (const QScreen* pantalla = screen())
-            move(pantalla->availableGeometry().center() - rect().center());
-    }
-    QDialog::showEvent(event);
+    ui::DialogBase::showEvent(event);
 }

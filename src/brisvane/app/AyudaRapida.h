@@ -1,7 +1,8 @@
 #pragma once
 
 #include <QColor>
-#include <QDialog>
+#include "ui/DialogBase.h"
+
 
 class QLabel;
 class QTextEdit;
@@ -9,7 +10,7 @@ class TkxBoton;
 
 // The quick-help window: a title, a read-only rich text that its caller fills line by line, and a close
 // button. Esc anywhere in the window closes it.
-class TFormAyudaRapida : public QDialog {
+class TFormAyudaRapida : public ui::DialogBase {
     Q_OBJECT
 public:
     explicit TFormAyudaRapida(QWidget* parent = nullptr);

@@ -6,12 +6,11 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QVBoxLayout>
 #include <memory>
 
 TFormConfirmarProceso::TFormConfirmarProceso(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+    : ui::DialogBase(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
     setObjectName(QStringLiteral("FormConfirmarProceso"));
     setFixedSize(447, 219);
@@ -69,11 +68,7 @@ void TFormConfirmarProceso::showEvent(QShowEvent* event) {
         Memo->setFixedHeight(0);
         Memo->hide();
     }
-    if (!parentWidget()) {
-        if (const QScreen* pantalla = screen())
-            move(pantalla->availableGeometry().center() - rect().center());
-    }
-    QDialog::showEvent(event);
+    ui::DialogBase::showEvent(event);
 }
 
 bool ConfirmarProceso(const QString& caption, const QString& mensaje) {

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QDialog>
+#include "ui/DialogBase.h"
+
 #include <QStyle>
 
 class QFrame;
@@ -9,7 +10,7 @@ class QPlainTextEdit;
 class QPushButton;
 
 // The yes/no confirmation window of the module: an icon, a message and, when asked for, a memo above them.
-class TFormConfirmarProceso : public QDialog {
+class TFormConfirmarProceso : public ui::DialogBase {
     Q_OBJECT
 public:
     explicit TFormConfirmarProceso(QWidget* parent = nullptr);

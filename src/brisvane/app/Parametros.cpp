@@ -9,33 +9,35 @@ QString posicion(const QStringList& args, int pos) {
 }
 } // namespace
 
-void LeerParametros(const QStringList& args, const QLocale& locale) {
+ParametrosModulo LeerParametros(const QStringList& args, const QLocale& locale) {
+    ParametrosModulo p;
     auto texto = [&](int pos) { return posicion(args, pos); };
     auto entero = [&](int pos) { return sysx::toInt(texto(pos)); };
     auto decimal = [&](int pos) { return sysx::toFloat(texto(pos), locale); };
 
-    RutaBaseDatos = texto(1);
-    UsuarioBD = texto(2);
-    ClaveBD = texto(3);
-    IdAlmacen = entero(4);
-    IdLote = entero(5);
-    IdArticulo = entero(6);
-    KilosFabricados = decimal(7);
-    PorcentajeMermaEnvasado = decimal(8);
-    CosteGeneral = decimal(9);
-    IdUsuario = entero(10);
-    Decimales = entero(11);
-    Modo = entero(12);
-    IdEmpresa = entero(13);
-    GrupoEmpresas = entero(14);
-    if (Modo == 3 || Modo == 4) {
-        MateriaPrimaEnStock2 = texto(15) == u"1";
-        IdLineaDocumento = entero(5);
-        IdDocumento = entero(7);
-        VerKilosPesados = 0;
+    p.RutaBaseDatos = texto(1);
+    p.UsuarioBD = texto(2);
+    p.ClaveBD = texto(3);
+    p.IdAlmacen = entero(4);
+    p.IdLote = entero(5);
+    p.IdArticulo = entero(6);
+    p.KilosFabricados = decimal(7);
+    p.PorcentajeMermaEnvasado = decimal(8);
+    p.CosteGeneral = decimal(9);
+    p.IdUsuario = entero(10);
+    p.Decimales = entero(11);
+    p.Modo = entero(12);
+    p.IdEmpresa = entero(13);
+    p.GrupoEmpresas = entero(14);
+    if (p.Modo == 3 || p.Modo == 4) {
+        p.MateriaPrimaEnStock2 = texto(15) == u"1";
+        p.IdLineaDocumento = entero(5);
+        p.IdDocumento = entero(7);
+        p.VerKilosPesados = 0;
     } else {
-        MateriaPrimaEnStock2 = false;
-        VerKilosPesados = entero(15);
+        p.MateriaPrimaEnStock2 = false;
+        p.VerKilosPesados = entero(15);
     }
-    FechaInicio = QDateTime::currentDateTime();
+    p.FechaInicio = QDateTime::currentDateTime();
+    return p;
 }

@@ -5,32 +5,36 @@
 #include <QString>
 #include <QStringList>
 
-// The module parameters: read once from the command line at start and read by
-// every dialog for the whole run.
-inline QString RutaBaseDatos;
-inline QString UsuarioBD;
-inline QString ClaveBD;
-inline int IdAlmacen = 0;
-inline int IdLote = 0;
-inline int IdArticulo = 0;
-inline double KilosFabricados = 0;
-inline double PorcentajeMermaEnvasado = 0;
-inline double CosteGeneral = 0;
-inline int IdUsuario = 0;
-inline int Decimales = 2;
-inline int Modo = 0;
-inline int IdEmpresa = 0;
-inline int GrupoEmpresas = 0;
-inline int VerKilosPesados = 0;
-// Modes 3 and 4 read positions 5, 7 and 15 with these meanings.
-inline int IdLineaDocumento = 0;
-inline int IdDocumento = 0;
-inline bool MateriaPrimaEnStock2 = false;
-// Not from the command line.
-inline QDateTime FechaInicio;
-inline QString EstanteriaLote;
+// The module parameters: read once from the command line at start and read by every dialog for the
+// whole run.
+struct ParametrosModulo {
+    QString RutaBaseDatos;
+    QString UsuarioBD;
+    QString ClaveBD;
+    int IdAlmacen = 0;
+    int IdLote = 0;
+    int IdArticulo = 0;
+    double KilosFabricados = 0;
+    double PorcentajeMermaEnvasado = 0;
+    double CosteGeneral = 0;
+    int IdUsuario = 0;
+    int Decimales = 2;
+    int Modo = 0;
+    int IdEmpresa = 0;
+    int GrupoEmpresas = 0;
+    int VerKilosPesados = 0;
+    // Modes 3 and 4 read positions 5, 7 and 15 with these meanings.
+    int IdLineaDocumento = 0;
+    int IdDocumento = 0;
+    bool MateriaPrimaEnStock2 = false;
+    // Not from the command line: the moment the parameters were read, and the shelf mode 1 edits.
+    QDateTime FechaInicio;
+    QString EstanteriaLote;
+};
 
-// Parses the fifteen positional parameters (args without the program's own
-// path) into the module parameters. Decimal numbers use the separator of
-// locale. Throws sysx::ConversionError with the text of the bad value.
-void LeerParametros(const QStringList& args, const QLocale& locale = QLocale());
+// The run's parameters, one value for the whole process.
+inline ParametrosModulo Parametros;
+
+// Parses the fifteen positional parameters (args without the program's own path). Decimal numbers use the
+// separator of locale. Throws sysx::ConversionError with the text of the bad value.
+ParametrosModulo LeerParametros(const QStringList& args, const QLocale& locale = QLocale());

@@ -1,9 +1,8 @@
 #include "Principal.h"
 
 #include "Parametros.h"
-#include "dialogs/ControlMermas.h"
+#include "Modos.h"
 #include "schema/ActualizacionBD.h"
-#include "schema/PartesAlmacen.h"
 #include "ui/Notices.h"
 
 #include <QApplication>
@@ -16,11 +15,6 @@ std::function<void(const QString&)> TFormPrincipal::mostrarMensaje = [](const QS
 std::function<void(const QString&)> TFormPrincipal::mostrarError = [](const QString& texto) {
     ui::showError(texto);
 };
-
-std::map<int, TFormPrincipal::Lanzador>& TFormPrincipal::Lanzadores() {
-    static std::map<int, Lanzador> l;
-    return l;
-}
 
 TFormPrincipal::TFormPrincipal(QWidget* parent) : QWidget(parent) {
     setWindowTitle(QStringLiteral(" Brisvane"));
@@ -42,16 +36,7 @@ TFormPrincipal::TFormPrincipal(QWidget* parent) : QWidget(parent) {
     IBSQLActualizarBD->setObjectName(QStringLiteral("IBSQLActualizarBD"));
     brisvane::PrepararComponentesActualizacion(*IBDBRISVANE, *IBTBRISVANE, *qConsultaActualizacionBD,
                                                *IBSQLActualizarBD);
-    // Each subsystem creates its own components on this module and registers its dialog's launcher.
-    CrearComponentesControlMermas(*this);
-    CrearComponentesPartesAlmacen(*this);
-}
-
-db::DataSource* TFormPrincipal::CrearFuente(const QString& nombre, db::DataSet* ds) {
-    auto* f = new db::DataSource(this);
-    f->setObjectName(nombre);
-    f->setDataSet(ds);
-    return f;
+    CrearComponentesPartesAlmacen(PartesAlmacen, Conexion());
 }
 
 TFormPrincipal::~TFormPrincipal() {
@@ -69,9 +54,10 @@ void TFormPrincipal::Iniciar() {
 void TFormPrincipal::conectar() {
     // The connection's parameters are exactly these three, whatever was there before.
     IBDBRISVANE->params =
-        QStringList{QStringLiteral("user_name=") + UsuarioBD, QStringLiteral("password=") + ClaveBD,
+        QStringList{QStringLiteral("user_name=") + Parametros.UsuarioBD,
+                    QStringLiteral("password=") + Parametros.ClaveBD,
                     QStringLiteral("lc_ctype=ISO8859_1")};
-    IBDBRISVANE->databaseName = RutaBaseDatos;
+    IBDBRISVANE->databaseName = Parametros.RutaBaseDatos;
     IBDBRISVANE->open();
     IBTBRISVANE->startTransaction();
 }
@@ -87,20 +73,24 @@ int TFormPrincipal::FormShow() {
         return 1;
     }
     try {
-        LeerParametros(argumentos);
-        KilosFabricados = ::KilosFabricados;
-        const bool conDialogo = Modo >= 1 && Modo <= 4;
-        if (conDialogo && !Lanzadores().count(Modo)) {
+        Parametros = LeerParametros(argumentos);
+        KilosFabricados = Parametros.KilosFabricados;
+        const bool conDialogo = Parametros.Modo >= 1 && Parametros.Modo <= 4;
+        const ModoDialogo* modo = BuscarModo(Parametros.Modo);
+        if (conDialogo && !modo) {
             mostrarMensaje(
                 QStringLiteral("El modo %1 todavía no está disponible en esta versión de Brisvane; "
                                "no se ha modificado ningún dato.")
-                    .arg(Modo));
+                    .arg(Parametros.Modo));
             return 2;
         }
         conectar();
         brisvane::ActualizarBaseDatos(*IBDBRISVANE, *IBTBRISVANE, *qConsultaActualizacionBD,
                                       *IBSQLActualizarBD);
-        if (conDialogo) Lanzadores()[Modo](*this);
+        if (modo) {
+            modo->Crear(*this);
+            modo->Lanzar(*this);
+        }
         terminar();
         // A lost connection told from inside the dialog ends the run as an error even when nothing failed
         // on the way out.

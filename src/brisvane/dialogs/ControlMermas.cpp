@@ -3,9 +3,9 @@
 #include "app/Ayuda.h"
 #include "app/Funciones.h"
 #include "app/Parametros.h"
-#include "app/Principal.h"
 #include "kx/controls/kxBoton.h"
 #include "kx/controls/kxButton.h"
+#include "kx/controls/kxFilaBotones.h"
 #include "kx/controls/kxDBDateTimePicker.h"
 #include "kx/controls/kxDBEdit.h"
 #include "kx/controls/kxDBImage.h"
@@ -18,10 +18,8 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QScopeGuard>
-#include <QScreen>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 #include <limits>
@@ -139,8 +137,9 @@ void comprobarLimites(const db::DataSet& t) {
 
 std::function<void(int)> TFormControlMermas::mostrarAyuda = [](int tema) { MostrarAyuda(tema); };
 
-void CrearComponentesControlMermas(TFormPrincipal& p) {
-    p.tLotes = p.Crear<TkxIBDataSet>(QStringLiteral("tLotes"));
+void CrearComponentesControlMermas(ComponentesControlMermas& p, const ConexionModulo& modulo) {
+    p.Modulo = modulo;
+    p.tLotes = p.Modulo.Crear<TkxIBDataSet>(QStringLiteral("tLotes"));
     p.tLotes->setSelectSQL(sqlSelectLote());
     p.tLotes->modifySQL = sqlModificarLote();
     p.tLotes->insertSQL = sqlInsertarLote();
@@ -151,20 +150,18 @@ void CrearComponentesControlMermas(TFormPrincipal& p) {
     p.tLotes->CommitOnPost = true;
     p.tLotes->CommitOnDelete = true;
     p.tLotes->afterOpen = [](db::DataSet& t) { configurarCamposLote(t); };
-    p.dsLotes = p.CrearFuente(QStringLiteral("dsLotes"), p.tLotes);
+    p.dsLotes = p.Modulo.CrearFuente(QStringLiteral("dsLotes"), p.tLotes);
 
-    p.qArticuloLogo = p.Crear<TkxIBQuery>(QStringLiteral("qArticuloLogo"));
+    p.qArticuloLogo = p.Modulo.Crear<TkxIBQuery>(QStringLiteral("qArticuloLogo"));
     p.qArticuloLogo->setSQL(QStringList{QStringLiteral("SELECT FOTO"), QStringLiteral("FROM ARTICULOS"),
                                         QStringLiteral("WHERE (IDARTICULOS=:ParArticulo)")});
-    p.dsArticuloLogo = p.CrearFuente(QStringLiteral("dsArticuloLogo"), p.qArticuloLogo);
+    p.dsArticuloLogo = p.Modulo.CrearFuente(QStringLiteral("dsArticuloLogo"), p.qArticuloLogo);
 
-    p.Query = p.Crear<TkxIBQuery>(QStringLiteral("Query"));
-    p.qUpdate = p.Crear<TkxIBQuery>(QStringLiteral("qUpdate"));
-
-    TFormPrincipal::Lanzadores()[1] = [](TFormPrincipal& principal) { EjecutarControlMermas(principal); };
+    p.Query = p.Modulo.Crear<TkxIBQuery>(QStringLiteral("Query"));
+    p.qUpdate = p.Modulo.Crear<TkxIBQuery>(QStringLiteral("qUpdate"));
 }
 
-void EjecutarControlMermas(TFormPrincipal& p) {
+void EjecutarControlMermas(ComponentesControlMermas& p) {
     TkxIBDataSet& lote = *p.tLotes;
     // Whatever happens below, the module's datasets are left closed (and the dialog, declared later, is freed
     // before them).
@@ -175,9 +172,9 @@ void EjecutarControlMermas(TFormPrincipal& p) {
     });
 
     lote.close();
-    lote.paramByName(QStringLiteral("IDLOTES")).setValue(IdLote);
+    lote.paramByName(QStringLiteral("IDLOTES")).setValue(Parametros.IdLote);
     lote.open();
-    const bool existe = !lote.isEmpty() && lote.fieldByName(QStringLiteral("IDLOTES")).asInteger() == IdLote;
+    const bool existe = !lote.isEmpty() && lote.fieldByName(QStringLiteral("IDLOTES")).asInteger() == Parametros.IdLote;
     // Typing into an empty lot would start a new one: a lot that does not exist is shown, never created.
     if (!existe)
         for (int i = 0; i < lote.fieldCount(); ++i)
@@ -188,46 +185,46 @@ void EjecutarControlMermas(TFormPrincipal& p) {
         .setValue(lote.fieldByName(QStringLiteral("ARTICULO")).value());
     p.qArticuloLogo->open();
 
-    auto dialogo = std::make_unique<TFormControlMermas>(p, &p);
+    auto dialogo = std::make_unique<TFormControlMermas>(p, qobject_cast<QWidget*>(p.Modulo.Dueno));
 
     p.Query->close();
     p.Query->setSQL(QStringList{QStringLiteral("SELECT ESTANTERIA FROM LOTESALMACEN"),
                                 QStringLiteral("WHERE LOTE = :LOTE AND ALMACEN = :ALMACEN")});
-    p.Query->paramByName(QStringLiteral("LOTE")).setValue(IdLote);
-    p.Query->paramByName(QStringLiteral("ALMACEN")).setValue(IdAlmacen);
+    p.Query->paramByName(QStringLiteral("LOTE")).setValue(Parametros.IdLote);
+    p.Query->paramByName(QStringLiteral("ALMACEN")).setValue(Parametros.IdAlmacen);
     p.Query->open();
 
     dialogo->LoteExiste = existe;
     if (existe) {
         lote.edit();
-        lote.fieldByName(QStringLiteral("KILOSFABRICADOS")).setAsFloat(Redondear(KilosFabricados));
+        lote.fieldByName(QStringLiteral("KILOSFABRICADOS")).setAsFloat(Redondear(Parametros.KilosFabricados));
         lote.fieldByName(QStringLiteral("PORCENTAJEMERMAENVASADO"))
-            .setAsFloat(Redondear(PorcentajeMermaEnvasado));
-        lote.fieldByName(QStringLiteral("FECHAFABRICACION")).setAsDateTime(FechaInicio);
-        lote.fieldByName(QStringLiteral("USUARIOCREACION")).setAsInteger(IdUsuario);
+            .setAsFloat(Redondear(Parametros.PorcentajeMermaEnvasado));
+        lote.fieldByName(QStringLiteral("FECHAFABRICACION")).setAsDateTime(Parametros.FechaInicio);
+        lote.fieldByName(QStringLiteral("USUARIOCREACION")).setAsInteger(Parametros.IdUsuario);
     } else {
         dialogo->kxDBEditEstanteria->setReadOnly(true);
     }
     dialogo->MostrarArticulo();
 
-    dialogo->CosteGeneral = ::CosteGeneral;
+    dialogo->CosteGeneral = Parametros.CosteGeneral;
     // The first figures come from the parameters as received, before the lot's values were rounded.
-    dialogo->MostrarMerma(KilosFabricados, PorcentajeMermaEnvasado);
+    dialogo->MostrarMerma(Parametros.KilosFabricados, Parametros.PorcentajeMermaEnvasado);
 
     const QString estanteria =
         p.Query->isEmpty() ? QString() : p.Query->fieldByName(QStringLiteral("ESTANTERIA")).asString();
     dialogo->kxDBEditEstanteria->setText(estanteria);
-    EstanteriaLote = estanteria;
+    Parametros.EstanteriaLote = estanteria;
 
     if (dialogo->exec() == QDialog::Accepted && dialogo->LoteExiste) {
         lote.post();
-        if (!EstanteriaLote.isEmpty()) {
+        if (!Parametros.EstanteriaLote.isEmpty()) {
             p.qUpdate->close();
             p.qUpdate->setSQL(QStringList{QStringLiteral("UPDATE LOTESALMACEN SET ESTANTERIA = :ESTANTERIA"),
                                           QStringLiteral("WHERE LOTE = :LOTE AND ALMACEN = :ALMACEN")});
-            p.qUpdate->paramByName(QStringLiteral("ESTANTERIA")).setValue(EstanteriaLote);
-            p.qUpdate->paramByName(QStringLiteral("LOTE")).setValue(IdLote);
-            p.qUpdate->paramByName(QStringLiteral("ALMACEN")).setValue(IdAlmacen);
+            p.qUpdate->paramByName(QStringLiteral("ESTANTERIA")).setValue(Parametros.EstanteriaLote);
+            p.qUpdate->paramByName(QStringLiteral("LOTE")).setValue(Parametros.IdLote);
+            p.qUpdate->paramByName(QStringLiteral("ALMACEN")).setValue(Parametros.IdAlmacen);
             p.qUpdate->execSQL();
         }
     } else {
@@ -235,10 +232,10 @@ void EjecutarControlMermas(TFormPrincipal& p) {
     }
 }
 
-TFormControlMermas::TFormControlMermas(TFormPrincipal& principal, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+TFormControlMermas::TFormControlMermas(ComponentesControlMermas& componentes, QWidget* parent)
+    : ui::DialogBase(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      principal_(principal) {
+      componentes_(componentes) {
     setObjectName(QStringLiteral("FormControlMermas"));
     setWindowTitle(QStringLiteral(" Inserción de datos para el Control de Mermas"));
     setFixedSize(673, 421);
@@ -255,7 +252,7 @@ TFormControlMermas::TFormControlMermas(TFormPrincipal& principal, QWidget* paren
     kxDBImageFoto->setFocusPolicy(Qt::NoFocus);
     kxDBImageFoto->setContextMenuPolicy(Qt::NoContextMenu);
     kxDBImageFoto->setFrameShape(QFrame::Box);
-    kxDBImageFoto->setDataSource(principal.dsArticuloLogo);
+    kxDBImageFoto->setDataSource(componentes.dsArticuloLogo);
     kxDBImageFoto->setDataField(QStringLiteral("FOTO"));
     auto* foto = new QVBoxLayout(PanelFoto);
     foto->setContentsMargins(4, 4, 4, 4);
@@ -281,7 +278,7 @@ TFormControlMermas::TFormControlMermas(TFormPrincipal& principal, QWidget* paren
     pe.setColor(QPalette::Text, ui::colorFromBGR(kRojo));
     kxDBEditLote->setPalette(pe);
     kxDBEditLote->setMaxLength(25);
-    kxDBEditLote->setDataSource(principal.dsLotes);
+    kxDBEditLote->setDataSource(componentes.dsLotes);
     kxDBEditLote->setDataField(QStringLiteral("NUMEROLOTE"));
     kxDBEditLote->setMinimumHeight(36);
     LabelArticulo = new QLabel(this);
@@ -308,7 +305,7 @@ TFormControlMermas::TFormControlMermas(TFormPrincipal& principal, QWidget* paren
         e = new TkxDBEdit(this);
         e->setObjectName(nombre);
         if (!campo.isEmpty()) {
-            e->setDataSource(principal.dsLotes);
+            e->setDataSource(componentes.dsLotes);
             e->setDataField(campo);
         }
     };
@@ -316,7 +313,7 @@ TFormControlMermas::TFormControlMermas(TFormPrincipal& principal, QWidget* paren
         d = new TkxDBDateTimePicker(this);
         d->setObjectName(nombre);
         d->setDisplayFormat(QStringLiteral(" dd/MM/yyyy"));
-        d->setDataSource(principal.dsLotes);
+        d->setDataSource(componentes.dsLotes);
         d->setDataField(campo);
     };
 
@@ -402,32 +399,14 @@ TFormControlMermas::TFormControlMermas(TFormPrincipal& principal, QWidget* paren
     centro->addLayout(izquierda);
     centro->addLayout(derecha, 1);
 
-    kxBoton1 = new TkxBoton(this);
-    kxBoton1->setObjectName(QStringLiteral("kxBoton1"));
-    kxBoton1->setGlyph(kxGlifoRecurso(QStringLiteral("AYUDA")));
-    kxBoton1->setToolTip(QStringLiteral("Botón de Ayuda"));
-    kxBoton1->setFixedSize(32, 30);
+    const TkxFilaBotones botonera = kxCrearFilaBotones(this, QStringLiteral("kxBoton1"),
+                                                   QStringLiteral("kxButtonAceptar"),
+                                                   QStringLiteral("kxButtonCancelar"));
+    kxBoton1 = botonera.Ayuda;
+    kxButtonAceptar = botonera.Aceptar;
+    kxButtonCancelar = botonera.Cancelar;
     kxBoton1->onClick = [this] { kxBoton1Click(); };
-
-    kxButtonAceptar = new TkxButton(QStringLiteral("&Aceptar"), this);
-    kxButtonAceptar->setObjectName(QStringLiteral("kxButtonAceptar"));
-    kxButtonAceptar->setGlyph(kxGlifoRecurso(QStringLiteral("ACEPTAR")));
-    kxButtonCancelar = new TkxButton(QStringLiteral("&Cancelar"), this);
-    kxButtonCancelar->setObjectName(QStringLiteral("kxButtonCancelar"));
-    kxButtonCancelar->setGlyph(kxGlifoRecurso(QStringLiteral("CANCELAR")));
-    for (TkxButton* b : {kxButtonAceptar, kxButtonCancelar}) {
-        // Enter moves on from a button; only a deliberate click, Space, Down or the mnemonic closes the form.
-        b->setAutoDefault(false);
-        b->setMinimumSize(110, 30);
-    }
     connect(kxButtonAceptar, &QPushButton::clicked, this, [this] { kxButtonAceptarClick(); });
-    connect(kxButtonCancelar, &QPushButton::clicked, this, &QDialog::reject);
-
-    auto* botones = new QHBoxLayout;
-    botones->addWidget(kxBoton1);
-    botones->addStretch();
-    botones->addWidget(kxButtonAceptar);
-    botones->addWidget(kxButtonCancelar);
 
     auto* lineaBotones = new QFrame(this);
     lineaBotones->setFrameShape(QFrame::HLine);
@@ -437,7 +416,7 @@ TFormControlMermas::TFormControlMermas(TFormPrincipal& principal, QWidget* paren
     todo->setContentsMargins(12, 12, 12, 10);
     todo->addLayout(centro, 1);
     todo->addWidget(lineaBotones);
-    todo->addLayout(botones);
+    todo->addLayout(botonera.Fila);
 
     QWidget::setTabOrder(kxDBDateTimePicker2, kxDBDateTimePicker1);
     QWidget::setTabOrder(kxDBDateTimePicker1, kxDBEditKilosFabricados);
@@ -456,11 +435,6 @@ TFormControlMermas::TFormControlMermas(TFormPrincipal& principal, QWidget* paren
         connect(e, &QLineEdit::textChanged, this, [this] { kxDBEditEstanteriaChange(); });
 
     kxDBDateTimePicker2->setFocus();
-
-    // The form sees every key before its controls.
-    installEventFilter(this);
-    for (QWidget* w : findChildren<QWidget*>())
-        w->installEventFilter(this);
 }
 
 void TFormControlMermas::MostrarMerma(double kilos, double porcentaje) {
@@ -470,10 +444,10 @@ void TFormControlMermas::MostrarMerma(double kilos, double porcentaje) {
 }
 
 void TFormControlMermas::MostrarArticulo() {
-    const db::DataSet& lote = *principal_.tLotes;
+    const db::DataSet& lote = *componentes_.tLotes;
     QPalette p = LabelArticulo->palette();
     if (!LoteExiste) {
-        LabelArticulo->setText(QStringLiteral("El lote %1 no existe").arg(IdLote));
+        LabelArticulo->setText(QStringLiteral("El lote %1 no existe").arg(Parametros.IdLote));
         p.setColor(QPalette::WindowText, ui::colorFromBGR(kRojo));
     } else {
         const QString codigo = lote.fieldByName(QStringLiteral("CODIGO")).asString();
@@ -486,13 +460,13 @@ void TFormControlMermas::MostrarArticulo() {
 
 void TFormControlMermas::kxDBEditPorMermaExit() {
     if (!LoteExiste) return;
-    const db::DataSet& lote = *principal_.tLotes;
+    const db::DataSet& lote = *componentes_.tLotes;
     MostrarMerma(lote.fieldByName(QStringLiteral("KILOSFABRICADOS")).asFloat(),
                  lote.fieldByName(QStringLiteral("PORCENTAJEMERMAENVASADO")).asFloat());
 }
 
 void TFormControlMermas::kxDBEditEstanteriaChange() {
-    EstanteriaLote = kxDBEditEstanteria->text();
+    Parametros.EstanteriaLote = kxDBEditEstanteria->text();
 }
 
 void TFormControlMermas::kxDBEditEstanteriaExit() {
@@ -515,11 +489,11 @@ void TFormControlMermas::kxButtonAceptarClick() {
     if (!LoteExiste) {
         kxAvisos().mensaje(
             QStringLiteral("Error, el lote %1 no existe en la base de datos. No se ha guardado ningún dato.")
-                .arg(IdLote));
+                .arg(Parametros.IdLote));
         reject();
         return;
     }
-    db::DataSet& lote = *principal_.tLotes;
+    db::DataSet& lote = *componentes_.tLotes;
     // Everything the lot would refuse is refused here, with the dialog still open and the user put back in
     // the field (by key or by mouse alike), instead of ending the run when the launcher posts.
     try {
@@ -552,17 +526,6 @@ void TFormControlMermas::FormKeyDown(int& key, Qt::KeyboardModifiers modifiers) 
     }
 }
 
-bool TFormControlMermas::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress) {
-        auto* tecla = static_cast<QKeyEvent*>(event);
-        int key = tecla->key();
-        FormKeyDown(key, tecla->modifiers());
-        if (key == 0) return true;
-    }
-    return QDialog::eventFilter(watched, event);
-}
-
-void TFormControlMermas::showEvent(QShowEvent* event) {
-    if (const QScreen* pantalla = screen()) move(pantalla->availableGeometry().center() - rect().center());
-    QDialog::showEvent(event);
+void TFormControlMermas::formKeyDown(int& key, Qt::KeyboardModifiers modifiers) {
+    FormKeyDown(key, modifiers);
 }

@@ -1,30 +1,46 @@
 #pragma once
 
-#include <QDialog>
+#include "app/ConexionModulo.h"
+#include "kx/data/kxIBDataSet.h"
+#include "kx/data/kxIBQuery.h"
+
+#include "ui/DialogBase.h"
+
 #include <functional>
 
 class QFrame;
 class QLabel;
-class TFormPrincipal;
 class TkxBoton;
 class TkxButton;
 class TkxDBDateTimePicker;
 class TkxDBEdit;
 class TkxDBImage;
 
-// Creates the main module's components of the waste control and registers the mode-1 launcher.
-void CrearComponentesControlMermas(TFormPrincipal& principal);
+// The waste control's components of the main module: the lot being entered, the article's photo and the
+// shelf queries.
+struct ComponentesControlMermas {
+    ConexionModulo Modulo;
+    TkxIBDataSet* tLotes = nullptr;
+    db::DataSource* dsLotes = nullptr;
+    TkxIBQuery* qArticuloLogo = nullptr;
+    db::DataSource* dsArticuloLogo = nullptr;
+    TkxIBQuery* Query = nullptr;
+    TkxIBQuery* qUpdate = nullptr;
+};
+
+// Creates the waste control's components on the main module.
+void CrearComponentesControlMermas(ComponentesControlMermas& componentes, const ConexionModulo& modulo);
 
 // The mode-1 launcher: opens the lot given on the command line, pre-fills its waste-control data, shows the
 // dialog and stores the lot and its shelf when the user accepts.
-void EjecutarControlMermas(TFormPrincipal& principal);
+void EjecutarControlMermas(ComponentesControlMermas& componentes);
 
 // The waste-control entry of a freshly manufactured lot: dates, racks, shelf and packaging-waste percentage,
 // with the waste kilos and the waste cost worked out as the percentage changes.
-class TFormControlMermas : public QDialog {
+class TFormControlMermas : public ui::DialogBase {
     Q_OBJECT
 public:
-    explicit TFormControlMermas(TFormPrincipal& principal, QWidget* parent = nullptr);
+    explicit TFormControlMermas(ComponentesControlMermas& componentes, QWidget* parent = nullptr);
 
     // The lot's general cost, base of the waste cost shown; set by the launcher.
     double CosteGeneral = 0;
@@ -75,11 +91,10 @@ public:
     static std::function<void(int)> mostrarAyuda;
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    void showEvent(QShowEvent* event) override;
+    void formKeyDown(int& key, Qt::KeyboardModifiers modifiers) override;
 
 private:
     void comprobarEstanteria();
 
-    TFormPrincipal& principal_;
+    ComponentesControlMermas& componentes_;
 };

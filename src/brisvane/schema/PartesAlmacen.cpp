@@ -2,9 +2,9 @@
 
 #include "PartesAlmacenSQL.h"
 #include "app/Parametros.h"
-#include "app/Principal.h"
 #include "fb/Error.h"
 #include "kx/data/kxAvisos.h"
+#include "kx/data/kxIBQuery.h"
 #include "sys/Number.h"
 
 #include <QDateTime>
@@ -22,8 +22,8 @@ struct Interruptores {
     bool control, onPost, onDelete, onScroll, auditoria;
 };
 
-TkxIBDataSet* crearTabla(TFormPrincipal& p, const QString& nombre, Interruptores i) {
-    auto* ds = p.Crear<TkxIBDataSet>(nombre);
+TkxIBDataSet* crearTabla(ComponentesPartesAlmacen& p, const QString& nombre, Interruptores i) {
+    auto* ds = p.Modulo.Crear<TkxIBDataSet>(nombre);
     ds->ControlTransacciones = i.control;
     ds->CommitOnPost = i.onPost;
     ds->CommitOnDelete = i.onDelete;
@@ -32,8 +32,8 @@ TkxIBDataSet* crearTabla(TFormPrincipal& p, const QString& nombre, Interruptores
     return ds;
 }
 
-TkxIBStoredProc* procedimiento(TFormPrincipal& p, const QString& nombre, const QString& proc) {
-    auto* s = p.Crear<TkxIBStoredProc>(nombre);
+TkxIBStoredProc* procedimiento(ComponentesPartesAlmacen& p, const QString& nombre, const QString& proc) {
+    auto* s = p.Modulo.Crear<TkxIBStoredProc>(nombre);
     s->setStoredProcName(proc);
     return s;
 }
@@ -41,10 +41,10 @@ TkxIBStoredProc* procedimiento(TFormPrincipal& p, const QString& nombre, const Q
 // A query that lives for one check only; it is closed and freed also when the check fails.
 struct ConsultaTemporal {
     std::unique_ptr<TkxIBQuery> q;
-    ConsultaTemporal(TFormPrincipal& p, const QString& sql, bool unidireccional)
+    ConsultaTemporal(ComponentesPartesAlmacen& p, const QString& sql, bool unidireccional)
         : q(std::make_unique<TkxIBQuery>()) {
-        q->setDatabase(p.IBDBRISVANE);
-        q->setTransaction(p.IBTBRISVANE);
+        q->setDatabase(p.Modulo.IBDBRISVANE);
+        q->setTransaction(p.Modulo.IBTBRISVANE);
         q->unidirectional = unidireccional;
         q->setSQL(sql);
     }
@@ -68,11 +68,11 @@ db::Field& campo(db::DataSet* ds, const char* nombre) {
 }
 
 // The header as the line rules see it: only while it is open on a record.
-bool hayCabecera(const TFormPrincipal& p) {
+bool hayCabecera(const ComponentesPartesAlmacen& p) {
     return p.tPartesAlmacen && p.tPartesAlmacen->active() && p.tPartesAlmacen->recNo() >= 0;
 }
 
-QVariant deCabecera(const TFormPrincipal& p, const char* nombre) {
+QVariant deCabecera(const ComponentesPartesAlmacen& p, const char* nombre) {
     return hayCabecera(p) ? campo(p.tPartesAlmacen, nombre).value() : QVariant();
 }
 
@@ -84,7 +84,7 @@ struct DatosParte {
 // Type and warehouse of the line's document. The header on screen answers when it is that
 // document; a line opened on its own (lot assignment opens the lines without their header)
 // asks the database, so that its stock check is never skipped by accident.
-DatosParte parteDeLinea(TFormPrincipal& p) {
+DatosParte parteDeLinea(ComponentesPartesAlmacen& p) {
     db::Field& parte = campo(p.tLineasPartesAlmacen, "PARTEALMACEN");
     if (hayCabecera(p) && !parte.isNull()) {
         const db::Field& idCabecera = campo(p.tPartesAlmacen, "IDPARTEALMACEN");
@@ -109,7 +109,7 @@ bool mayor(double pedido, double disponible) {
 // What the stored version of the line being edited already took out of this article's stock
 // in this warehouse, in unit u; nothing for a line that is not stored there yet. The stock
 // read includes it, so the line may have it again.
-std::optional<double> retiradoPorLaLinea(TFormPrincipal& p, int articulo, int almacen, const QString& u) {
+std::optional<double> retiradoPorLaLinea(ComponentesPartesAlmacen& p, int articulo, int almacen, const QString& u) {
     TkxIBDataSet* t = p.tLineasPartesAlmacen;
     const db::Field& id = campo(t, "IDLINEASPARTEALMACEN");
     if (t->state() != DataSetState::Edit || id.isNull()) return std::nullopt;
@@ -126,7 +126,7 @@ std::optional<double> retiradoPorLaLinea(TFormPrincipal& p, int articulo, int al
 // then draws another id that the record never learns, and the record's next edit rewrites
 // that other line, usually of another note. A free id is kept by the procedure, so later
 // edits and deletes reach this very line; ids a lagging generator hands out again are skipped.
-void reservarIdLineaAlbaran(TFormPrincipal& p) {
+void reservarIdLineaAlbaran(ComponentesPartesAlmacen& p) {
     TkxIBDataSet* t = p.tLineasAlbaranVenta;
     if (t->state() != DataSetState::Insert) return;
     db::Field& id = campo(t, "IDLINEASALBARANVENTA");
@@ -145,13 +145,13 @@ void reservarIdLineaAlbaran(TFormPrincipal& p) {
 
 bool enUnidades = false;
 
-void enlazarCamposCabecera(TFormPrincipal& p) {
+void enlazarCamposCabecera(ComponentesPartesAlmacen& p) {
     campo(p.tPartesAlmacen, "SERIEDOCUMENTO").onChange = [&p](db::Field&) {
         tPartesAlmacenSERIEDOCUMENTOChange(p);
     };
 }
 
-void enlazarCamposLineas(TFormPrincipal& p) {
+void enlazarCamposLineas(ComponentesPartesAlmacen& p) {
     campo(p.tLineasPartesAlmacen, "UNIDADES").onChange = [&p](db::Field&) {
         tLineasPartesAlmacenUNIDADESChange(p);
     };
@@ -160,7 +160,7 @@ void enlazarCamposLineas(TFormPrincipal& p) {
     };
 }
 
-void etiquetarLotes(TFormPrincipal& p) {
+void etiquetarLotes(ComponentesPartesAlmacen& p) {
     campo(p.tLotesLineaParteAlmacen, "CANTIDADPEDIDASTOCK1").setDisplayLabel(QStringLiteral("Unidades"));
     campo(p.tLotesLineaParteAlmacen, "FECHALOTE").setDisplayLabel(QStringLiteral("Caducidad"));
 }
@@ -169,31 +169,29 @@ void etiquetarLotes(TFormPrincipal& p) {
 
 // ---- handlers -------------------------------------------------------------------
 
-void tPartesAlmacenNewRecord(TFormPrincipal& p) {
+void tPartesAlmacenNewRecord(ComponentesPartesAlmacen& p) {
     TkxIBDataSet* t = p.tPartesAlmacen;
     const QDateTime ahora = QDateTime::currentDateTime();
-    campo(t, "USUARIOALTA").setAsInteger(IdUsuario);
+    campo(t, "USUARIOALTA").setAsInteger(Parametros.IdUsuario);
     campo(t, "FECHAALTA").setAsDateTime(ahora);
     campo(t, "FECHAPARTE").setAsDateTime(ahora);
-    campo(t, "EMPRESA").setAsInteger(IdEmpresa);
-    campo(t, "ALMACEN").setAsInteger(IdAlmacen);
+    campo(t, "EMPRESA").setAsInteger(Parametros.IdEmpresa);
+    campo(t, "ALMACEN").setAsInteger(Parametros.IdAlmacen);
     // The warehouse's code and name come from the lot being closed, when the closing browser is there.
-    for (db::DataSet* cierres : p.findChildren<db::DataSet*>(QStringLiteral("tCierresLotes"))) {
-        if (!cierres->active() || cierres->recNo() < 0) continue;
-        campo(t, "CODIGOALMACEN").setValue(campo(cierres, "CODIGOALMACEN").value());
-        campo(t, "NOMBREALMACEN").setValue(campo(cierres, "NOMBREALMACEN").value());
-        break;
+    if (const db::DataSet* cierres = p.tCierresLotes; cierres && cierres->active() && cierres->recNo() >= 0) {
+        campo(t, "CODIGOALMACEN").setValue(cierres->fieldByName(QStringLiteral("CODIGOALMACEN")).value());
+        campo(t, "NOMBREALMACEN").setValue(cierres->fieldByName(QStringLiteral("NOMBREALMACEN")).value());
     }
 }
 
-void tPartesAlmacenSERIEDOCUMENTOChange(TFormPrincipal& p) {
+void tPartesAlmacenSERIEDOCUMENTOChange(ComponentesPartesAlmacen& p) {
     TkxIBDataSet* t = p.tPartesAlmacen;
     TkxIBStoredProc* s = p.sObtenerNumeroParteAlmacen;
     try {
         s->paramByName(QStringLiteral("ParEmpresa")).setValue(campo(t, "EMPRESA").value());
         s->paramByName(QStringLiteral("ParSerieDocumento")).setValue(campo(t, "SERIEDOCUMENTO").value());
         s->paramByName(QStringLiteral("ParActualizar")).setAsInteger(1);
-        if (p.IBTBRISVANE->inTransaction()) p.IBTBRISVANE->commitRetaining();
+        if (p.Modulo.IBTBRISVANE->inTransaction()) p.Modulo.IBTBRISVANE->commitRetaining();
         s->unprepare();
         s->Preparar();
         s->Ejecutar();
@@ -204,14 +202,14 @@ void tPartesAlmacenSERIEDOCUMENTOChange(TFormPrincipal& p) {
     }
 }
 
-void tPartesAlmacenAfterOpen(TFormPrincipal& p) {
+void tPartesAlmacenAfterOpen(ComponentesPartesAlmacen& p) {
     p.tLineasPartesAlmacen->close();
     p.tLineasPartesAlmacen->paramByName(QStringLiteral("IdParteAlmacen"))
         .setValue(campo(p.tPartesAlmacen, "IDPARTEALMACEN").value());
     p.tLineasPartesAlmacen->open();
 }
 
-void tLineasPartesAlmacenBeforeOpen(TFormPrincipal& p) {
+void tLineasPartesAlmacenBeforeOpen(ComponentesPartesAlmacen& p) {
     // Without its header open the lines keep the document their caller asked for.
     if (p.tPartesAlmacen->active())
         p.tLineasPartesAlmacen->paramByName(QStringLiteral("IdParteAlmacen"))
@@ -219,11 +217,11 @@ void tLineasPartesAlmacenBeforeOpen(TFormPrincipal& p) {
     p.tLineasPartesAlmacen->autoCalcFields = false;
 }
 
-void tLineasPartesAlmacenAfterOpen(TFormPrincipal& p) {
+void tLineasPartesAlmacenAfterOpen(ComponentesPartesAlmacen& p) {
     p.tLineasPartesAlmacen->autoCalcFields = true;
 }
 
-void tLineasPartesAlmacenNewRecord(TFormPrincipal& p) {
+void tLineasPartesAlmacenNewRecord(ComponentesPartesAlmacen& p) {
     TkxIBDataSet* t = p.tLineasPartesAlmacen;
     campo(t, "ALMACEN").setValue(deCabecera(p, "ALMACEN"));
     campo(t, "PARTEALMACEN").setValue(deCabecera(p, "IDPARTEALMACEN"));
@@ -238,7 +236,7 @@ void tLineasPartesAlmacenNewRecord(TFormPrincipal& p) {
     campo(t, "NUMEROLINEA").clear();
 }
 
-void tLineasPartesAlmacenCalcFields(TFormPrincipal& p) {
+void tLineasPartesAlmacenCalcFields(ComponentesPartesAlmacen& p) {
     TkxIBDataSet* t = p.tLineasPartesAlmacen;
     campo(t, "TipoMovimiento").setValue(deCabecera(p, "TIPOMOVIMIENTO"));
     const bool doble = campo(t, "DOBLESTOCK").asInteger() == 1;
@@ -246,7 +244,7 @@ void tLineasPartesAlmacenCalcFields(TFormPrincipal& p) {
     campo(t, "Total").setAsFloat(campo(t, "PRECIO").asFloat() * cantidad + campo(t, "GASTO").asFloat());
 }
 
-void tLineasPartesAlmacenUNIDADESChange(TFormPrincipal& p) {
+void tLineasPartesAlmacenUNIDADESChange(ComponentesPartesAlmacen& p) {
     TkxIBDataSet* t = p.tLineasPartesAlmacen;
     db::Field& unidades = campo(t, "UNIDADES");
     if (enUnidades || unidades.isNull() || t->state() == DataSetState::Insert) return;
@@ -261,7 +259,7 @@ void tLineasPartesAlmacenUNIDADESChange(TFormPrincipal& p) {
     }
 }
 
-void tLineasPartesAlmacenARTICULOChange(TFormPrincipal& p) {
+void tLineasPartesAlmacenARTICULOChange(ComponentesPartesAlmacen& p) {
     TkxIBDataSet* t = p.tLineasPartesAlmacen;
     if (t->state() == DataSetState::Insert) return;
     kxAvisos().mensaje(QStringLiteral("No puede cambiar el Artículo de una línea dada de alta ..."));
@@ -279,7 +277,7 @@ QString TextoStockInsuficiente(double stockActual, double stockAsignado, double 
            sysx::shortestText(disponible);
 }
 
-void tLineasPartesAlmacenBeforePost(TFormPrincipal& p) {
+void tLineasPartesAlmacenBeforePost(ComponentesPartesAlmacen& p) {
     TkxIBDataSet* t = p.tLineasPartesAlmacen;
     db::Field& articulo = campo(t, "ARTICULO");
     if (articulo.isNull()) descartar(*t);
@@ -311,17 +309,17 @@ void tLineasPartesAlmacenBeforePost(TFormPrincipal& p) {
     }
 }
 
-void tLineasPartesAlmacenAfterDelete(TFormPrincipal& p) {
+void tLineasPartesAlmacenAfterDelete(ComponentesPartesAlmacen& p) {
     p.tLineasPartesAlmacen->EstadoModificado();
     p.tPartesAlmacen->EstadoModificado();
 }
 
-void tLotesLineaParteAlmacenNewRecord(TFormPrincipal& p) {
+void tLotesLineaParteAlmacenNewRecord(ComponentesPartesAlmacen& p) {
     campo(p.tLotesLineaParteAlmacen, "CANTIDADPEDIDASTOCK1").setAsFloat(0);
     campo(p.tLotesLineaParteAlmacen, "CANTIDADPEDIDASTOCK2").setAsFloat(0);
 }
 
-void tLotesLineaParteAlmacenBeforePost(TFormPrincipal& p) {
+void tLotesLineaParteAlmacenBeforePost(ComponentesPartesAlmacen& p) {
     TkxIBDataSet* t = p.tLotesLineaParteAlmacen;
     if (t->state() != DataSetState::Insert) return;
     db::Field& lote = campo(t, "LOTE");
@@ -336,7 +334,7 @@ void tLotesLineaParteAlmacenBeforePost(TFormPrincipal& p) {
     if (repetidos > 0) descartar(*t);
 }
 
-bool DobleStock(TFormPrincipal& p, int Empresa, int Articulo) {
+bool DobleStock(ComponentesPartesAlmacen& p, int Empresa, int Articulo) {
     TkxIBStoredProc* s = p.sDobleStock;
     try {
         s->paramByName(QStringLiteral("PARIDEMPRESA")).setAsInteger(Empresa);
@@ -353,7 +351,8 @@ bool DobleStock(TFormPrincipal& p, int Empresa, int Articulo) {
 
 // ---- components ---------------------------------------------------------------
 
-void CrearComponentesPartesAlmacen(TFormPrincipal& p) {
+void CrearComponentesPartesAlmacen(ComponentesPartesAlmacen& p, const ConexionModulo& modulo) {
+    p.Modulo = modulo;
     auto* cab = crearTabla(p, QStringLiteral("tPartesAlmacen"), {true, true, true, false, false});
     cab->setSelectSQL(SQLPartesAlmacen::select);
     cab->insertSQL = SQLPartesAlmacen::insert;
@@ -373,7 +372,7 @@ void CrearComponentesPartesAlmacen(TFormPrincipal& p) {
     lin->addField(QStringLiteral("TipoMovimiento"), db::FieldType::String, 20, db::FieldKind::Calculated);
     lin->addField(QStringLiteral("Total"), db::FieldType::Float, 0, db::FieldKind::Calculated);
     p.tLineasPartesAlmacen = lin;
-    p.dsLineasPartesAlmacen = p.CrearFuente(QStringLiteral("dsLineasPartesAlmacen"), lin);
+    p.dsLineasPartesAlmacen = p.Modulo.CrearFuente(QStringLiteral("dsLineasPartesAlmacen"), lin);
 
     auto* lot = crearTabla(p, QStringLiteral("tLotesLineaParteAlmacen"), {true, true, true, true, false});
     lot->setSelectSQL(SQLLotesLineaParteAlmacen::select);
@@ -383,7 +382,7 @@ void CrearComponentesPartesAlmacen(TFormPrincipal& p) {
     lot->refreshSQL = SQLLotesLineaParteAlmacen::refresh;
     lot->forcedRefresh = true;
     p.tLotesLineaParteAlmacen = lot;
-    p.dsLotesLineaParteAlmacen = p.CrearFuente(QStringLiteral("dsLotesLineaParteAlmacen"), lot);
+    p.dsLotesLineaParteAlmacen = p.Modulo.CrearFuente(QStringLiteral("dsLotesLineaParteAlmacen"), lot);
 
     auto* mov = crearTabla(p, QStringLiteral("tMovimientosAlmacen"), {false, false, false, false, false});
     mov->setSelectSQL(SQLMovimientosAlmacen::select);
@@ -405,7 +404,7 @@ void CrearComponentesPartesAlmacen(TFormPrincipal& p) {
                            1, db::GeneratorApplyEvent::OnPost};
     alb->beforePost = [&p](db::DataSet&) { reservarIdLineaAlbaran(p); };
     p.tLineasAlbaranVenta = alb;
-    p.dsLineasAlbaranVenta = p.CrearFuente(QStringLiteral("dsLineasAlbaranVenta"), alb);
+    p.dsLineasAlbaranVenta = p.Modulo.CrearFuente(QStringLiteral("dsLineasAlbaranVenta"), alb);
 
     p.sObtenerNumeroParteAlmacen = procedimiento(p, QStringLiteral("sObtenerNumeroParteAlmacen"),
                                                  QStringLiteral("PROBTENERNUMEROEPARTEALMACEN"));

@@ -1,35 +1,52 @@
 #pragma once
 
+#include "app/ConexionModulo.h"
+#include "kx/data/kxIBDataSet.h"
+#include "kx/data/kxIBStoredProc.h"
+
 #include <QString>
 
-class TFormPrincipal;
-namespace db {
-class DataSet;
-class Field;
-} // namespace db
+// The warehouse documents of the main module: documents, their lines, the lots of a line, stock movements,
+// delivery-note lines, and the procedures their rules call.
+struct ComponentesPartesAlmacen {
+    ConexionModulo Modulo;
+    TkxIBDataSet* tPartesAlmacen = nullptr;
+    TkxIBDataSet* tLineasPartesAlmacen = nullptr;
+    db::DataSource* dsLineasPartesAlmacen = nullptr;
+    TkxIBDataSet* tLotesLineaParteAlmacen = nullptr;
+    db::DataSource* dsLotesLineaParteAlmacen = nullptr;
+    TkxIBDataSet* tMovimientosAlmacen = nullptr;
+    TkxIBStoredProc* sObtenerNumeroParteAlmacen = nullptr;
+    TkxIBStoredProc* sDobleStock = nullptr;
+    TkxIBDataSet* tLineasAlbaranVenta = nullptr;
+    db::DataSource* dsLineasAlbaranVenta = nullptr;
+    // The lots of the closing browser, when it is open: a write-off document takes its warehouse from the lot
+    // being closed. Set by whoever opens the browser.
+    const db::DataSet* tCierresLotes = nullptr;
+};
 
-// Creates the warehouse-document datasets of the main module with their posting rules.
-void CrearComponentesPartesAlmacen(TFormPrincipal& principal);
+// Creates the warehouse-document datasets on the main module with their posting rules.
+void CrearComponentesPartesAlmacen(ComponentesPartesAlmacen& componentes, const ConexionModulo& modulo);
 
 // True when the company works with two stock units and the article keeps its stock in
 // the second one; false otherwise and when the question cannot be asked.
-bool DobleStock(TFormPrincipal& principal, int Empresa, int Articulo);
+bool DobleStock(ComponentesPartesAlmacen& componentes, int Empresa, int Articulo);
 
 // The message shown when an outgoing line asks for more than the warehouse has.
 QString TextoStockInsuficiente(double stockActual, double stockAsignado, double disponible);
 
-// The main module's event handlers of the warehouse documents; CrearComponentesPartesAlmacen
-// binds them, and they are public so that a dialog can run one of them on purpose.
-void tPartesAlmacenNewRecord(TFormPrincipal& principal);
-void tPartesAlmacenSERIEDOCUMENTOChange(TFormPrincipal& principal);
-void tPartesAlmacenAfterOpen(TFormPrincipal& principal);
-void tLineasPartesAlmacenBeforeOpen(TFormPrincipal& principal);
-void tLineasPartesAlmacenAfterOpen(TFormPrincipal& principal);
-void tLineasPartesAlmacenNewRecord(TFormPrincipal& principal);
-void tLineasPartesAlmacenCalcFields(TFormPrincipal& principal);
-void tLineasPartesAlmacenUNIDADESChange(TFormPrincipal& principal);
-void tLineasPartesAlmacenARTICULOChange(TFormPrincipal& principal);
-void tLineasPartesAlmacenBeforePost(TFormPrincipal& principal);
-void tLineasPartesAlmacenAfterDelete(TFormPrincipal& principal);
-void tLotesLineaParteAlmacenNewRecord(TFormPrincipal& principal);
-void tLotesLineaParteAlmacenBeforePost(TFormPrincipal& principal);
+// The event handlers of the warehouse documents; CrearComponentesPartesAlmacen binds them, and they are
+// public so that a dialog can run one of them on purpose.
+void tPartesAlmacenNewRecord(ComponentesPartesAlmacen& componentes);
+void tPartesAlmacenSERIEDOCUMENTOChange(ComponentesPartesAlmacen& componentes);
+void tPartesAlmacenAfterOpen(ComponentesPartesAlmacen& componentes);
+void tLineasPartesAlmacenBeforeOpen(ComponentesPartesAlmacen& componentes);
+void tLineasPartesAlmacenAfterOpen(ComponentesPartesAlmacen& componentes);
+void tLineasPartesAlmacenNewRecord(ComponentesPartesAlmacen& componentes);
+void tLineasPartesAlmacenCalcFields(ComponentesPartesAlmacen& componentes);
+void tLineasPartesAlmacenUNIDADESChange(ComponentesPartesAlmacen& componentes);
+void tLineasPartesAlmacenARTICULOChange(ComponentesPartesAlmacen& componentes);
+void tLineasPartesAlmacenBeforePost(ComponentesPartesAlmacen& componentes);
+void tLineasPartesAlmacenAfterDelete(ComponentesPartesAlmacen& componentes);
+void tLotesLineaParteAlmacenNewRecord(ComponentesPartesAlmacen& componentes);
+void tLotesLineaParteAlmacenBeforePost(ComponentesPartesAlmacen& componentes);

@@ -200,7 +200,7 @@ TkxScan::TkxScan(QWidget* parent) : QDialog(parent) {
     };
 
     // Key preview: the window's keys work wherever the focus is inside it.
-    qApp->installEventFilter(this);
+    teclas_ = std::make_unique<ui::KeyPreview>(this, [this](QKeyEvent* k) { return teclaDeLaVentana(k); });
 }
 
 TkxScan::~TkxScan() {
@@ -433,11 +433,7 @@ void TkxScan::FormShow() {
 }
 
 void TkxScan::CentrarEnPantalla() {
-    const QScreen* pantalla = screen();
-    if (!pantalla) return;
-    QRect marco = frameGeometry();
-    marco.moveCenter(pantalla->availableGeometry().center());
-    move(marco.topLeft());
+    ui::centerOnScreen(this);
 }
 
 // ---- statements
@@ -767,12 +763,9 @@ void TkxScan::LanzarF6() {
 // ---- keys
 // ----------------------------------------------------------------------------------------------------
 
-bool TkxScan::eventFilter(QObject* o, QEvent* e) {
-    if (e->type() != QEvent::KeyPress) return QDialog::eventFilter(o, e);
-    auto* w = qobject_cast<QWidget*>(o);
-    if (!w || w->window() != this || !isVisible()) return QDialog::eventFilter(o, e);
-    auto* k = static_cast<QKeyEvent*>(e);
-    const bool enCaja = w == wwIncrementalSearchScan;
+bool TkxScan::teclaDeLaVentana(QKeyEvent* k) {
+    if (!isVisible()) return false;
+    const bool enCaja = QApplication::focusWidget() == wwIncrementalSearchScan;
     switch (k->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
@@ -802,5 +795,5 @@ bool TkxScan::eventFilter(QObject* o, QEvent* e) {
     default:
         break;
     }
-    return QDialog::eventFilter(o, e);
+    return false;
 }

@@ -1,4 +1,7 @@
 #pragma once
+
+#include <memory>
+#include "ui/DialogBase.h"
 #include "db/Params.h"
 #include "kxLookupSql.h"
 
@@ -109,13 +112,15 @@ public:
 
 protected:
     void showEvent(QShowEvent* e) override;
-    bool eventFilter(QObject* o, QEvent* e) override;
+    // The window's keys, wherever the focus is inside it; true when the key was the window's.
+    bool teclaDeLaVentana(QKeyEvent* k);
 
 private:
     void AjustarVentana();
     void PonerTextoBusqueda(const QString& texto);
     void FormShow();
     void CentrarEnPantalla();
+    std::unique_ptr<ui::KeyPreview> teclas_;
     void ConstruirSQL();
     void FormatearCampos();
     void MostrarError(const QString& Texto);

@@ -85,21 +85,22 @@ private slots:
         QFETCH(int, verKilosPesados);
         QFETCH(bool, materiaPrima2);
         QFETCH(QString, error);
+        ParametrosModulo p;
         try {
-            LeerParametros(args, locale);
+            p = LeerParametros(args, locale);
             QVERIFY2(error.isEmpty(), "expected a conversion error");
         } catch (const sysx::ConversionError& e) {
             QCOMPARE(e.message(), error);
             return;
         }
-        QCOMPARE(PorcentajeMermaEnvasado, porcentaje);
-        QCOMPARE(VerKilosPesados, verKilosPesados);
-        QCOMPARE(MateriaPrimaEnStock2, materiaPrima2);
-        QCOMPARE(KilosFabricados, 1234.0);
-        QCOMPARE(ClaveBD, QStringLiteral("secreto-no-mostrar"));
-        if (Modo == 3 || Modo == 4) {
-            QCOMPARE(IdDocumento, 1234);
-            QCOMPARE(IdLineaDocumento, 7);
+        QCOMPARE(p.PorcentajeMermaEnvasado, porcentaje);
+        QCOMPARE(p.VerKilosPesados, verKilosPesados);
+        QCOMPARE(p.MateriaPrimaEnStock2, materiaPrima2);
+        QCOMPARE(p.KilosFabricados, 1234.0);
+        QCOMPARE(p.ClaveBD, QStringLiteral("secreto-no-mostrar"));
+        if (p.Modo == 3 || p.Modo == 4) {
+            QCOMPARE(p.IdDocumento, 1234);
+            QCOMPARE(p.IdLineaDocumento, 7);
         }
     }
 
@@ -122,10 +123,10 @@ private slots:
         QFETCH(double, valor);
         QFETCH(double, esperado);
         QFETCH(QString, mascara);
-        Decimales = decimales;
+        Parametros.Decimales = decimales;
         QCOMPARE(Redondear(valor), esperado);
         QCOMPARE(MascaraDecimales(decimales), mascara);
-        Decimales = 2;
+        Parametros.Decimales = 2;
         QVERIFY_THROWS_EXCEPTION(std::range_error, Redondear(1e300));
     }
 
@@ -168,7 +169,6 @@ private slots:
         QStringList args = linea(caso == u"database" ? path + QStringLiteral(".missing") : path,
                                  caso == u"mode" ? QStringLiteral("4") : QStringLiteral("5"));
         if (caso == u"warehouse") args[3] = QStringLiteral("A1");
-        if (caso == u"mode") TFormPrincipal::Lanzadores().erase(4);
         QLocale::setDefault(es);
         TFormPrincipal p;
         p.argumentos = args;

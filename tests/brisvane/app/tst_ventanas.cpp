@@ -1,4 +1,5 @@
 // The module's small shared windows: the confirmation dialog, the quick-help window and the help routine.
+#include "ModalDriver.h"
 #include "app/Ayuda.h"
 #include "app/AyudaRapida.h"
 #include "app/DialogoConfirmarProceso.h"
@@ -28,17 +29,6 @@ void guardar(QWidget* w, const QString& nombre) {
 #endif
     QDir().mkpath(dir);
     w->grab().save(dir + QLatin1Char('/') + nombre + QStringLiteral(".png"));
-}
-
-// Acts on the next modal window once it is up, from the event loop of its exec().
-void conModal(std::function<void(QWidget*)> accion, int intentos = 300) {
-    QTimer::singleShot(10, [accion, intentos] {
-        QWidget* m = QApplication::activeModalWidget();
-        if (m && m->isVisible())
-            accion(m);
-        else if (intentos > 0)
-            conModal(accion, intentos - 1);
-    });
 }
 
 } // namespace
@@ -74,7 +64,7 @@ void TestVentanas::confirmarProceso() {
     QSize tamano;
     bool memoVisible = true;
     bool conIcono = false;
-    conModal([&](QWidget* m) {
+    alAbrirseModal([&](QWidget* m) {
         auto* d = qobject_cast<TFormConfirmarProceso*>(m);
         QVERIFY(d);
         titulo = d->windowTitle();
@@ -193,12 +183,12 @@ void TestVentanas::mostrarAyudaCreaNavegador() {
         return true;
     };
     bool aviso = false;
-    conModal(
+    alAbrirseModal(
         [&](QWidget* m) {
             aviso = true;
             m->close();
         },
-        20);
+        false, 20);
     MostrarAyuda(1);
     QCOMPARE(LeerRegistro(ClaveRegistroSuite, QStringLiteral("Navegador")), QVariant(0));
     // A second call reads the 0 it left.
@@ -227,7 +217,7 @@ void TestVentanas::mostrarAyudaAvisaSiNoPuede() {
     bool abierta = false;
     AbrirPaginaAyuda = [&](const QString&) { return abierta = true; };
     QString texto;
-    conModal([&](QWidget* m) {
+    alAbrirseModal([&](QWidget* m) {
         if (auto* box = qobject_cast<QMessageBox*>(m)) texto = box->text();
         m->close();
     });

@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QVBoxLayout>
+#include "ModalDriver.h"
+
 #include <QtTest>
 
 namespace {
@@ -76,21 +78,6 @@ struct Form {
     }
 };
 
-// Runs action while answering the message boxes it opens; returns their texts.
-QStringList answeringBoxes(const std::function<void()>& action) {
-    QStringList texts;
-    QTimer timer;
-    timer.setInterval(20);
-    QObject::connect(&timer, &QTimer::timeout, [&] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            texts << box->text();
-            box->buttons().constFirst()->click();
-        }
-    });
-    timer.start();
-    action();
-    return texts;
-}
 
 QByteArray readAll(const QString& path) {
     QFile f(path);
@@ -385,7 +372,7 @@ private slots:
     void malformedLayoutLine() {
         writeAll(iniPath(), "[FormConfirmarCierrekxDBGridHistorico]\r\nKILOS=10;;Kilos;;F\r\nNOMBRE=30\r\n");
         Form f;
-        const QStringList boxes = answeringBoxes([&] { f.grid->CargarListaColumnas(); });
+        const QStringList boxes = contestandoCajas([&] { f.grid->CargarListaColumnas(); });
         QCOMPARE(boxes, QStringList{QStringLiteral("Key Delimiter Not Found")});
         QCOMPARE(f.grid->selected(), kDesign);
         QCOMPARE(fieldNames(*f.grid), (QStringList{"CODIGO", "NOMBRE", "KILOS"}));
@@ -409,7 +396,7 @@ private slots:
         TkxDBGrid::setLayoutFile(blocker + QStringLiteral("/Rejillas.ini"));
         Form f;
         f.grid->GuardarColumnas = true;
-        const QStringList boxes = answeringBoxes([&] {
+        const QStringList boxes = contestandoCajas([&] {
             f.show(f.grid);
             f.grid->CambiarDisplayLabel(QStringLiteral("KILOS"), QStringLiteral("Peso"));
             f.after->setFocus();

@@ -1,5 +1,6 @@
 // The application object and the notices: exceptions escaping event handlers are shown once, in Spanish,
 // and the window stays open; Abort is silent; a lost connection is told once and ends every loop.
+#include "ModalDriver.h"
 #include "db/DatabaseError.h"
 #include "fb/Client.h"
 #include "fb/Error.h"
@@ -41,9 +42,8 @@ struct Ayudante {
     QPointer<QWidget> dialogo;
 
     void cerrarProximoModal(int intentos = 100) {
-        QTimer::singleShot(10, [this, intentos] {
-            QWidget* m = QApplication::activeModalWidget();
-            if (auto* box = qobject_cast<QMessageBox*>(m)) {
+        alAbrirseModal<QMessageBox>(
+            [this](QMessageBox* box) {
                 clase = QStringLiteral("QMessageBox");
                 texto = box->text();
                 detalles = box->detailedText();
@@ -51,10 +51,8 @@ struct Ayudante {
                 ++cajas;
                 dialogoVisible = dialogo && dialogo->isVisible();
                 box->accept();
-            } else if (intentos > 0) {
-                cerrarProximoModal(intentos - 1);
-            }
-        });
+            },
+            false, intentos);
     }
 };
 

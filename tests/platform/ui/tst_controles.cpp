@@ -17,6 +17,8 @@
 #include <QPainter>
 #include <QRadioButton>
 #include <QVBoxLayout>
+#include "ModalDriver.h"
+
 #include <QtTest>
 
 namespace {
@@ -64,15 +66,6 @@ QImage imagenPrueba() {
     return img;
 }
 
-// Answers the next modal dialog with the given function.
-void responder(std::function<void(QWidget*)> f, int intentos = 200) {
-    QTimer::singleShot(10, [f, intentos] {
-        if (QWidget* m = QApplication::activeModalWidget())
-            f(m);
-        else if (intentos > 0)
-            responder(f, intentos - 1);
-    });
-}
 
 } // namespace
 
@@ -402,7 +395,7 @@ void TestControles::inputBox() {
     QFETCH(bool, aceptar);
     QFETCH(QString, resultado);
     QString titulo;
-    responder([&](QWidget* m) {
+    alAbrirseModal([&](QWidget* m) {
         titulo = m->windowTitle();
         auto* edit = m->findChild<QLineEdit*>(QStringLiteral("edit"));
         edit->setText(QStringLiteral("Nuevo"));

@@ -16,6 +16,8 @@
 #include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
+#include "ModalDriver.h"
+
 #include <QtTest>
 
 using ui::DataGrid;
@@ -121,21 +123,6 @@ void shot(QWidget& w, const char* name) {
     w.grab().save(QStringLiteral(BRISVANE_SHOTS_DIR "/%1.png").arg(QLatin1String(name)));
 }
 
-// Runs action while answering the message boxes it opens; returns their texts.
-QStringList answeringBoxes(const std::function<void()>& action) {
-    QStringList texts;
-    QTimer timer;
-    timer.setInterval(20);
-    QObject::connect(&timer, &QTimer::timeout, [&] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            texts << box->text();
-            box->buttons().constFirst()->click();
-        }
-    });
-    timer.start();
-    action();
-    return texts;
-}
 
 } // namespace
 
@@ -307,7 +294,7 @@ private slots:
         f.show();
         f.grid->setSelectedIndex(2);
         typeText(QStringLiteral("abc"));
-        const QStringList boxes = answeringBoxes([&] { pressKey(Qt::Key_Return); });
+        const QStringList boxes = contestandoCajas([&] { pressKey(Qt::Key_Return); });
         QCOMPARE(boxes.size(), 1);
         QVERIFY(f.grid->isEditorOpen());
         QCOMPARE(f.grid->selectedIndex(), 2);

@@ -71,12 +71,12 @@ class TestPartesAlmacen : public QObject {
         fb::Attachment att = TestDb::connect(path);
         fb::runScript(att, sql + u';');
     }
-    db::Field& cab(const char* n) { return p->tPartesAlmacen->fieldByName(QString::fromLatin1(n)); }
-    db::Field& lin(const char* n) { return p->tLineasPartesAlmacen->fieldByName(QString::fromLatin1(n)); }
-    db::Field& lot(const char* n) { return p->tLotesLineaParteAlmacen->fieldByName(QString::fromLatin1(n)); }
+    db::Field& cab(const char* n) { return p->PartesAlmacen.tPartesAlmacen->fieldByName(QString::fromLatin1(n)); }
+    db::Field& lin(const char* n) { return p->PartesAlmacen.tLineasPartesAlmacen->fieldByName(QString::fromLatin1(n)); }
+    db::Field& lot(const char* n) { return p->PartesAlmacen.tLotesLineaParteAlmacen->fieldByName(QString::fromLatin1(n)); }
 
     int nuevoParte(const QString& tipo) {
-        TkxIBDataSet* t = p->tPartesAlmacen;
+        TkxIBDataSet* t = p->PartesAlmacen.tPartesAlmacen;
         t->close();
         t->paramByName(QStringLiteral("IdParteAlmacen")).setAsInteger(0);
         t->open();
@@ -88,17 +88,17 @@ class TestPartesAlmacen : public QObject {
         return cab("IDPARTEALMACEN").asInteger();
     }
     void abrirLineas(int parte) {
-        p->tLineasPartesAlmacen->close();
-        p->tLineasPartesAlmacen->paramByName(QStringLiteral("IDPARTEALMACEN")).setAsInteger(parte);
-        p->tLineasPartesAlmacen->open();
+        p->PartesAlmacen.tLineasPartesAlmacen->close();
+        p->PartesAlmacen.tLineasPartesAlmacen->paramByName(QStringLiteral("IDPARTEALMACEN")).setAsInteger(parte);
+        p->PartesAlmacen.tLineasPartesAlmacen->open();
     }
     void nuevaLinea(int parte, int articulo, double c1, double c2 = 0) {
         abrirLineas(parte);
-        p->tLineasPartesAlmacen->append();
+        p->PartesAlmacen.tLineasPartesAlmacen->append();
         lin("ARTICULO").setAsInteger(articulo);
         lin("CANTIDADSTOCK1").setAsFloat(c1);
         lin("CANTIDADSTOCK2").setAsFloat(c2);
-        p->tLineasPartesAlmacen->post();
+        p->PartesAlmacen.tLineasPartesAlmacen->post();
     }
     int lineasGuardadas(int parte) {
         return committed(QStringLiteral("SELECT COUNT(*) FROM LINEASPARTEALMACEN WHERE PARTEALMACEN = %1")
@@ -117,9 +117,9 @@ private slots:
         }
         mensajes.clear();
         kxAvisos().mensaje = [this](const QString& t) { mensajes << t; };
-        IdEmpresa = 1;
-        IdAlmacen = 1;
-        IdUsuario = 3;
+        Parametros.IdEmpresa = 1;
+        Parametros.IdAlmacen = 1;
+        Parametros.IdUsuario = 3;
         p = std::make_unique<TFormPrincipal>();
         p->IBDBRISVANE->databaseName = path;
         p->IBDBRISVANE->params =
@@ -136,12 +136,12 @@ private slots:
     void cabeceraNuevaYNumero() {
         // The lot being closed tells the warehouse's code and name.
         auto* cierres = new TkxIBQuery(p.get());
-        cierres->setObjectName(QStringLiteral("tCierresLotes"));
         cierres->setDatabase(p->IBDBRISVANE);
         cierres->setSQL(
             QStringLiteral("SELECT CODIGO AS CODIGOALMACEN, NOMBRE AS NOMBREALMACEN FROM ALMACENES"));
         cierres->open();
-        TkxIBDataSet* t = p->tPartesAlmacen;
+        p->PartesAlmacen.tCierresLotes = cierres;
+        TkxIBDataSet* t = p->PartesAlmacen.tPartesAlmacen;
         t->paramByName(QStringLiteral("IdParteAlmacen")).setAsInteger(0);
         t->open();
         t->append();
@@ -183,18 +183,18 @@ private slots:
                      .toInt(),
                  3);
         // The header's lines follow it when it opens.
-        QVERIFY(p->tLineasPartesAlmacen->active());
+        QVERIFY(p->PartesAlmacen.tLineasPartesAlmacen->active());
         nuevaLinea(id, 3, 1);
         t->close();
         t->paramByName(QStringLiteral("IdParteAlmacen")).setAsInteger(id);
         t->open();
-        QCOMPARE(p->tLineasPartesAlmacen->recordCount(), 1);
+        QCOMPARE(p->PartesAlmacen.tLineasPartesAlmacen->recordCount(), 1);
     }
 
     void numeroNoDisponible() {
         // The call itself fails: the message, and the header keeps its number and still posts.
-        p->sObtenerNumeroParteAlmacen->setStoredProcName(QStringLiteral("PRNOEXISTE"));
-        TkxIBDataSet* t = p->tPartesAlmacen;
+        p->PartesAlmacen.sObtenerNumeroParteAlmacen->setStoredProcName(QStringLiteral("PRNOEXISTE"));
+        TkxIBDataSet* t = p->PartesAlmacen.tPartesAlmacen;
         t->paramByName(QStringLiteral("IdParteAlmacen")).setAsInteger(0);
         t->open();
         t->append();
@@ -211,7 +211,7 @@ private slots:
     void lineaNueva() {
         const int id = nuevoParte(QStringLiteral("S"));
         abrirLineas(id);
-        p->tLineasPartesAlmacen->append();
+        p->PartesAlmacen.tLineasPartesAlmacen->append();
         QCOMPARE(lin("Total").value(), QVariant(0.0));
         QCOMPARE(lin("TIPODIMENSIONARTICULO").asString(), QStringLiteral("A"));
         QCOMPARE(lin("TipoMovimiento").asString(), QStringLiteral("S"));
@@ -226,9 +226,9 @@ private slots:
         QCOMPARE(lin("Total").asFloat(), 11.0);
 
         // Without an article the line vanishes without a word.
-        QVERIFY_THROWS_EXCEPTION(fb::Abort, p->tLineasPartesAlmacen->post());
-        QCOMPARE(p->tLineasPartesAlmacen->state(), db::DataSetState::Browse);
-        QVERIFY(p->tLineasPartesAlmacen->isEmpty());
+        QVERIFY_THROWS_EXCEPTION(fb::Abort, p->PartesAlmacen.tLineasPartesAlmacen->post());
+        QCOMPARE(p->PartesAlmacen.tLineasPartesAlmacen->state(), db::DataSetState::Browse);
+        QVERIFY(p->PartesAlmacen.tLineasPartesAlmacen->isEmpty());
         QVERIFY(mensajes.isEmpty());
         QCOMPARE(lineasGuardadas(id), 0);
     }
@@ -280,7 +280,7 @@ private slots:
                      .arg(asignado)
                      .arg(articulo));
         const int id = nuevoParte(tipo);
-        TkxIBDataSet* t = p->tLineasPartesAlmacen;
+        TkxIBDataSet* t = p->PartesAlmacen.tLineasPartesAlmacen;
         if (guardada) {
             nuevaLinea(id, articulo, 0);
             abrirLineas(id);
@@ -358,9 +358,9 @@ private slots:
                                           "WHERE ARTICULOCARACTERISTICA = 1 AND ALMACEN = 1"))
                      .toDouble(),
                  100.0);
-        if (!cabecera) p->tPartesAlmacen->close();
+        if (!cabecera) p->PartesAlmacen.tPartesAlmacen->close();
         abrirLineas(id);
-        TkxIBDataSet* t = p->tLineasPartesAlmacen;
+        TkxIBDataSet* t = p->PartesAlmacen.tLineasPartesAlmacen;
         if (cambio == u"nueva") {
             t->append();
             lin("PARTEALMACEN").setAsInteger(id); // what the header gives when it is open
@@ -413,7 +413,7 @@ private slots:
         QFETCH(double, unidades);
         QFETCH(double, cantidad);
         const int id = nuevoParte(QStringLiteral("E"));
-        TkxIBDataSet* t = p->tLineasPartesAlmacen;
+        TkxIBDataSet* t = p->PartesAlmacen.tLineasPartesAlmacen;
         if (guardada) {
             nuevaLinea(id, articulo, 5);
             abrirLineas(id);
@@ -438,7 +438,7 @@ private slots:
         nuevaLinea(id, 1, 5);
         QVERIFY(mensajes.isEmpty()); // choosing the article of a new line is free
         abrirLineas(id);
-        TkxIBDataSet* t = p->tLineasPartesAlmacen;
+        TkxIBDataSet* t = p->PartesAlmacen.tLineasPartesAlmacen;
         t->edit();
         lin("OBSERVACIONES").setAsString(QStringLiteral("cambiada"));
         lin("ARTICULO").setAsInteger(2);
@@ -455,7 +455,7 @@ private slots:
         nuevaLinea(id, 1, 5);
         abrirLineas(id);
         const int linea = lin("IDLINEASPARTEALMACEN").asInteger();
-        TkxIBDataSet* t = p->tLotesLineaParteAlmacen;
+        TkxIBDataSet* t = p->PartesAlmacen.tLotesLineaParteAlmacen;
         t->paramByName(QStringLiteral("IDLINEAPARTEALMACEN")).setAsInteger(linea);
         t->open();
         const QString cuenta =
@@ -506,7 +506,7 @@ private slots:
         abrirLineas(id);
         const int mov = lin("MOVIMIENTOALMACEN").asInteger();
         QVERIFY(mov > 0);
-        TkxIBDataSet* t = p->tMovimientosAlmacen;
+        TkxIBDataSet* t = p->PartesAlmacen.tMovimientosAlmacen;
         t->paramByName(QStringLiteral("ParIdMovimiento")).setAsInteger(mov);
         t->open();
         t->edit();
@@ -524,14 +524,14 @@ private slots:
         const int id = nuevoParte(QStringLiteral("E"));
         nuevaLinea(id, 1, 5);
         abrirLineas(id);
-        p->tLineasPartesAlmacen->remove();
+        p->PartesAlmacen.tLineasPartesAlmacen->remove();
         QCOMPARE(lineasGuardadas(id), 0);
-        QVERIFY(p->tLineasPartesAlmacen->GetEstadoModificado());
-        QVERIFY(p->tPartesAlmacen->GetEstadoModificado());
+        QVERIFY(p->PartesAlmacen.tLineasPartesAlmacen->GetEstadoModificado());
+        QVERIFY(p->PartesAlmacen.tPartesAlmacen->GetEstadoModificado());
     }
 
     void lineasDeAlbaran() {
-        TkxIBDataSet* t = p->tLineasAlbaranVenta;
+        TkxIBDataSet* t = p->PartesAlmacen.tLineasAlbaranVenta;
         t->paramByName(QStringLiteral("ParIdAlbaranVenta")).setAsInteger(1);
         t->open();
         QVERIFY(t->locate(QStringLiteral("IDLINEASALBARANVENTA"), 1));
@@ -559,7 +559,7 @@ private slots:
         // every later edit and delete must reach the line the record shows, and only it.
         QFETCH(bool, generadorAtrasado);
         if (generadorAtrasado) ejecutar(QStringLiteral("SET GENERATOR GENIDLINEASALBARANVENTA TO 0"));
-        TkxIBDataSet* t = p->tLineasAlbaranVenta;
+        TkxIBDataSet* t = p->PartesAlmacen.tLineasAlbaranVenta;
         const auto f = [t](const char* n) -> db::Field& { return t->fieldByName(QString::fromLatin1(n)); };
         t->paramByName(QStringLiteral("ParIdAlbaranVenta")).setAsInteger(2);
         t->open();
@@ -614,9 +614,9 @@ private slots:
         QFETCH(int, empresa);
         QFETCH(int, articulo);
         QFETCH(bool, esperado);
-        QCOMPARE(DobleStock(*p, empresa, articulo), esperado);
-        p->sDobleStock->setStoredProcName(QStringLiteral("PRNOEXISTE"));
-        QCOMPARE(DobleStock(*p, empresa, articulo), false);
+        QCOMPARE(DobleStock(p->PartesAlmacen, empresa, articulo), esperado);
+        p->PartesAlmacen.sDobleStock->setStoredProcName(QStringLiteral("PRNOEXISTE"));
+        QCOMPARE(DobleStock(p->PartesAlmacen, empresa, articulo), false);
     }
 };
 

@@ -2,6 +2,7 @@
 // copy of the demo company, works the real dialog with keys and reads what was left in the database through
 // a second attachment after the final commit.
 #include "TestDb.h"
+#include "ModalDriver.h"
 #include "UiTestMain.h"
 #include "app/Parametros.h"
 #include "app/Principal.h"
@@ -77,21 +78,17 @@ QByteArray fotoJamon() {
     return bytes;
 }
 
-// Acts on the waste-control dialog once it is up, from inside its modal loop. Whatever the action leaves
-// undone (a failed check returns early), the dialog is closed so that the run can end.
-void conDialogo(std::function<void(TFormControlMermas*)> accion, int intentos = 500) {
-    QTimer::singleShot(10, [accion, intentos] {
-        auto* d = qobject_cast<TFormControlMermas*>(QApplication::activeModalWidget());
-        if (!d || !d->isVisible()) {
-            if (intentos > 0) conDialogo(accion, intentos - 1);
-            return;
-        }
-        // Keys go to the focused control of the active window, as they do on a desktop.
-        d->activateWindow();
-        if (!QTest::qWaitForWindowActive(d)) QApplication::setActiveWindow(d);
-        accion(d);
-        if (d->isVisible()) d->reject();
-    });
+// Acts on the waste-control dialog once it is up, from inside its modal loop, and closes it if the action
+// left it open (a failed check returns early) so that the run can end.
+void conDialogo(std::function<void(TFormControlMermas*)> accion) {
+    alAbrirseModal<TFormControlMermas>(
+        [accion](TFormControlMermas* d) {
+            // Keys go to the focused control of the active window, as they do on a desktop.
+            d->activateWindow();
+            if (!QTest::qWaitForWindowActive(d)) QApplication::setActiveWindow(d);
+            accion(d);
+        },
+        true, 500);
 }
 
 void tecla(int key, Qt::KeyboardModifiers mod = Qt::NoModifier) {
@@ -116,26 +113,6 @@ void escribir(TkxDBEdit* e, const QString& texto) {
     else
         QTest::keyClicks(e, texto);
 }
-
-// Answers every message box that comes up while it lives, as the user would, and keeps their texts: a fault
-// that shows the same box twice shows up as two texts.
-class Cajas : public QObject {
-public:
-    QStringList textos;
-    Cajas() {
-        temporizador.setInterval(20);
-        QObject::connect(&temporizador, &QTimer::timeout, [this] {
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-                textos << box->text();
-                box->accept();
-            }
-        });
-        temporizador.start();
-    }
-
-private:
-    QTimer temporizador;
-};
 
 // Puts text into an edit as a paste does: the keys that the edit filters out never get in by typing.
 void pegar(QLineEdit* e, const QString& texto) {
@@ -379,7 +356,7 @@ void TestControlMermas::entradaDeMermas() {
             hasta(d->kxDBEditEstanteria);
             escribir(d->kxDBEditEstanteria,
                      accion == u"vaciarEstanteria" ? QString() : QStringLiteral("Nueva"));
-            QCOMPARE(EstanteriaLote, d->kxDBEditEstanteria->text());
+            QCOMPARE(Parametros.EstanteriaLote, d->kxDBEditEstanteria->text());
             QTest::mouseClick(d->kxButtonAceptar, Qt::LeftButton);
         } else {
             QTest::mouseClick(d->kxButtonAceptar, Qt::LeftButton);
@@ -406,7 +383,7 @@ void TestControlMermas::entradaDeMermas() {
         QCOMPARE(lote[0].toDouble(), 1000.0);
         QCOMPARE(lote[1].toDouble(), porcentajeGuardado);
         QCOMPARE(lote[2].toDouble(), kilosMermaFinal.toDouble());
-        QVERIFY(qAbs(lote[3].toDateTime().secsTo(FechaInicio)) <= 1);
+        QVERIFY(qAbs(lote[3].toDateTime().secsTo(Parametros.FechaInicio)) <= 1);
         QCOMPARE(lote[4].toInt(), 3);
     } else {
         // Not even the pre-filled manufacture date and user survive a cancelled dialog.
@@ -472,7 +449,7 @@ void TestControlMermas::loteInexistente() {
 void TestControlMermas::loteSinNumero() {
     const QString path = suite.fresh();
     bool visto = false;
-    Cajas cajas;
+    ContestadorDeCajas cajas;
     const int codigo =
         arrancar(path, es, 2, 3, QStringLiteral("12.5"), QStringLiteral("2500"), [&](TFormControlMermas* d) {
             visto = true;
@@ -543,7 +520,7 @@ void TestControlMermas::entradaIncorrecta() {
     QFETCH(QString, aviso);
     const QString path = suite.fresh();
     bool visto = false;
-    Cajas cajas;
+    ContestadorDeCajas cajas;
     const int codigo = arrancar(path, locale, 2, 3, QStringLiteral("10"), QStringLiteral("2500"),
                                 [&](TFormControlMermas* d) {
                                     visto = true;

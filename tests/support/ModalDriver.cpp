@@ -1,0 +1,43 @@
+#include "ModalDriver.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
+#include <QMessageBox>
+#include <QTimer>
+
+void esperarModal(std::function<bool(QWidget*)> espera, std::function<void(QWidget*)> accion, bool cerrar,
+                  int intentos) {
+    QTimer::singleShot(10, [espera, accion, cerrar, intentos] {
+        QWidget* m = QApplication::activeModalWidget();
+        if (!m || !m->isVisible() || (espera && !espera(m))) {
+            if (intentos > 0) esperarModal(espera, accion, cerrar, intentos - 1);
+            return;
+        }
+        accion(m);
+        if (auto* d = qobject_cast<QDialog*>(m); cerrar && d && d->isVisible()) d->reject();
+    });
+}
+
+struct ContestadorDeCajas::Reloj : QTimer {};
+
+ContestadorDeCajas::ContestadorDeCajas() : reloj_(new Reloj) {
+    reloj_->setInterval(20);
+    QObject::connect(reloj_, &QTimer::timeout, [this] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            textos << box->text();
+            box->buttons().constFirst()->click();
+        }
+    });
+    reloj_->start();
+}
+
+ContestadorDeCajas::~ContestadorDeCajas() {
+    delete reloj_;
+}
+
+QStringList contestandoCajas(const std::function<void()>& accion) {
+    ContestadorDeCajas cajas;
+    accion();
+    return cajas.textos;
+}

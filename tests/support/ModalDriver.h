@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QStringList>
+#include <QWidget>
+#include <functional>
+
+// Drives the modal windows a test opens, as the user would, from inside their own event loops.
+
+// Acts on the next modal window that is up and visible and that espera accepts (any, when unset). When none
+// comes within the tries (10 ms apart), nothing is done and the test's own checks fail. With cerrar, a
+// window the action left open is rejected, so that the call that opened it returns.
+void esperarModal(std::function<bool(QWidget*)> espera, std::function<void(QWidget*)> accion, bool cerrar,
+                  int intentos);
+
+inline void alAbrirseModal(std::function<void(QWidget*)> accion, bool cerrar = false, int intentos = 300) {
+    esperarModal({}, std::move(accion), cerrar, intentos);
+}
+
+// The same for a window of one class; modal windows of other classes are waited out.
+template <class T>
+void alAbrirseModal(std::function<void(T*)> accion, bool cerrar = false, int intentos = 300) {
+    esperarModal([](QWidget* w) { return qobject_cast<T*>(w) != nullptr; },
+                 [accion](QWidget* w) { accion(static_cast<T*>(w)); }, cerrar, intentos);
+}
+
+// Answers every message box that comes up while it lives with its first button, and keeps their texts: a
+// fault that shows the same box twice shows up as two texts.
+class ContestadorDeCajas {
+public:
+    ContestadorDeCajas();
+    ~ContestadorDeCajas();
+    QStringList textos;
+
+private:
+    struct Reloj;
+    Reloj* reloj_;
+};
+
+// Runs accion while answering the message boxes it opens; returns their texts.
+QStringList contestandoCajas(const std::function<void()>& accion);
