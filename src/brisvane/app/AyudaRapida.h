@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QColor>
 #include "ui/DialogBase.h"
 
+#include <QColor>
 
 class QLabel;
 class QTextEdit;

@@ -11,7 +11,7 @@
 
 TFormConfirmarProceso::TFormConfirmarProceso(QWidget* parent)
     : ui::DialogBase(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
+                                 Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
     setObjectName(QStringLiteral("FormConfirmarProceso"));
     setFixedSize(447, 219);
 

@@ -8,8 +8,7 @@
 namespace {
 
 const std::array kModos = {
-    ModoDialogo{1,
-                [](TFormPrincipal& p) { CrearComponentesControlMermas(p.ControlMermas, p.Conexion()); },
+    ModoDialogo{1, [](TFormPrincipal& p) { CrearComponentesControlMermas(p.ControlMermas, p.Conexion()); },
                 [](TFormPrincipal& p) { EjecutarControlMermas(p.ControlMermas); }},
 };
 

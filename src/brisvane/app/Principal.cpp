@@ -1,7 +1,7 @@
 #include "Principal.h"
 
-#include "Parametros.h"
 #include "Modos.h"
+#include "Parametros.h"
 #include "schema/ActualizacionBD.h"
 #include "ui/Notices.h"
 
@@ -55,8 +55,7 @@ void TFormPrincipal::conectar() {
     // The connection's parameters are exactly these three, whatever was there before.
     IBDBRISVANE->params =
         QStringList{QStringLiteral("user_name=") + Parametros.UsuarioBD,
-                    QStringLiteral("password=") + Parametros.ClaveBD,
-                    QStringLiteral("lc_ctype=ISO8859_1")};
+                    QStringLiteral("password=") + Parametros.ClaveBD, QStringLiteral("lc_ctype=ISO8859_1")};
     IBDBRISVANE->databaseName = Parametros.RutaBaseDatos;
     IBDBRISVANE->open();
     IBTBRISVANE->startTransaction();

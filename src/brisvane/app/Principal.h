@@ -5,10 +5,10 @@
 #include "db/IBQuery.h"
 #include "db/IBStoredProc.h"
 #include "db/IBTransaction.h"
+#include "dialogs/ControlMermas.h"
 #include "kx/data/kxIBDataSet.h"
 #include "kx/data/kxIBQuery.h"
 #include "kx/data/kxIBStoredProc.h"
-#include "dialogs/ControlMermas.h"
 #include "schema/PartesAlmacen.h"
 
 #include <QStringList>

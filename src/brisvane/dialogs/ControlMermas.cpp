@@ -5,10 +5,10 @@
 #include "app/Parametros.h"
 #include "kx/controls/kxBoton.h"
 #include "kx/controls/kxButton.h"
-#include "kx/controls/kxFilaBotones.h"
 #include "kx/controls/kxDBDateTimePicker.h"
 #include "kx/controls/kxDBEdit.h"
 #include "kx/controls/kxDBImage.h"
+#include "kx/controls/kxFilaBotones.h"
 #include "kx/controls/kxGlifo.h"
 #include "kx/data/kxAvisos.h"
 #include "sys/Number.h"
@@ -174,7 +174,8 @@ void EjecutarControlMermas(ComponentesControlMermas& p) {
     lote.close();
     lote.paramByName(QStringLiteral("IDLOTES")).setValue(Parametros.IdLote);
     lote.open();
-    const bool existe = !lote.isEmpty() && lote.fieldByName(QStringLiteral("IDLOTES")).asInteger() == Parametros.IdLote;
+    const bool existe =
+        !lote.isEmpty() && lote.fieldByName(QStringLiteral("IDLOTES")).asInteger() == Parametros.IdLote;
     // Typing into an empty lot would start a new one: a lot that does not exist is shown, never created.
     if (!existe)
         for (int i = 0; i < lote.fieldCount(); ++i)
@@ -234,7 +235,7 @@ void EjecutarControlMermas(ComponentesControlMermas& p) {
 
 TFormControlMermas::TFormControlMermas(ComponentesControlMermas& componentes, QWidget* parent)
     : ui::DialogBase(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+                                 Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       componentes_(componentes) {
     setObjectName(QStringLiteral("FormControlMermas"));
     setWindowTitle(QStringLiteral(" Inserción de datos para el Control de Mermas"));
@@ -399,9 +400,9 @@ TFormControlMermas::TFormControlMermas(ComponentesControlMermas& componentes, QW
     centro->addLayout(izquierda);
     centro->addLayout(derecha, 1);
 
-    const TkxFilaBotones botonera = kxCrearFilaBotones(this, QStringLiteral("kxBoton1"),
-                                                   QStringLiteral("kxButtonAceptar"),
-                                                   QStringLiteral("kxButtonCancelar"));
+    const TkxFilaBotones botonera =
+        kxCrearFilaBotones(this, QStringLiteral("kxBoton1"), QStringLiteral("kxButtonAceptar"),
+                           QStringLiteral("kxButtonCancelar"));
     kxBoton1 = botonera.Ayuda;
     kxButtonAceptar = botonera.Aceptar;
     kxButtonCancelar = botonera.Cancelar;

@@ -3,7 +3,6 @@
 #include "app/ConexionModulo.h"
 #include "kx/data/kxIBDataSet.h"
 #include "kx/data/kxIBQuery.h"
-
 #include "ui/DialogBase.h"
 
 #include <functional>

@@ -109,7 +109,8 @@ bool mayor(double pedido, double disponible) {
 // What the stored version of the line being edited already took out of this article's stock
 // in this warehouse, in unit u; nothing for a line that is not stored there yet. The stock
 // read includes it, so the line may have it again.
-std::optional<double> retiradoPorLaLinea(ComponentesPartesAlmacen& p, int articulo, int almacen, const QString& u) {
+std::optional<double> retiradoPorLaLinea(ComponentesPartesAlmacen& p, int articulo, int almacen,
+                                         const QString& u) {
     TkxIBDataSet* t = p.tLineasPartesAlmacen;
     const db::Field& id = campo(t, "IDLINEASPARTEALMACEN");
     if (t->state() != DataSetState::Edit || id.isNull()) return std::nullopt;

@@ -1,13 +1,13 @@
 #pragma once
 
-#include <memory>
-#include "ui/DialogBase.h"
 #include "db/Params.h"
 #include "kxLookupSql.h"
+#include "ui/DialogBase.h"
 
 #include <QDialog>
 #include <QStringList>
 #include <functional>
+#include <memory>
 
 class QAction;
 class QCheckBox;

@@ -1,8 +1,8 @@
 // Mode 1, the waste control of a freshly manufactured lot: every case runs the whole start-up in process on a
 // copy of the demo company, works the real dialog with keys and reads what was left in the database through
 // a second attachment after the final commit.
-#include "TestDb.h"
 #include "ModalDriver.h"
+#include "TestDb.h"
 #include "UiTestMain.h"
 #include "app/Parametros.h"
 #include "app/Principal.h"

@@ -71,9 +71,15 @@ class TestPartesAlmacen : public QObject {
         fb::Attachment att = TestDb::connect(path);
         fb::runScript(att, sql + u';');
     }
-    db::Field& cab(const char* n) { return p->PartesAlmacen.tPartesAlmacen->fieldByName(QString::fromLatin1(n)); }
-    db::Field& lin(const char* n) { return p->PartesAlmacen.tLineasPartesAlmacen->fieldByName(QString::fromLatin1(n)); }
-    db::Field& lot(const char* n) { return p->PartesAlmacen.tLotesLineaParteAlmacen->fieldByName(QString::fromLatin1(n)); }
+    db::Field& cab(const char* n) {
+        return p->PartesAlmacen.tPartesAlmacen->fieldByName(QString::fromLatin1(n));
+    }
+    db::Field& lin(const char* n) {
+        return p->PartesAlmacen.tLineasPartesAlmacen->fieldByName(QString::fromLatin1(n));
+    }
+    db::Field& lot(const char* n) {
+        return p->PartesAlmacen.tLotesLineaParteAlmacen->fieldByName(QString::fromLatin1(n));
+    }
 
     int nuevoParte(const QString& tipo) {
         TkxIBDataSet* t = p->PartesAlmacen.tPartesAlmacen;
@@ -89,7 +95,8 @@ class TestPartesAlmacen : public QObject {
     }
     void abrirLineas(int parte) {
         p->PartesAlmacen.tLineasPartesAlmacen->close();
-        p->PartesAlmacen.tLineasPartesAlmacen->paramByName(QStringLiteral("IDPARTEALMACEN")).setAsInteger(parte);
+        p->PartesAlmacen.tLineasPartesAlmacen->paramByName(QStringLiteral("IDPARTEALMACEN"))
+            .setAsInteger(parte);
         p->PartesAlmacen.tLineasPartesAlmacen->open();
     }
     void nuevaLinea(int parte, int articulo, double c1, double c2 = 0) {

@@ -1,4 +1,5 @@
 // The maker's grid: its key rules on a real form, the decimal key, the layout file and the column views.
+#include "ModalDriver.h"
 #include "db/DataSource.h"
 #include "db/MemoryData.h"
 #include "kx/controls/kxDBGrid.h"
@@ -11,8 +12,6 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QVBoxLayout>
-#include "ModalDriver.h"
-
 #include <QtTest>
 
 namespace {
@@ -77,7 +76,6 @@ struct Form {
         QTRY_VERIFY(focus->hasFocus());
     }
 };
-
 
 QByteArray readAll(const QString& path) {
     QFile f(path);

@@ -1,4 +1,5 @@
 // The platform's data-aware controls and small widgets on a memory table.
+#include "ModalDriver.h"
 #include "db/DataSource.h"
 #include "db/MemoryData.h"
 #include "ui/DBDatePicker.h"
@@ -17,8 +18,6 @@
 #include <QPainter>
 #include <QRadioButton>
 #include <QVBoxLayout>
-#include "ModalDriver.h"
-
 #include <QtTest>
 
 namespace {
@@ -65,7 +64,6 @@ QImage imagenPrueba() {
     QPainter(&img).fillRect(0, 0, 10, 10, Qt::blue);
     return img;
 }
-
 
 } // namespace
 

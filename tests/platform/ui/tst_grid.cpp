@@ -1,5 +1,6 @@
 // The grid base on real widgets: columns from the text list, lazy rows, the current row in step with the
 // dataset, in-place editing, footers, cell colours, check boxes, title buttons and the expand button.
+#include "ModalDriver.h"
 #include "db/DataSource.h"
 #include "db/MemoryData.h"
 #include "ui/Colors.h"
@@ -16,8 +17,6 @@
 #include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
-#include "ModalDriver.h"
-
 #include <QtTest>
 
 using ui::DataGrid;
@@ -122,7 +121,6 @@ void shot(QWidget& w, const char* name) {
     QDir().mkpath(QStringLiteral(BRISVANE_SHOTS_DIR));
     w.grab().save(QStringLiteral(BRISVANE_SHOTS_DIR "/%1.png").arg(QLatin1String(name)));
 }
-
 
 } // namespace
 
