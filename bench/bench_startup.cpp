@@ -175,9 +175,15 @@ std::vector<std::pair<std::string, std::string>> entornoComun() {
             {"LANGUAGE", ""}};
 }
 
+// BENCH_STARTUP_MODULE names another build of the module to measure (a copy from before a change).
+std::string programaModulo() {
+    const QByteArray otro = qgetenv("BENCH_STARTUP_MODULE");
+    return otro.isEmpty() ? std::string(BRISVANE_EXE) : otro.toStdString();
+}
+
 Orden modulo() {
     // Warehouse 2, lot 3, as scripts/demo runs mode 1 (decimals with the Spanish separator).
-    return {{BRISVANE_EXE, "%DB%", "SYSDBA", "demo", "2", "3", "0", "1000", "12,5", "2500", "1", "2", "1",
+    return {{programaModulo(), "%DB%", "SYSDBA", "demo", "2", "3", "0", "1000", "12,5", "2500", "1", "2", "1",
              "1", "1", "0"},
             entornoComun()};
 }

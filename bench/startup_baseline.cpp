@@ -8,9 +8,9 @@
 
 #include <QApplication>
 #include <QDialog>
-#include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLineEdit>
+#include <QPushButton>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -36,10 +36,13 @@ int main(int argc, char** argv) {
     auto* campos = new QFormLayout(&dialogo);
     for (int i = 0; i < int(lote.outputs().size()); ++i)
         campos->addRow(lote.outputs()[size_t(i)].name, new QLineEdit(lote.value(i).toString(), &dialogo));
-    auto* botones = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialogo);
-    QObject::connect(botones, &QDialogButtonBox::accepted, &dialogo, &QDialog::accept);
-    QObject::connect(botones, &QDialogButtonBox::rejected, &dialogo, &QDialog::reject);
-    campos->addRow(botones);
+    // Plain buttons: a button box's standard buttons would load the style's icon set, which the module's
+    // dialog does not pay for either.
+    auto* aceptar = new QPushButton(QStringLiteral("&Aceptar"), &dialogo);
+    auto* cancelar = new QPushButton(QStringLiteral("&Cancelar"), &dialogo);
+    QObject::connect(aceptar, &QPushButton::clicked, &dialogo, &QDialog::accept);
+    QObject::connect(cancelar, &QPushButton::clicked, &dialogo, &QDialog::reject);
+    campos->addRow(aceptar, cancelar);
     dialogo.exec();
 
     lote.close();

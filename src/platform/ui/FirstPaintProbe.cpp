@@ -21,9 +21,9 @@ public:
         if (!dialog) return false;
         qApp->removeEventFilter(this);
         // The paint event comes before the widget paints and the backing store goes to the window: a
-        // zero timer runs once that flush is done, and the round trip makes sure the server has drawn it.
+        // zero timer runs once that flush is done. What the dialog does after its first frame (activation,
+        // focus) is not counted.
         QTimer::singleShot(0, this, [this, dialog] {
-            QGuiApplication::sync();
             // A listener that went away changes nothing: the run still ends as a cancelled one.
             QFile f;
             if (f.open(fd_, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle))
