@@ -201,7 +201,7 @@ double mediana(std::vector<double> v) {
 double ratioFinal = 0;
 
 void BM_ArranqueModo1(benchmark::State& state) {
-    std::vector<double> tModulo, tBase;
+    std::vector<double> tModulo, tBase, extra;
     // One untimed start of each fills the page cache and the font cache.
     if (!arrancar(modulo()) || !arrancar(base())) {
         state.SkipWithError(("a program did not paint its dialog; see " + entorno->log).c_str());
@@ -225,6 +225,7 @@ void BM_ArranqueModo1(benchmark::State& state) {
         }
         tModulo.push_back(*a);
         tBase.push_back(*b);
+        extra.push_back(*a - *b);
         state.SetIterationTime(*a);
     }
     const double m = mediana(tModulo), bm = mediana(tBase);
@@ -232,6 +233,8 @@ void BM_ArranqueModo1(benchmark::State& state) {
     state.counters["modulo_ms"] = m * 1000;
     state.counters["base_ms"] = bm * 1000;
     state.counters["ratio"] = ratioFinal;
+    // What the module adds, paired run by run: steadier than the ratio when the engine's own start swings.
+    state.counters["extra_ms"] = mediana(extra) * 1000;
 }
 
 } // namespace
