@@ -1,6 +1,7 @@
 #include "app/Principal.h"
 #include "kx/data/kxAvisos.h"
 #include "ui/Application.h"
+#include "ui/FirstPaintProbe.h"
 #include "ui/Notices.h"
 
 int main(int argc, char** argv) {
@@ -15,6 +16,7 @@ int main(int argc, char** argv) {
 #endif
     // Errors escaping a dialog's event handlers are shown and the dialog stays open.
     ui::Application app(argc, argv);
+    ui::installFirstPaintProbe(app);
     // Names the per-user folder where the schema update's log goes when the working folder is not writable.
     QCoreApplication::setApplicationName(QStringLiteral("Brisvane"));
     ui::useStandardErrorOnly(sinPantalla);

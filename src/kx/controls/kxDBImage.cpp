@@ -5,18 +5,24 @@
 #include <QMenu>
 
 TkxDBImage::TkxDBImage(QWidget* parent)
-    : TkxControlFoco(parent, {.resaltarControl = false, .etiquetasRojas = false}), menu_(new QMenu(this)),
-      dialogo_(new QFileDialog(this)) {
+    : TkxControlFoco(parent, {.resaltarControl = false, .etiquetasRojas = false}), menu_(new QMenu(this)) {
     insertar_ = menu_->addAction(QStringLiteral("Insertar Imagen"), this, [this] { insertarImagen(); });
     borrar_ = menu_->addAction(QStringLiteral("Borrar Imagen"), this, [this] { clearPicture(); });
     menu_->addSeparator();
     cortar_ = menu_->addAction(QStringLiteral("Cortar Imagen"), this, [this] { cutToClipboard(); });
     copiar_ = menu_->addAction(QStringLiteral("Copiar Imagen"), this, [this] { copyToClipboard(); });
     pegar_ = menu_->addAction(QStringLiteral("Pegar Imagen"), this, [this] { pasteFromClipboard(); });
-    dialogo_->setWindowTitle(QStringLiteral("Seleccione una Imagen"));
-    dialogo_->setFileMode(QFileDialog::ExistingFile);
-    dialogo_->setNameFilters({QStringLiteral("Imágenes (*.png *.jpg *.jpeg *.bmp *.gif)"),
-                              QStringLiteral("Todos los ficheros (*)")});
+}
+
+QFileDialog* TkxDBImage::dialogoAbrir() {
+    if (!dialogo_) {
+        dialogo_ = new QFileDialog(this);
+        dialogo_->setWindowTitle(QStringLiteral("Seleccione una Imagen"));
+        dialogo_->setFileMode(QFileDialog::ExistingFile);
+        dialogo_->setNameFilters({QStringLiteral("Imágenes (*.png *.jpg *.jpeg *.bmp *.gif)"),
+                                  QStringLiteral("Todos los ficheros (*)")});
+    }
+    return dialogo_;
 }
 
 void TkxDBImage::setDibujosMenu(const QList<QIcon>& iconos) {
@@ -29,8 +35,9 @@ void TkxDBImage::setDibujosMenu(const QList<QIcon>& iconos) {
 // had copied there.
 void TkxDBImage::insertarImagen() {
     ensureEditing();
-    if (dialogo_->exec() != QDialog::Accepted) return;
-    const QStringList files = dialogo_->selectedFiles();
+    QFileDialog* dialogo = dialogoAbrir();
+    if (dialogo->exec() != QDialog::Accepted) return;
+    const QStringList files = dialogo->selectedFiles();
     if (!files.isEmpty()) loadFromFile(files.first());
 }
 

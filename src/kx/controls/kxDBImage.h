@@ -28,8 +28,10 @@ public:
     QAction* accionCortar() const { return cortar_; }
     QAction* accionCopiar() const { return copiar_; }
     QAction* accionPegar() const { return pegar_; }
-    // The file dialog of "Insertar Imagen", reachable so that a test can answer it.
-    QFileDialog* dialogoAbrir() const { return dialogo_; }
+    // The file dialog of "Insertar Imagen", reachable so that a test can answer it. Built on first use: a
+    // file dialog reads the user's Qt settings and starts watching the working folder, which no form that
+    // merely shows a picture should pay for (nor write back those settings when it closes).
+    QFileDialog* dialogoAbrir();
 
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
@@ -44,5 +46,5 @@ private:
     QAction* cortar_;
     QAction* copiar_;
     QAction* pegar_;
-    QFileDialog* dialogo_;
+    QFileDialog* dialogo_ = nullptr;
 };

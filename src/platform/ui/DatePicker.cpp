@@ -53,7 +53,9 @@ void DatePicker::openCalendar() {
 }
 
 bool DatePicker::calendarOpen() const {
-    const QCalendarWidget* c = calendarWidget();
+    // Not calendarWidget(): it builds the pop-up, and a calendar that was never dropped down is not open.
+    // Every focus change asks, and building a calendar costs more than the rest of the form together.
+    const QCalendarWidget* c = findChild<QCalendarWidget*>();
     return c && c->isVisible();
 }
 
