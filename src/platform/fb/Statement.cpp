@@ -205,6 +205,9 @@ unsigned char* Statement::bindInput(const std::vector<QVariant>& params) {
             if (w.type == SQL_VARYING && isTextColumn(inputs_[i]))
                 s.length = std::max(s.length, inputs_[i].length);
         }
+        // Built aside and kept only whole: a failure half-way must not pair a new layout with old offsets.
+        Ref<Firebird::IMessageMetadata> layout;
+        std::vector<unsigned char> buf;
         guard([&] {
             Ref<Firebird::IMetadataBuilder> b(inMeta_->getBuilder(&status_));
             for (unsigned i = 0; i < shape.size(); ++i) {
@@ -214,14 +217,16 @@ unsigned char* Statement::bindInput(const std::vector<QVariant>& params) {
                 b->setScale(&status_, i, shape[i].scale);
                 b->setCharSet(&status_, i, shape[i].charSet);
             }
-            inLayout_.reset(b->getMetadata(&status_));
+            layout.reset(b->getMetadata(&status_));
             for (unsigned i = 0; i < shape.size(); ++i) {
-                shape[i].offset = inLayout_->getOffset(&status_, i);
-                shape[i].nullOffset = inLayout_->getNullOffset(&status_, i);
+                shape[i].offset = layout->getOffset(&status_, i);
+                shape[i].nullOffset = layout->getNullOffset(&status_, i);
             }
-            inBuf_.assign(inLayout_->getMessageLength(&status_), 0);
+            buf.assign(layout->getMessageLength(&status_), 0);
         });
+        inLayout_ = std::move(layout);
         inSlots_ = std::move(shape);
+        inBuf_ = std::move(buf);
     }
 
     unsigned char* m = inBuf_.data();
