@@ -1,6 +1,9 @@
 // Opening and walking 100 000 rows through IBQuery against the bare client
 // fetching the same statement into a vector, in one run; the ratios are printed
 // at the end. Memory is the heap growth while the rows are held.
+// Also one prepared statement run many times with parameters, once with the same
+// parameter types on every run and once with a type that changes on every run,
+// which gives the cost of building the input message layout.
 #include "TestDb.h"
 #include "db/IBDatabase.h"
 #include "db/IBQuery.h"
@@ -149,6 +152,40 @@ void BM_IBQueryOpenWalk(benchmark::State& state) {
     }
 }
 
+// One prepared lookup by key with parameters of every wire type, run kExecutes times.
+constexpr int kExecutes = 2000;
+const QString kLookupSql = QStringLiteral(
+    "SELECT ID FROM FILAS WHERE ID = :ID AND CANT <> :CANT AND PRECIO <> :PRECIO AND KILOS <> :KILOS "
+    "AND CODIGO <> :CODIGO AND NOMBRE <> :NOMBRE AND ALTA <> :ALTA AND CADUCIDAD IS NOT NULL");
+
+void runLookups(benchmark::State& state, bool varyTypes) {
+    fb::Attachment att = TestDb::connect(database());
+    fb::Transaction tr(att);
+    fb::Statement st(tr, kLookupSql);
+    const QDateTime alta(QDate(1999, 1, 1), QTime(0, 0));
+    int found = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < kExecutes; ++i) {
+            // The quantity travels as a number, or as text on every other run when the types vary.
+            const QVariant cant = varyTypes && i % 2 ? QVariant(QStringLiteral("-1")) : QVariant(-1);
+            st.execute(tr, {i, cant, -1.5, -2.5, QStringLiteral("X"), QStringLiteral("Y"), alta});
+            found += st.fetch();
+            st.close();
+        }
+    }
+    benchmark::DoNotOptimize(found);
+    tr.commit();
+    state.counters["executes"] = kExecutes;
+}
+
+void BM_ExecuteSameTypes(benchmark::State& state) {
+    runLookups(state, false);
+}
+
+void BM_ExecuteVaryingTypes(benchmark::State& state) {
+    runLookups(state, true);
+}
+
 // Collects the mean time per iteration of each benchmark for the ratios.
 class Collector : public benchmark::ConsoleReporter {
 public:
@@ -163,21 +200,14 @@ public:
 } // namespace
 
 // Medians of several repetitions: single runs on a shared two-core machine vary by a third.
-BENCHMARK(BM_RawClient)
-    ->Unit(benchmark::kMillisecond)
-    ->MinTime(1.0)
-    ->Repetitions(7)
-    ->ReportAggregatesOnly(true);
-BENCHMARK(BM_IBQueryOpenWalkRead)
-    ->Unit(benchmark::kMillisecond)
-    ->MinTime(1.0)
-    ->Repetitions(7)
-    ->ReportAggregatesOnly(true);
-BENCHMARK(BM_IBQueryOpenWalk)
-    ->Unit(benchmark::kMillisecond)
-    ->MinTime(1.0)
-    ->Repetitions(7)
-    ->ReportAggregatesOnly(true);
+void medians(benchmark::internal::Benchmark* b) {
+    b->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(7)->ReportAggregatesOnly(true);
+}
+BENCHMARK(BM_RawClient)->Apply(medians);
+BENCHMARK(BM_IBQueryOpenWalkRead)->Apply(medians);
+BENCHMARK(BM_IBQueryOpenWalk)->Apply(medians);
+BENCHMARK(BM_ExecuteSameTypes)->Apply(medians);
+BENCHMARK(BM_ExecuteVaryingTypes)->Apply(medians);
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
@@ -198,6 +228,9 @@ int main(int argc, char** argv) {
               << "heap held, dataset with all rows:      " << memory()["dataset"] / 1e6 << " MB\n"
               << "memory ratio dataset / raw:            "
               << (memory()["raw"] > 0 ? memory()["dataset"] / memory()["raw"] : 0.0) << "\n";
+    const double same = t["BM_ExecuteSameTypes"], varying = t["BM_ExecuteVaryingTypes"];
+    std::cout << "ratio executes with changing / same parameter types: " << (same > 0 ? varying / same : 0.0)
+              << "\n";
     benchmark::Shutdown();
     return 0;
 }

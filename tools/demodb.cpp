@@ -154,7 +154,6 @@ void setPicture(fb::Transaction& tr, const QString& select, const QString& updat
 
 void setPictures(fb::Attachment& att) {
     fb::Transaction tr(att);
-    tr.start();
     setPicture(tr, QStringLiteral("SELECT IDEMPRESAS, NOMBRE FROM EMPRESAS"),
                QStringLiteral("UPDATE EMPRESAS SET LOGOTIPO = :LOGO WHERE IDEMPRESAS = :ID"), logo);
     setPicture(tr, QStringLiteral("SELECT IDARTICULOS, NOMBRE FROM ARTICULOS"),

@@ -402,7 +402,8 @@ void DataSet::post() {
     const bool inserting = state_ == DataSetState::Insert;
     checkRequiredFields();
     try {
-        internalPost(inserting, editBuffer_, inserting ? nullptr : &original_);
+        store([&] { internalPost(inserting, editBuffer_, inserting ? nullptr : &original_); },
+              &DataSet::doOnPostError);
     } catch (const RecordChanged&) {
         // The user's changes cannot be applied over someone else's: show the row as it is now.
         cancel();
@@ -471,7 +472,7 @@ void DataSet::remove() {
         modified_ = false;
     }
     if (records_.empty() || cur_ < 0) return; // a handler emptied the dataset
-    internalDelete(currentRecord());
+    store([&] { internalDelete(currentRecord()); }, &DataSet::doOnDeleteError);
     records_.erase(records_.begin() + cur_);
     ensureFetched(cur_);
     if (cur_ >= int(records_.size())) cur_ = int(records_.size()) - 1;
@@ -481,6 +482,26 @@ void DataSet::remove() {
     dataEvent(DataEvent::DataSetChanged);
     doAfterDelete();
     doAfterScroll();
+}
+
+void DataSet::store(const std::function<void()>& step, DataAction (DataSet::*onError)(std::exception_ptr)) {
+    for (;;) {
+        try {
+            step();
+            return;
+        } catch (const fb::Abort&) {
+            throw; // already the silent end the hook could ask for
+        } catch (...) {
+            switch ((this->*onError)(std::current_exception())) {
+            case DataAction::Retry:
+                continue;
+            case DataAction::Abort:
+                throw fb::Abort();
+            case DataAction::Fail:
+                throw;
+            }
+        }
+    }
 }
 
 void DataSet::refresh() {
@@ -653,5 +674,13 @@ DB_STEP(doAfterScroll, afterScroll)
 DB_STEP(doOnNewRecord, onNewRecord)
 DB_STEP(doOnCalcFields, onCalcFields)
 #undef DB_STEP
+
+#define DB_ERROR_STEP(step, handler)                                                                         \
+    DataAction DataSet::step(std::exception_ptr error) {                                                     \
+        return handler ? handler(*this, error) : DataAction::Fail;                                           \
+    }
+DB_ERROR_STEP(doOnPostError, onPostError)
+DB_ERROR_STEP(doOnDeleteError, onDeleteError)
+#undef DB_ERROR_STEP
 
 } // namespace db

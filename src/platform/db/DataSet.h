@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QString>
 #include <QVariant>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -32,6 +33,10 @@ struct LocateOptions {
     bool partialKey = false;
 };
 
+// What a failed post or delete does next, as the error hook decides: report the error, end silently
+// (fb::Abort), or try the same step again (the hook removed the cause, say the other user committed).
+enum class DataAction { Fail, Abort, Retry };
+
 // Field definition used to create the fields of a dataset before it opens.
 struct FieldDef {
     QString name;
@@ -48,6 +53,7 @@ class DataSet : public QObject {
     Q_OBJECT
 public:
     using Handler = std::function<void(DataSet&)>;
+    using ErrorHandler = std::function<DataAction(DataSet&, std::exception_ptr)>;
 
     explicit DataSet(QObject* parent = nullptr);
     ~DataSet() override;
@@ -128,6 +134,8 @@ public:
     Handler beforeOpen, afterOpen, beforeClose, afterClose, beforeInsert, afterInsert, beforeEdit, afterEdit,
         beforePost, afterPost, beforeCancel, afterCancel, beforeDelete, afterDelete, beforeScroll,
         afterScroll, onNewRecord, onCalcFields;
+    // Called when storing the record or deleting it fails; without one the error is reported (Fail).
+    ErrorHandler onPostError, onDeleteError;
 
     // Used by Field
     QVariant fieldValue(const Field& f) const;
@@ -157,6 +165,8 @@ protected:
     virtual void doAfterScroll();
     virtual void doOnNewRecord();
     virtual void doOnCalcFields();
+    virtual DataAction doOnPostError(std::exception_ptr error);
+    virtual DataAction doOnDeleteError(std::exception_ptr error);
 
     // Storage steps implemented by each kind of dataset.
     virtual void internalOpen() = 0;           // create fields, start fetching
@@ -200,6 +210,8 @@ protected:
 
 private:
     void moveTo(int index, bool runScrollEvents = true);
+    // Runs a storage step again for as long as the error step asks for it.
+    void store(const std::function<void()>& step, DataAction (DataSet::*onError)(std::exception_ptr));
     void beginInsert(bool appendAtEnd);
     bool matches(const Record& rec, const std::vector<Field*>& fs, const QVariantList& vals, LocateOptions o);
     QVariant valueIn(const Field& f, const Record& rec) const;

@@ -92,7 +92,6 @@ void Attachment::dropDatabase() {
 
 void Attachment::executeImmediate(const QString& sql) {
     Transaction tr(*this);
-    tr.start();
     guard([&] {
         Status st;
         const QByteArray text = toConnection(sql);

@@ -7,6 +7,7 @@
 namespace fb {
 
 QByteArray readBlob(Transaction& tr, const ISC_QUAD& id) {
+    tr.checkActive();
     return guard([&] {
         Status st;
         ISC_QUAD bid = id;
@@ -26,6 +27,7 @@ QByteArray readBlob(Transaction& tr, const ISC_QUAD& id) {
 }
 
 ISC_QUAD writeBlob(Transaction& tr, const QByteArray& data) {
+    tr.checkActive();
     return guard([&] {
         Status st;
         ISC_QUAD id{};

@@ -6,6 +6,10 @@
 #include <ibase.h>
 
 namespace fb {
+namespace {
+// A bound for a broken client that would always report a full buffer.
+constexpr size_t kMaxStatusText = size_t(1) << 24;
+} // namespace
 
 Error::Error(const QString& message, long code, const QString& sqlState)
     : std::runtime_error(message.toStdString()), message_(message), code_(code), sqlState_(sqlState) {
@@ -18,8 +22,13 @@ bool Error::hasCode(long code) const {
 
 Error errorFromStatus(Firebird::IStatus* status) {
     const ISC_STATUS* v = status->getErrors();
-    char text[2048];
-    util()->formatStatus(text, sizeof text, status);
+    // The client only says how much it wrote, so a full buffer may be a cut message: grow and format again.
+    // A message that fills the buffer exactly also comes without its terminating zero.
+    std::vector<char> text(2048);
+    unsigned written = 0;
+    while ((written = util()->formatStatus(text.data(), unsigned(text.size()), status)) >= text.size() &&
+           text.size() < kMaxStatusText)
+        text.resize(text.size() * 2);
     char state[6] = {0};
     fb_sqlstate(state, v);
 
@@ -35,7 +44,8 @@ Error errorFromStatus(Firebird::IStatus* status) {
             ++p;
         }
     }
-    Error e(QString::fromLatin1(text).trimmed(), codes.empty() ? 0 : codes.front(), sqlState);
+    Error e(QString::fromLatin1(text.data(), qsizetype(std::min<size_t>(written, text.size()))).trimmed(),
+            codes.empty() ? 0 : codes.front(), sqlState);
     e.codes_ = std::move(codes);
     return e;
 }

@@ -141,7 +141,7 @@ Statement::Statement(Transaction& tr, const QString& sql, bool parseParams) : sq
         text = p.sql;
         names_ = p.names;
     }
-    if (!tr.isActive()) tr.start();
+    tr.checkActive();
     guard([&] {
         const QByteArray bytes = toConnection(text);
         stmt_.reset(tr.attachment().handle()->prepare(&status_, tr.handle(), 0, bytes.constData(), 1,
@@ -176,9 +176,8 @@ bool Statement::isProcedureCall() const {
     return type_ == isc_info_sql_stmt_exec_procedure;
 }
 
-void Statement::buildInput(const std::vector<QVariant>& params, Ref<Firebird::IMessageMetadata>& meta,
-                           QByteArray& buf) {
-    if (inputs_.empty()) return;
+unsigned char* Statement::bindInput(const std::vector<QVariant>& params) {
+    if (inputs_.empty()) return nullptr;
     if (params.size() < inputs_.size())
         throwError(
             QStringLiteral("Statement expects %1 parameters, got %2").arg(inputs_.size()).arg(params.size()));
@@ -186,68 +185,97 @@ void Statement::buildInput(const std::vector<QVariant>& params, Ref<Firebird::IM
     wires.reserve(inputs_.size());
     for (size_t i = 0; i < inputs_.size(); ++i)
         wires.push_back(toWire(inputs_[i], params[i], *tr_));
-    guard([&] {
-        Ref<Firebird::IMetadataBuilder> b(inMeta_->getBuilder(&status_));
-        for (unsigned i = 0; i < wires.size(); ++i) {
+
+    // A NULL travels in any slot; a text in any text slot with room for it.
+    const auto fits = [](const InputSlot& s, const Wire& w) {
+        if (w.null) return true;
+        return s.type == w.type && s.subType == w.subType && s.scale == w.scale && s.charSet == w.charSet &&
+               (w.type == SQL_VARYING ? w.length <= s.length : w.length == s.length);
+    };
+    bool reuse = bool(inLayout_) && inSlots_.size() == wires.size();
+    for (size_t i = 0; reuse && i < wires.size(); ++i)
+        reuse = fits(inSlots_[i], wires[i]);
+    if (!reuse) {
+        std::vector<InputSlot> shape(wires.size());
+        for (size_t i = 0; i < wires.size(); ++i) {
             const Wire& w = wires[i];
-            b->setType(&status_, i, w.type | 1);
-            b->setSubType(&status_, i, w.subType);
-            b->setLength(&status_, i, w.length);
-            b->setScale(&status_, i, w.scale);
-            b->setCharSet(&status_, i, w.charSet);
+            InputSlot& s = shape[i];
+            s = InputSlot{w.type, w.subType, w.length, w.scale, w.charSet, 0, 0};
+            // Room for the column's own size, so that texts of other lengths keep this layout.
+            if (w.type == SQL_VARYING && isTextColumn(inputs_[i]))
+                s.length = std::max(s.length, inputs_[i].length);
         }
-        meta.reset(b->getMetadata(&status_));
-        buf = QByteArray(int(meta->getMessageLength(&status_)), '\0');
-        auto* m = reinterpret_cast<unsigned char*>(buf.data());
-        for (unsigned i = 0; i < wires.size(); ++i) {
-            const Wire& w = wires[i];
-            unsigned char* p = m + meta->getOffset(&status_, i);
-            store<short>(m + meta->getNullOffset(&status_, i), w.null ? -1 : 0);
-            if (w.null) continue;
-            switch (w.type) {
-            case SQL_VARYING:
-                store<unsigned short>(p, static_cast<unsigned short>(w.text.size()));
-                std::memcpy(p + 2, w.text.constData(), size_t(w.text.size()));
-                break;
-            case SQL_INT64:
-                store<qint64>(p, w.i);
-                break;
-            case SQL_DOUBLE:
-                store<double>(p, w.d);
-                break;
-            case SQL_TIMESTAMP:
-                store<ISC_TIMESTAMP>(p, w.ts);
-                break;
-            case SQL_TYPE_TIME:
-                store<ISC_TIME>(p, w.time);
-                break;
-            case SQL_BOOLEAN:
-                *p = w.b ? 1 : 0;
-                break;
-            case SQL_BLOB:
-                store<ISC_QUAD>(p, w.blob);
-                break;
-            default:
-                break;
+        // Built aside and kept only whole: a failure half-way must not pair a new layout with old offsets.
+        Ref<Firebird::IMessageMetadata> layout;
+        std::vector<unsigned char> buf;
+        guard([&] {
+            Ref<Firebird::IMetadataBuilder> b(inMeta_->getBuilder(&status_));
+            for (unsigned i = 0; i < shape.size(); ++i) {
+                b->setType(&status_, i, shape[i].type | 1);
+                b->setSubType(&status_, i, shape[i].subType);
+                b->setLength(&status_, i, shape[i].length);
+                b->setScale(&status_, i, shape[i].scale);
+                b->setCharSet(&status_, i, shape[i].charSet);
             }
+            layout.reset(b->getMetadata(&status_));
+            for (unsigned i = 0; i < shape.size(); ++i) {
+                shape[i].offset = layout->getOffset(&status_, i);
+                shape[i].nullOffset = layout->getNullOffset(&status_, i);
+            }
+            buf.assign(layout->getMessageLength(&status_), 0);
+        });
+        inLayout_ = std::move(layout);
+        inSlots_ = std::move(shape);
+        inBuf_ = std::move(buf);
+    }
+
+    unsigned char* m = inBuf_.data();
+    for (size_t i = 0; i < wires.size(); ++i) {
+        const Wire& w = wires[i];
+        unsigned char* p = m + inSlots_[i].offset;
+        store<short>(m + inSlots_[i].nullOffset, w.null ? -1 : 0);
+        if (w.null) continue;
+        switch (w.type) {
+        case SQL_VARYING:
+            store<unsigned short>(p, static_cast<unsigned short>(w.text.size()));
+            std::memcpy(p + 2, w.text.constData(), size_t(w.text.size()));
+            break;
+        case SQL_INT64:
+            store<qint64>(p, w.i);
+            break;
+        case SQL_DOUBLE:
+            store<double>(p, w.d);
+            break;
+        case SQL_TIMESTAMP:
+            store<ISC_TIMESTAMP>(p, w.ts);
+            break;
+        case SQL_TYPE_TIME:
+            store<ISC_TIME>(p, w.time);
+            break;
+        case SQL_BOOLEAN:
+            *p = w.b ? 1 : 0;
+            break;
+        case SQL_BLOB:
+            store<ISC_QUAD>(p, w.blob);
+            break;
+        default:
+            break;
         }
-    });
+    }
+    return m;
 }
 
 void Statement::execute(Transaction& tr, const std::vector<QVariant>& params) {
     close();
-    if (!tr.isActive()) tr.start();
+    tr.checkActive();
     tr_ = &tr;
-    Ref<Firebird::IMessageMetadata> meta;
-    QByteArray in;
-    buildInput(params, meta, in);
-    auto* inBuf = in.isEmpty() ? nullptr : reinterpret_cast<unsigned char*>(in.data());
+    unsigned char* inBuf = bindInput(params);
+    Firebird::IMessageMetadata* meta = inBuf ? inLayout_.get() : nullptr;
     guard([&] {
         if (isSelect()) {
-            cursor_.reset(stmt_->openCursor(&status_, tr.handle(), meta.get(), inBuf, outMeta_.get(), 0));
+            cursor_.reset(stmt_->openCursor(&status_, tr.handle(), meta, inBuf, outMeta_.get(), 0));
         } else {
-            stmt_->execute(&status_, tr.handle(), meta.get(), inBuf,
-                           outputs_.empty() ? nullptr : outMeta_.get(),
+            stmt_->execute(&status_, tr.handle(), meta, inBuf, outputs_.empty() ? nullptr : outMeta_.get(),
                            outputs_.empty() ? nullptr : out_.get());
         }
     });

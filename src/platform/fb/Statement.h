@@ -48,14 +48,27 @@ public:
     Transaction* transaction() const { return tr_; }
 
 private:
-    void buildInput(const std::vector<QVariant>& params, Ref<Firebird::IMessageMetadata>& meta,
-                    QByteArray& buf);
+    // One input of the message: how it travels and where it sits.
+    struct InputSlot {
+        unsigned type = 0;
+        int subType = 0;
+        unsigned length = 0; // for texts the room, at least the longest text sent so far
+        int scale = 0;
+        unsigned charSet = 0;
+        unsigned offset = 0, nullOffset = 0;
+    };
+    // Fills the input message for params; returns null for a statement without inputs.
+    unsigned char* bindInput(const std::vector<QVariant>& params);
 
     QString sql_;
     QStringList names_;
     Ref<Firebird::IStatement> stmt_;
     Ref<Firebird::IResultSet> cursor_;
     Ref<Firebird::IMessageMetadata> inMeta_, outMeta_;
+    // The input layout built for the last values; kept while the next values travel the same way.
+    Ref<Firebird::IMessageMetadata> inLayout_;
+    std::vector<InputSlot> inSlots_;
+    std::vector<unsigned char> inBuf_;
     std::vector<Column> inputs_, outputs_;
     std::unique_ptr<unsigned char[]> out_;
     unsigned outLength_ = 0;

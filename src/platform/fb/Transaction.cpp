@@ -7,6 +7,10 @@
 
 namespace fb {
 
+Transaction::Transaction(Attachment& att) : att_(&att) {
+    start();
+}
+
 Transaction::~Transaction() {
     if (!tr_) return;
     try {
@@ -32,6 +36,10 @@ void Transaction::start() {
         tpb->insertTag(&st, isc_tpb_nowait);
         tr_.reset(att_->handle()->startTransaction(&st, tpb->getBufferLength(&st), tpb->getBuffer(&st)));
     });
+}
+
+void Transaction::checkActive() const {
+    if (!tr_) throwError(QStringLiteral("Transaction is not active"));
 }
 
 void Transaction::commit() {

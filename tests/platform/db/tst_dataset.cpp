@@ -287,6 +287,103 @@ private slots:
         dbs.cancel();
     }
 
+    // Another user holds the row (updated, not committed) while this dataset stores or deletes it: the error
+    // hook sees the conflict, and what it answers decides the outcome. No hook reports the error as before.
+    void errorHooksDecideAfterALock_data() {
+        QTest::addColumn<bool>("deleting");
+        QTest::addColumn<int>("answer"); // a DataAction, or -1 for no hook
+        for (bool deleting : {false, true}) {
+            const QByteArray op = deleting ? "delete, " : "post, ";
+            QTest::newRow(op + "no hook") << deleting << -1;
+            QTest::newRow(op + "fail") << deleting << int(DataAction::Fail);
+            QTest::newRow(op + "abort") << deleting << int(DataAction::Abort);
+            QTest::newRow(op + "retry after the other user commits") << deleting << int(DataAction::Retry);
+        }
+    }
+    void errorHooksDecideAfterALock() {
+        QFETCH(bool, deleting);
+        QFETCH(int, answer);
+        const QString path = testDb.fresh();
+        Conn c(path);
+        IBDataSet ds;
+        setupArt(ds, c);
+        ds.open();
+        fb::Attachment otra = TestDb::connect(path);
+        fb::Transaction bloqueo(otra);
+        fb::Statement(bloqueo, QStringLiteral("UPDATE ART SET CANT = CANT WHERE ID = 1")).execute(bloqueo);
+
+        int calls = 0;
+        bool sawConflict = false;
+        DataSet* told = nullptr;
+        const DataSet::ErrorHandler hook = [&](DataSet& d, std::exception_ptr e) {
+            ++calls;
+            told = &d;
+            try {
+                std::rethrow_exception(e);
+            } catch (const fb::LockConflict&) {
+                sawConflict = true;
+            } catch (...) {
+            }
+            if (DataAction(answer) == DataAction::Retry) bloqueo.commit();
+            return DataAction(answer);
+        };
+        if (answer >= 0) (deleting ? ds.onDeleteError : ds.onPostError) = hook;
+
+        const auto act = [&] {
+            if (deleting) {
+                ds.remove();
+            } else {
+                ds.edit();
+                ds.fieldByName(QStringLiteral("CANT")).setAsInteger(9);
+                ds.post();
+            }
+        };
+        if (answer < 0 || DataAction(answer) == DataAction::Fail)
+            QVERIFY_THROWS_EXCEPTION(fb::LockConflict, act());
+        else if (DataAction(answer) == DataAction::Abort)
+            QVERIFY_THROWS_EXCEPTION(fb::Abort, act());
+        else
+            act();
+        QCOMPARE(calls, answer < 0 ? 0 : 1);
+        QCOMPARE(sawConflict, answer >= 0);
+        QCOMPARE(told, answer < 0 ? nullptr : static_cast<DataSet*>(&ds));
+        const bool stored = DataAction(answer) == DataAction::Retry;
+        // A refused post keeps what the user typed, whether the error was reported or ended silently.
+        if (!deleting) QCOMPARE(ds.state(), stored ? DataSetState::Browse : DataSetState::Edit);
+        if (ds.isEditing()) ds.cancel();
+        if (bloqueo.isActive()) bloqueo.rollback();
+        c.tr.commit();
+
+        if (deleting)
+            QCOMPARE(TestDb::committed(path, QStringLiteral("SELECT COUNT(*) FROM ART WHERE ID = 1")).toInt(),
+                     stored ? 0 : 1);
+        else
+            QCOMPARE(TestDb::committed(path, QStringLiteral("SELECT CANT FROM ART WHERE ID = 1")).toInt(),
+                     stored ? 9 : 3);
+    }
+
+    // A row changed elsewhere and refused at post is still cancelled and shown as it is now when the hook
+    // leaves the error to the caller.
+    void recordChangedThroughTheHook() {
+        const QString path = testDb.fresh();
+        DosUsuarios u(path);
+        int calls = 0;
+        u.db_.onPostError = [&](DataSet&, std::exception_ptr) {
+            ++calls;
+            return DataAction::Fail;
+        };
+        u.db_.edit();
+        u.da.edit();
+        u.da.fieldByName(QStringLiteral("CANT")).setAsInteger(7);
+        u.da.post();
+        u.a.tr.commitRetaining();
+        u.db_.fieldByName(QStringLiteral("PRECIO")).setAsFloat(1);
+        QVERIFY_THROWS_EXCEPTION(db::RecordChanged, u.db_.post());
+        QCOMPARE(calls, 1);
+        QCOMPARE(u.db_.state(), DataSetState::Browse);
+        QCOMPARE(u.db_.fieldByName(QStringLiteral("CANT")).asInteger(), 7);
+    }
+
     // Two users edit the same row at once; the second one's post would write back the first one's columns
     // from its copy. It is refused instead, the edit is cancelled and the record shows the row as it is now.
     void changedRowIsNotOverwritten_data() {

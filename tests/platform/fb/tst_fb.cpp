@@ -2,12 +2,15 @@
 // local files and, where a server listens, the same paths through localhost.
 #include "TestDb.h"
 #include "fb/Attachment.h"
+#include "fb/Client.h"
 #include "fb/Error.h"
 #include "fb/NamedParams.h"
 #include "fb/Statement.h"
 #include "fb/Transaction.h"
 
 #include <QtTest>
+#include <ibase.h>
+#include <memory>
 
 using namespace fb;
 
@@ -206,6 +209,96 @@ private slots:
         }
         ta.commit();
         tb.rollback();
+    }
+
+    // One prepared statement run again with values that travel differently each time (lengths, NULLs,
+    // numbers as text): the input layout it keeps between runs must never bend a value.
+    void reusedStatementFollowsEachValue_data() {
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QVariantList>("values");
+        QTest::addColumn<QVariantList>("expected");
+        const QString full(40, u'z');
+        QTest::newRow("text: lengths grow and shrink, NULL between")
+            << "V" << QVariantList{"a", "rather longer text", QVariant(), "x", full, 12}
+            << QVariantList{"a", "rather longer text", QVariant(), "x", full, "12"};
+        QTest::newRow("number: integer, double, texts growing, NULL")
+            << "D" << QVariantList{3, 2.5, "7", "-17.25", QVariant(), 4, -1.5}
+            << QVariantList{3.0, 2.5, 7.0, -17.25, QVariant(), 4.0, -1.5};
+        const QDateTime ts(QDate(2024, 2, 29), QTime(8, 15));
+        QTest::newRow("date: datetime, NULL, date")
+            << "TS" << QVariantList{ts, QVariant(), QDate(2023, 1, 2)}
+            << QVariantList{ts, QVariant(), QDateTime(QDate(2023, 1, 2), QTime(0, 0))};
+        const QString longText(5000, u'k');
+        QTest::newRow("text blob: short, NULL, long") << "BT" << QVariantList{"short", QVariant(), longText}
+                                                      << QVariantList{"short", QVariant(), longText};
+    }
+    void reusedStatementFollowsEachValue() {
+        QFETCH(QString, column);
+        QFETCH(QVariantList, values);
+        QFETCH(QVariantList, expected);
+        Attachment att = TestDb::connect(db.fresh());
+        Transaction tr(att);
+        Statement upd(tr, QStringLiteral("UPDATE T SET %1 = :VALUE WHERE ID = :ID").arg(column));
+        Statement sel(tr, QStringLiteral("SELECT %1 FROM T WHERE ID = :ID").arg(column));
+        for (int i = 0; i < values.size(); ++i) {
+            upd.execute(tr, {values[i], i % 3 + 1});
+            sel.execute(tr, {i % 3 + 1});
+            QVERIFY(sel.fetch());
+            QCOMPARE(sel.value(0), expected[i]);
+            sel.close();
+        }
+        tr.rollback();
+    }
+
+    // A statement does not start its caller's transaction: one that has ended is a clear error, never a
+    // call into the client with no transaction.
+    void endedTransactionIsAClearError() {
+        Attachment att = TestDb::connect(db.fresh());
+        Transaction tr(att);
+        QVERIFY(tr.isActive());
+        Statement(tr, QStringLiteral("UPDATE T SET BT = \"notes\" WHERE ID = 2")).execute(tr);
+        Statement st(tr, QStringLiteral("SELECT V, BT FROM T WHERE ID = :ID"));
+        st.execute(tr, {2});
+        QVERIFY(st.fetch());
+        tr.commit();
+        const auto notActive = [](const std::function<void()>& f) {
+            try {
+                f();
+            } catch (const Error& e) {
+                return e.message().contains(QStringLiteral("not active"));
+            }
+            return false;
+        };
+        QVERIFY(notActive([&] { st.value(1); })); // the blob of a row read before the commit
+        QVERIFY(notActive([&] { st.execute(tr, {1}); }));
+        QVERIFY(notActive([&] { Statement(tr, QStringLiteral("SELECT 1 FROM RDB$DATABASE")); }));
+        tr.start();
+        st.execute(tr, {2});
+        QVERIFY(st.fetch());
+        QCOMPARE(st.value(0).toString(), QStringLiteral("two"));
+        st.close();
+        tr.commit();
+    }
+
+    // A status longer than any fixed buffer (a long exception text under a deep call stack) reaches the
+    // user whole.
+    void longStatusTextArrivesWhole() {
+        const QList<QByteArray> lines{QByteArray(1500, 'a'), QByteArray(1500, 'b'), QByteArray(1500, 'c')};
+        std::vector<ISC_STATUS> vector;
+        for (const QByteArray& line : lines)
+            vector.insert(vector.end(), {isc_arg_gds, isc_random, isc_arg_string,
+                                         reinterpret_cast<ISC_STATUS>(line.constData())});
+        vector.push_back(isc_arg_end);
+        const auto dispose = [](Firebird::IStatus* s) { s->dispose(); };
+        std::unique_ptr<Firebird::IStatus, decltype(dispose)> status(master()->getStatus(), dispose);
+        status->setErrors(vector.data());
+        try {
+            throwStatus(status.get());
+        } catch (const Error& e) {
+            QCOMPARE(e.message(), QString::fromLatin1(lines.join("\n-")));
+            return;
+        }
+        QFAIL("expected an error");
     }
 
     void errorsCarryTextCodeAndState() {
