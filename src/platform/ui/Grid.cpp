@@ -1,340 +1,33 @@
 #include "Grid.h"
 
+#include "GridDelegate.h"
+#include "GridFooter.h"
+#include "GridHeader.h"
+#include "GridLayoutFile.h"
 #include "GridModel.h"
 #include "Notices.h"
 #include "db/DataSource.h"
-#include "sys/IniFile.h"
-#include "sys/Mask.h"
-#include "sys/Number.h"
 
 #include <QAbstractItemDelegate>
 #include <QApplication>
-#include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QMessageBox>
-#include <QMetaProperty>
-#include <QPainter>
 #include <QStyleOptionHeader>
-#include <QStyledItemDelegate>
 #include <QTimer>
 #include <algorithm>
-#include <qdrawutil.h>
 
 namespace ui {
-
-namespace {
-
-constexpr int kCellPadding = 4;
-const char* const kDefaultEditorProperty = "brisvaneGridLineEditor";
-const char* const kFilledProperty = "brisvaneGridEditorFilled";
-const char* const kBorrowedProperty = "brisvaneGridBorrowedControl";
-
-bool isDefaultEditor(const QWidget* w) {
-    return w && w->property(kDefaultEditorProperty).toBool();
-}
-
-} // namespace
-
-// ---------------------------------------------------------------------------------------------------------
-// Title row: the dialogs colour it, give it a font and several lines, and some use the titles as buttons.
-
-class GridHeader final : public QHeaderView {
-public:
-    explicit GridHeader(DataGrid& grid) : QHeaderView(Qt::Horizontal, &grid), grid_(grid) {
-        setSectionsClickable(true);
-        setHighlightSections(false);
-    }
-
-    QSize sizeHint() const override {
-        QSize s = QHeaderView::sizeHint();
-        const QFontMetrics fm(grid_.titleFont());
-        s.setHeight(std::max(1, grid_.titleLines()) * fm.lineSpacing() + 6);
-        return s;
-    }
-
-protected:
-    void paintSection(QPainter* p, const QRect& rect, int logicalIndex) const override {
-        if (!rect.isValid()) return;
-        p->save();
-        const QColor back =
-            grid_.titleColor().isValid() ? grid_.titleColor() : palette().color(QPalette::Button);
-        p->fillRect(rect, back);
-        p->setPen(palette().color(QPalette::Light));
-        p->drawLine(rect.topLeft(), rect.topRight());
-        p->drawLine(rect.topLeft(), rect.bottomLeft());
-        p->setPen(palette().color(QPalette::Dark));
-        p->drawLine(rect.topRight(), rect.bottomRight());
-        p->drawLine(rect.bottomLeft(), rect.bottomRight());
-        p->setFont(grid_.titleFont());
-        p->setPen(grid_.titleFontColor().isValid() ? grid_.titleFontColor()
-                                                   : palette().color(QPalette::ButtonText));
-        const QString text =
-            model() ? model()->headerData(logicalIndex, Qt::Horizontal).toString() : QString();
-        Qt::Alignment align = grid_.titleAlignment();
-        if (!(align & Qt::AlignVertical_Mask)) align |= Qt::AlignVCenter;
-        p->drawText(rect.adjusted(3, 1, -3, -1), int(align), text);
-        p->restore();
-    }
-
-private:
-    DataGrid& grid_;
-};
-
-// ---------------------------------------------------------------------------------------------------------
-// Footer row, under the rows and aligned with the columns; its texts are set by field name.
-
-class GridFooter final : public QWidget {
-public:
-    explicit GridFooter(DataGrid& grid) : QWidget(&grid), grid_(grid) { setAutoFillBackground(false); }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        const QColor back =
-            grid_.footerColor().isValid() ? grid_.footerColor() : palette().color(QPalette::Window);
-        p.fillRect(rect(), back);
-        const int dx = grid_.viewport()->geometry().x() - x();
-        QHeaderView* h = grid_.horizontalHeader();
-        for (int c = 0; c < grid_.shownColumnCount(); ++c) {
-            if (h->isSectionHidden(c)) continue;
-            const QRect r(dx + h->sectionViewportPosition(c), 0, h->sectionSize(c), height());
-            if (r.right() < 0 || r.left() > width()) continue;
-            if (grid_.testOption(GridOption::Footer3DCells))
-                qDrawShadePanel(&p, r, palette(), true, 1, nullptr);
-            else {
-                p.setPen(palette().color(QPalette::Mid));
-                p.drawRect(r.adjusted(0, 0, -1, -1));
-            }
-            const QString text = grid_.footerCellText(grid_.column(c).fieldName);
-            if (text.isEmpty()) continue;
-            db::Field* f = grid_.columnField(c);
-            const Qt::Alignment align = (f ? f->alignment : Qt::AlignLeft) | Qt::AlignVCenter;
-            p.setPen(palette().color(QPalette::WindowText));
-            p.drawText(r.adjusted(kCellPadding, 0, -kCellPadding, 0), int(align), text);
-        }
-    }
-
-private:
-    DataGrid& grid_;
-};
-
-// ---------------------------------------------------------------------------------------------------------
-// Cells: drawing (colours from the dialog, check boxes, expand button) and the in-place editors.
-
-class GridDelegate final : public QStyledItemDelegate {
-public:
-    explicit GridDelegate(DataGrid& grid) : QStyledItemDelegate(&grid), grid_(grid) {}
-
-    QPointer<QWidget> editor;
-    QString pendingError;
-
-    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-        const int row = index.row();
-        const int col = index.column();
-        const bool current = row == grid_.currentRow();
-        const bool shown = grid_.focusInside_ || grid_.testOption(GridOption::AlwaysShowSelection);
-        const bool highlight =
-            current && shown && (grid_.testOption(GridOption::RowSelect) || col == grid_.selectedIndex());
-
-        QFont font = grid_.font();
-        QColor back = grid_.alternatingRowColor().isValid() && row % 2 == 1
-                          ? grid_.alternatingRowColor()
-                          : grid_.palette().color(QPalette::Base);
-        QColor text = grid_.palette().color(QPalette::Text);
-        if (highlight) {
-            back = grid_.palette().color(QPalette::Highlight);
-            text = grid_.palette().color(QPalette::HighlightedText);
-        }
-        db::Field* f = grid_.columnField(col);
-        if (f && grid_.onCalcCellColors) {
-            try {
-                grid_.onCalcCellColors(grid_, *f, row, highlight, font, back, text);
-            } catch (...) {
-                // Painting cannot report errors; the cell keeps the grid's colours.
-            }
-        }
-
-        QRect cell = option.rect;
-        cell.setHeight(std::min(cell.height(), grid_.defaultRowHeight()));
-        p->save();
-        p->fillRect(option.rect, back);
-
-        QString checked;
-        if (grid_.isCheckBoxColumn(col, &checked)) {
-            const QString value = index.data(Qt::DisplayRole).toString().trimmed();
-            QStyleOptionButton box;
-            const int side = std::min(cell.height() - 4, 14);
-            box.rect = QRect(cell.center().x() - side / 2, cell.center().y() - side / 2, side, side);
-            box.state = QStyle::State_Enabled | (value == checked ? QStyle::State_On : QStyle::State_Off);
-            box.palette = grid_.palette();
-            grid_.style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &box, p, &grid_);
-            p->restore();
-            return;
-        }
-
-        QRect textRect = cell.adjusted(kCellPadding, 0, -kCellPadding, 0);
-        if (!grid_.expandField_.isEmpty() && f &&
-            f->fieldName().compare(grid_.expandField_, Qt::CaseInsensitive) == 0) {
-            const QRect button = grid_.expandButtonRect(cell);
-            textRect.setRight(button.left() - 2);
-            QStyleOptionButton b;
-            b.rect = button;
-            b.state = QStyle::State_Enabled | QStyle::State_Raised;
-            b.palette = grid_.palette();
-            grid_.style()->drawControl(QStyle::CE_PushButtonBevel, &b, p, &grid_);
-            p->setPen(grid_.palette().color(QPalette::ButtonText));
-            p->drawText(button, Qt::AlignCenter,
-                        row == grid_.expandedRow() ? QStringLiteral("-") : QStringLiteral("+"));
-        }
-        p->setFont(font);
-        p->setPen(text);
-        Qt::Alignment align = Qt::Alignment(index.data(Qt::TextAlignmentRole).toInt());
-        if (!(align & Qt::AlignHorizontal_Mask)) align |= Qt::AlignLeft;
-        const QString s = index.data(Qt::DisplayRole).toString();
-        if (grid_.testOption(GridOption::WordWrap) && cell.height() > 2 * p->fontMetrics().height())
-            p->drawText(textRect, int(align | Qt::TextWordWrap), s);
-        else
-            p->drawText(textRect, int(align | Qt::AlignVCenter),
-                        p->fontMetrics().elidedText(s, Qt::ElideRight, textRect.width()));
-        p->restore();
-    }
-
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&,
-                          const QModelIndex& index) const override {
-        db::Field* f = grid_.columnField(index.column());
-        if (!f) return nullptr;
-        QWidget* w = nullptr;
-        const auto factory = grid_.editors_.constFind(f->fieldName().toUpper());
-        if (factory != grid_.editors_.constEnd() && *factory) w = (*factory)(parent, *f);
-        if (!w) {
-            auto* line = new QLineEdit(parent);
-            line->setFrame(false);
-            line->setProperty(kDefaultEditorProperty, true);
-            line->setAlignment(f->alignment | Qt::AlignVCenter);
-            if (f->isText() && f->size() > 0) line->setMaxLength(f->size());
-            // The record goes into edit state with the first change, as the row's indicator then shows.
-            QObject::connect(line, &QLineEdit::textEdited, &grid_, [this] {
-                db::DataSet* ds = grid_.dataSet();
-                if (!ds || ds->isEditing()) return;
-                try {
-                    ds->edit();
-                } catch (...) {
-                    grid_.showException(std::current_exception());
-                }
-            });
-            w = line;
-        }
-        // Keys of composite editors arrive at their inner widgets.
-        for (QWidget* child : w->findChildren<QWidget*>())
-            child->installEventFilter(const_cast<GridDelegate*>(this));
-        const_cast<GridDelegate*>(this)->editor = w;
-        return w;
-    }
-
-    void setEditorData(QWidget* w, const QModelIndex& index) const override {
-        // Only once: the row's own changes (the edit state starting, calculated fields) must not undo typing.
-        if (w->property(kFilledProperty).toBool()) return;
-        w->setProperty(kFilledProperty, true);
-        db::Field* f = grid_.columnField(index.column());
-        if (!f) return;
-        if (auto* line = qobject_cast<QLineEdit*>(w); line && isDefaultEditor(w)) {
-            line->setText(f->text());
-            line->selectAll();
-            return;
-        }
-        const QMetaProperty user = w->metaObject()->userProperty();
-        if (!user.isValid()) return;
-        user.write(w, user.metaType().id() == QMetaType::QString ? QVariant(f->text()) : f->value());
-    }
-
-    void setModelData(QWidget* w, QAbstractItemModel*, const QModelIndex& index) const override {
-        QString error;
-        if (!write(w, index.column(), &error)) const_cast<GridDelegate*>(this)->pendingError = error;
-    }
-
-    // Writes the editor's value into its field; false with the field's message when refused.
-    bool write(QWidget* w, int column, QString* error) const {
-        if (isDefaultEditor(w))
-            return grid_.writeCell(column, static_cast<QLineEdit*>(w)->text(), true, error);
-        const QMetaProperty user = w->metaObject()->userProperty();
-        if (!user.isValid()) return true; // a data-aware editor has written its field already
-        const QVariant v = user.read(w);
-        return grid_.writeCell(column, v, v.typeId() == QMetaType::QString, error);
-    }
-
-    void destroyEditor(QWidget* w, const QModelIndex& index) const override {
-        // A control of the form only goes back into hiding; the form owns it.
-        if (w->property(kBorrowedProperty).toBool()) {
-            for (QWidget* child : w->findChildren<QWidget*>())
-                child->removeEventFilter(const_cast<GridDelegate*>(this));
-            w->hide();
-            return;
-        }
-        QStyledItemDelegate::destroyEditor(w, index);
-    }
-
-    void updateEditorGeometry(QWidget* w, const QStyleOptionViewItem& option,
-                              const QModelIndex&) const override {
-        QRect r = option.rect;
-        r.setHeight(std::min(r.height(), grid_.defaultRowHeight()));
-        w->setGeometry(r);
-    }
-
-protected:
-    bool eventFilter(QObject* object, QEvent* event) override {
-        auto* w = qobject_cast<QWidget*>(object);
-        QWidget* top = w;
-        while (top && top->parentWidget() && top->parentWidget() != grid_.viewport())
-            top = top->parentWidget();
-        if (event->type() == QEvent::KeyPress && top) {
-            auto* key = static_cast<QKeyEvent*>(event);
-            if (grid_.editorKey(*key, isDefaultEditor(top))) return true;
-            // A typed character passes the grid's key-press step; a changed character is typed instead.
-            const QString typed = key->text();
-            if (!typed.isEmpty() && typed.at(0).isPrint() &&
-                !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
-                QString replaced = typed;
-                grid_.keyPress(replaced);
-                if (replaced.isEmpty()) return true;
-                if (replaced != typed) {
-                    QKeyEvent again(QEvent::KeyPress, replaced.at(0).unicode(), key->modifiers(), replaced);
-                    object->removeEventFilter(this);
-                    QCoreApplication::sendEvent(object, &again);
-                    object->installEventFilter(this);
-                    return true;
-                }
-            }
-        }
-        if (w != top) return false; // inner widgets: keys only
-        if (event->type() == QEvent::FocusOut) {
-            // A message box or another window taking the focus for a while does not end the edit.
-            QWidget* now = QApplication::focusWidget();
-            const auto reason = static_cast<QFocusEvent*>(event)->reason();
-            if (!now || now->window() != grid_.window() || reason == Qt::ActiveWindowFocusReason ||
-                reason == Qt::PopupFocusReason)
-                return false;
-        }
-        return QStyledItemDelegate::eventFilter(object, event);
-    }
-
-private:
-    DataGrid& grid_;
-};
-
-// ---------------------------------------------------------------------------------------------------------
 
 DataGrid::DataGrid(QWidget* parent) : QTableView(parent) {
     options_ = GridOption::Editing | GridOption::Titles | GridOption::Indicator | GridOption::ColumnResize |
                GridOption::ColLines | GridOption::RowLines | GridOption::Tabs | GridOption::ConfirmDelete |
                GridOption::CancelOnExit | GridOption::AllowInsert | GridOption::AllowDelete;
-    titleFont_ = font();
     footer_ = new GridFooter(*this);
     footer_->hide();
     model_ = new GridModel(*this);
     delegate_ = new GridDelegate(*this);
-    header_ = new GridHeader(*this);
+    header_ = new GridHeader(this);
     setHorizontalHeader(header_);
     setModel(model_);
     setItemDelegate(delegate_);
@@ -355,23 +48,21 @@ DataGrid::DataGrid(QWidget* parent) : QTableView(parent) {
         if (!titleButtons_ || !onTitleButtonClick || section < 0 || section >= shownColumnCount()) return;
         onTitleButtonClick(*this, column(section).fieldName);
     });
-    connect(header_, &QHeaderView::sectionResized, this, [this](int section, int, int size) {
-        footer_->update();
-        if (applyingWidths_ || section < 0 || section >= shownColumnCount()) return;
-        // The user's widths become part of the column list, which is what layouts save.
-        GridColumn& c = columns_[size_t(section)];
-        c.width = std::max(1, int(double(size - kCellPadding) / charWidth() + 0.5));
-        if (section < selected_.size() && GridColumn::parse(selected_[section]).fieldName == c.fieldName) {
-            QStringList parts = selected_[section].split(u'\t');
-            while (parts.size() < 2)
-                parts << QString();
-            parts[1] = QString::number(c.width);
-            selected_[section] = parts.join(u'\t');
-        }
-        placeExpandChild();
-    });
+    connect(header_, &QHeaderView::sectionResized, this,
+            [this](int section, int, int size) { onSectionResized(section, size); });
     connect(qApp, &QApplication::focusChanged, this, &DataGrid::onFocusChanged);
     applyLook();
+}
+
+void DataGrid::onSectionResized(int section, int size) {
+    footer_->update();
+    if (applyingWidths_ || section < 0 || section >= shownColumnCount()) return;
+    // The user's widths become part of the column list, which is what layouts save.
+    GridColumn& c = columns_[size_t(section)];
+    c.width = GridColumn::widthInChars(size, charWidth());
+    if (section < selected_.size() && GridColumn::parse(selected_[section]).fieldName == c.fieldName)
+        GridColumn::setEntryWidth(selected_[section], c.width);
+    placeExpandChild();
 }
 
 DataGrid::~DataGrid() {
@@ -409,11 +100,8 @@ void DataGrid::setSelected(const QStringList& entries) {
 void DataGrid::applySelected() {
     listFromFields_ = false;
     if (isEditorOpen()) cancelEdit();
-    columns_.clear();
-    for (const QString& e : std::as_const(selected_))
-        columns_.push_back(GridColumn::parse(e));
-    for (auto it = footerTexts_.begin(); it != footerTexts_.end();)
-        it = columnByName(it.key()) < 0 ? footerTexts_.erase(it) : std::next(it);
+    columns_ = GridColumn::parseList(selected_);
+    footer_->keepTexts([this](const QString& fieldName) { return columnByName(fieldName) >= 0; });
     model_->columnsChanged();
     currentColumn_ = std::clamp(currentColumn_, 0, std::max(0, shownColumnCount() - 1));
     collapse();
@@ -426,22 +114,13 @@ void DataGrid::buildDefaultList() {
     db::DataSet* ds = dataSet();
     selected_.clear();
     if (!ds) return;
-    for (int i = 0; i < ds->fieldCount(); ++i) {
-        const db::Field& f = ds->field(i);
-        if (!f.visible) continue;
-        GridColumn c;
-        c.fieldName = f.fieldName();
-        c.width =
-            f.displayWidth > 0 ? f.displayWidth : (f.isText() && f.size() > 0 ? std::min(f.size(), 30) : 10);
-        c.title = f.displayLabel();
-        c.readOnly = f.readOnly;
-        selected_ << c.entry();
-    }
+    for (int i = 0; i < ds->fieldCount(); ++i)
+        if (const db::Field& f = ds->field(i); f.visible) selected_ << GridColumn::fromField(f).entry();
 }
 
 int DataGrid::columnByName(const QString& fieldName) const {
     for (size_t i = 0; i < columns_.size(); ++i)
-        if (columns_[i].fieldName.compare(fieldName, Qt::CaseInsensitive) == 0) return int(i);
+        if (columns_[i].isField(fieldName)) return int(i);
     return -1;
 }
 
@@ -482,23 +161,11 @@ bool DataGrid::isCheckBoxColumn(int index, QString* checkedValue, QString* unche
 // ---- editing --------------------------------------------------------------------------------------------
 
 void DataGrid::setColumnEditor(const QString& fieldName, EditorFactory factory) {
-    editors_.insert(fieldName.toUpper(), std::move(factory));
+    delegate_->setEditorFactory(fieldName, std::move(factory));
 }
 
 void DataGrid::setColumnControl(const QString& fieldName, QWidget* control) {
-    if (!control) {
-        editors_.remove(fieldName.toUpper());
-        return;
-    }
-    control->hide();
-    control->setProperty(kBorrowedProperty, true);
-    QPointer<QWidget> guard(control);
-    setColumnEditor(fieldName, [guard](QWidget* parent, db::Field&) -> QWidget* {
-        if (!guard) return nullptr;
-        if (guard->parentWidget() != parent) guard->setParent(parent);
-        guard->setProperty(kFilledProperty, false);
-        return guard.data();
-    });
+    delegate_->borrowControl(fieldName, control);
 }
 
 bool DataGrid::cellEditable(int columnIndex) const {
@@ -510,7 +177,7 @@ bool DataGrid::cellEditable(int columnIndex) const {
 }
 
 bool DataGrid::isEditorOpen() const {
-    return delegate_->editor != nullptr;
+    return delegate_->editor() != nullptr;
 }
 
 void DataGrid::startEdit(const QString& typedText) {
@@ -519,60 +186,43 @@ void DataGrid::startEdit(const QString& typedText) {
     if (!idx.isValid()) return;
     if (currentIndex() != idx) selectionModel()->setCurrentIndex(idx, QItemSelectionModel::NoUpdate);
     edit(idx);
-    QWidget* w = delegate_->editor;
+    QWidget* w = delegate_->editor();
     if (!w) return;
     w->setFocus();
-    if (typedText.isEmpty()) return;
-    if (auto* line = qobject_cast<QLineEdit*>(w); line && isDefaultEditor(w)) {
-        line->setText(QString());
-        line->insert(typedText);
-        emit line->textEdited(line->text());
-        return;
-    }
-    // Other editors take the character as if it had been typed into them.
-    QWidget* target = QApplication::focusWidget() && w->isAncestorOf(QApplication::focusWidget())
-                          ? QApplication::focusWidget()
-                          : w;
-    if (auto* line = qobject_cast<QLineEdit*>(target)) line->selectAll();
-    QKeyEvent typed(QEvent::KeyPress, typedText.at(0).unicode(), Qt::NoModifier, typedText);
-    target->removeEventFilter(delegate_);
-    QCoreApplication::sendEvent(target, &typed);
-    if (target != w) target->installEventFilter(delegate_);
+    if (!typedText.isEmpty()) delegate_->typeInto(w, typedText);
 }
 
 bool DataGrid::commitEdit() {
-    QWidget* w = delegate_->editor;
+    QWidget* w = delegate_->editor();
     if (!w) return true;
     QString error;
     if (!delegate_->write(w, currentColumn_, &error)) {
         showError(error);
-        if (delegate_->editor) delegate_->editor->setFocus();
+        if (QWidget* still = delegate_->editor()) still->setFocus();
         return false;
     }
     committing_ = true;
     QTableView::closeEditor(w, QAbstractItemDelegate::NoHint);
     committing_ = false;
-    delegate_->editor = nullptr;
+    delegate_->forgetEditor();
     return true;
 }
 
 void DataGrid::cancelEdit() {
-    QWidget* w = delegate_->editor;
+    QWidget* w = delegate_->editor();
     if (!w) return;
     committing_ = true;
     QTableView::closeEditor(w, QAbstractItemDelegate::RevertModelCache);
     committing_ = false;
-    delegate_->editor = nullptr;
+    delegate_->forgetEditor();
 }
 
 void DataGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
     // Editors close themselves on focus loss; the text was written by commitData just before.
     QTableView::closeEditor(editor, committing_ ? hint : QAbstractItemDelegate::NoHint);
-    if (delegate_->editor == editor) delegate_->editor = nullptr;
-    if (!delegate_->pendingError.isEmpty()) {
-        const QString error = std::exchange(delegate_->pendingError, QString());
+    if (delegate_->editor() == editor) delegate_->forgetEditor();
+    if (const QString error = delegate_->takePendingError(); !error.isEmpty())
         QTimer::singleShot(0, this, [this, error] { showError(error); });
-    }
 }
 
 bool DataGrid::writeCell(int columnIndex, const QVariant& value, bool asText, QString* error) {
@@ -649,27 +299,20 @@ void DataGrid::placeExpandChild() {
     expandChild_->setGeometry(0, y + defaultRowHeight(), viewport()->width(), std::max(0, h));
 }
 
-QRect DataGrid::expandButtonRect(const QRect& cell) const {
-    const int side = std::max(8, cell.height() - 4);
-    return QRect(cell.right() - side - 1, cell.top() + (cell.height() - side) / 2, side, side);
-}
-
 // ---- footer
 // ------------------------------------------------------------------------------------------------
 
 void DataGrid::setFooterCellText(const QString& fieldName, const QString& text) {
     if (columnByName(fieldName) < 0) return;
-    footerTexts_.insert(fieldName.toUpper(), text);
-    footer_->update();
+    footer_->setText(fieldName, text);
 }
 
 QString DataGrid::footerCellText(const QString& fieldName) const {
-    return footerTexts_.value(fieldName.toUpper());
+    return footer_->text(fieldName);
 }
 
 void DataGrid::clearFooter() {
-    footerTexts_.clear();
-    footer_->update();
+    footer_->clear();
 }
 
 void DataGrid::updateFooter() {
@@ -712,29 +355,46 @@ void DataGrid::setRowHeightPercent(int percent) {
     applyLook();
 }
 
+int DataGrid::titleLines() const {
+    return header_->lines();
+}
+
 void DataGrid::setTitleLines(int lines) {
-    titleLines_ = std::max(1, lines);
+    header_->setLines(lines);
     applyLook();
+}
+
+QColor DataGrid::titleColor() const {
+    return header_->color();
 }
 
 void DataGrid::setTitleColor(const QColor& c) {
-    titleColor_ = c;
-    header_->viewport()->update();
+    header_->setColor(c);
+}
+
+QFont DataGrid::titleFont() const {
+    return header_->titleFont();
 }
 
 void DataGrid::setTitleFont(const QFont& f) {
-    titleFont_ = f;
+    header_->setTitleFont(f);
     applyLook();
 }
 
+QColor DataGrid::titleFontColor() const {
+    return header_->fontColor();
+}
+
 void DataGrid::setTitleFontColor(const QColor& c) {
-    titleFontColor_ = c;
-    header_->viewport()->update();
+    header_->setFontColor(c);
+}
+
+Qt::Alignment DataGrid::titleAlignment() const {
+    return header_->alignment();
 }
 
 void DataGrid::setTitleAlignment(Qt::Alignment a) {
-    titleAlignment_ = a;
-    header_->viewport()->update();
+    header_->setAlignment(a);
 }
 
 void DataGrid::setAlternatingRowColor(const QColor& c) {
@@ -742,9 +402,12 @@ void DataGrid::setAlternatingRowColor(const QColor& c) {
     viewport()->update();
 }
 
+QColor DataGrid::footerColor() const {
+    return footer_->color();
+}
+
 void DataGrid::setFooterColor(const QColor& c) {
-    footerColor_ = c;
-    footer_->update();
+    footer_->setColor(c);
 }
 
 void DataGrid::setFooterHeight(int pixels) {
@@ -808,7 +471,7 @@ void DataGrid::applyColumnWidths() {
             db::Field* f = columnField(c);
             chars = f && f->displayWidth > 0 ? f->displayWidth : 10;
         }
-        horizontalHeader()->resizeSection(c, chars * charWidth() + kCellPadding);
+        horizontalHeader()->resizeSection(c, GridColumn::pixelWidth(chars, charWidth()));
     }
     applyingWidths_ = false;
 }
@@ -855,9 +518,7 @@ void DataGrid::linkActiveChanged() {
     db::DataSet* ds = dataSet();
     if (listFromFields_ && ds && ds->active()) {
         buildDefaultList();
-        columns_.clear();
-        for (const QString& e : std::as_const(selected_))
-            columns_.push_back(GridColumn::parse(e));
+        columns_ = GridColumn::parseList(selected_);
     }
     reload();
     updateFooter();
@@ -888,7 +549,7 @@ void DataGrid::linkEditingChanged() {
 
 void DataGrid::linkUpdateData() {
     // The record is about to be posted: the text still in the editor belongs to it.
-    QWidget* w = delegate_->editor;
+    QWidget* w = delegate_->editor();
     if (!w) return;
     QString error;
     if (!delegate_->write(w, currentColumn_, &error)) throw db::DatabaseError(error);
@@ -1059,7 +720,7 @@ bool DataGrid::editorKey(QKeyEvent& e, bool defaultEditor) {
     }
     // Left and Right leave the cell only from the ends of its text, so that they still move inside it.
     bool edgeKey = false;
-    if (auto* line = qobject_cast<QLineEdit*>(delegate_->editor.data());
+    if (auto* line = qobject_cast<QLineEdit*>(delegate_->editor());
         line && defaultEditor && !line->hasSelectedText() && !(e.modifiers() & Qt::ShiftModifier))
         edgeKey = (key == Qt::Key_Left && line->cursorPosition() == 0) ||
                   (key == Qt::Key_Right && line->cursorPosition() == line->text().size());
@@ -1202,7 +863,7 @@ void DataGrid::mousePressEvent(QMouseEvent* e) {
         cell.setHeight(std::min(cell.height(), defaultRowHeight()));
         db::Field* f = columnField(idx.column());
         if (f && expandChild_ && f->fieldName().compare(expandField_, Qt::CaseInsensitive) == 0 &&
-            expandButtonRect(cell).contains(e->position().toPoint())) {
+            GridDelegate::expandButtonRect(cell).contains(e->position().toPoint())) {
             expandedRow_ == idx.row() ? collapse() : expand(idx.row());
             return;
         }
@@ -1285,83 +946,39 @@ QString DataGrid::layoutSection() const {
     return window()->objectName() + objectName();
 }
 
+GridLayoutFile DataGrid::storedLayout() const {
+    return GridLayoutFile(iniAttributes.fileName, layoutSection(), iniAttributes.delimiter);
+}
+
 bool DataGrid::saveLayout() {
     if (iniAttributes.fileName.isEmpty()) return false;
-    sysx::IniFile ini(iniAttributes.fileName);
-    const QString section = layoutSection();
-    ini.eraseSection(section);
-    const QString& d = iniAttributes.delimiter;
-    for (const QString& entry : std::as_const(selected_)) {
-        const QStringList parts = entry.split(u'\t');
-        QString value =
-            parts.value(1) + d + parts.value(2) + d + (parts.size() >= 4 ? parts[3] : QStringLiteral("F"));
-        if (parts.size() >= 5 && !parts[4].isEmpty()) value += d + parts[4];
-        ini.writeString(section, parts.value(0), value);
-    }
-    return ini.updateFile();
+    return storedLayout().save(selected_);
 }
 
 bool DataGrid::loadLayout() {
     if (iniAttributes.fileName.isEmpty()) return true;
-    const sysx::IniFile ini(iniAttributes.fileName);
-    const QStringList lines = ini.readSectionValues(layoutSection());
-    if (lines.isEmpty()) return true;
-    const QString& d = iniAttributes.delimiter;
     QStringList loaded;
-    for (const QString& line : lines) {
-        const qsizetype eq = line.indexOf(u'=');
-        const QString key = line.left(eq);
-        QString value = line.mid(eq + 1);
-        if (!value.contains(d)) {
-            showError(QStringLiteral("Key Delimiter Not Found"));
-            return false;
-        }
-        loaded << key + u'\t' + value.replace(d, QStringLiteral("\t"));
+    QString error;
+    if (!storedLayout().load(loaded, &error)) {
+        showError(error);
+        return false;
     }
-    if (checkNewFields) {
-        for (const QString& entry : std::as_const(selected_)) {
-            const QString name = GridColumn::parse(entry).fieldName;
-            const bool named = std::any_of(loaded.cbegin(), loaded.cend(), [&](const QString& l) {
-                return GridColumn::parse(l).fieldName.compare(name, Qt::CaseInsensitive) == 0;
-            });
-            if (!named) loaded << entry;
-        }
-    }
+    if (loaded.isEmpty()) return true;
+    if (checkNewFields) GridColumn::appendMissing(loaded, selected_);
     setSelected(loaded);
     return true;
 }
 
 int DataGrid::storedLayoutCount() const {
     if (iniAttributes.fileName.isEmpty()) return 0;
-    return int(sysx::IniFile(iniAttributes.fileName).readSectionValues(layoutSection()).size());
+    return storedLayout().count();
 }
 
 // ---- value texts
 // -------------------------------------------------------------------------------------------------------------
 
-QString DataGrid::displayText(const db::Field& f, const QVariant& v) {
-    if (!v.isValid()) return {};
-    using T = db::FieldType;
-    const T type = f.dataType();
-    if (f.isNumeric()) {
-        if (!f.displayFormat.isEmpty()) return sysx::formatFloat(f.displayFormat, v.toDouble());
-        if (type == T::Float || type == T::Currency || type == T::BCD)
-            return sysx::shortestText(v.toDouble());
-        return v.toString();
-    }
-    if (type == T::Date || type == T::Time || type == T::DateTime) {
-        QDateTime dt = v.typeId() == QMetaType::QDate   ? QDateTime(v.toDate(), QTime(0, 0))
-                       : v.typeId() == QMetaType::QTime ? QDateTime(QDate(1899, 12, 30), v.toTime())
-                                                        : v.toDateTime();
-        if (!f.displayFormat.isEmpty()) return sysx::formatDateTime(f.displayFormat, dt);
-        if (type == T::Time) return sysx::formatTime(dt.time());
-        QString s = sysx::formatDateTime(QStringLiteral("dd/mm/yyyy"), dt);
-        if (type == T::DateTime && dt.time() != QTime(0, 0)) s += u' ' + sysx::formatTime(dt.time());
-        return s;
-    }
-    if (type == T::Boolean) return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
-    if (type == T::Blob || type == T::Graphic) return QString::fromLatin1(v.toByteArray());
-    return v.toString();
+QString DataGrid::displayText(const db::Field& field, const QVariant& value) {
+    return GridModel::displayText(field, value);
 }
 
 } // namespace ui

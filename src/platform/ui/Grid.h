@@ -5,7 +5,6 @@
 #include <QColor>
 #include <QFlags>
 #include <QFont>
-#include <QHash>
 #include <QPointer>
 #include <QStringList>
 #include <QTableView>
@@ -25,6 +24,7 @@ class GridModel;
 class GridDelegate;
 class GridHeader;
 class GridFooter;
+class GridLayoutFile;
 
 enum class GridOption : unsigned {
     Editing = 0x1,
@@ -53,6 +53,10 @@ Q_DECLARE_FLAGS(GridOptions, GridOption)
 //
 // Columns come from the column list (see GridColumn): change selected() and call applySelected(). A grid
 // whose list was never set shows the dataset's visible fields.
+//
+// The grid coordinates its parts: GridModel (the rows and the data link), GridDelegate (cells and in-place
+// editors), GridHeader (the titles and their look), GridFooter and GridLayoutFile (the stored column list).
+// It keeps the column list, the current cell, and the key, mouse and focus rules.
 //
 // Keys follow a fixed order: the form's onKeyDown handler first (it can consume the key by setting it to
 // 0), then the grid's own navigation. Subclasses change that order by overriding keyDown().
@@ -130,19 +134,19 @@ public:
     void setTitleButtons(bool on);
     int rowHeightPercent() const { return rowHeightPercent_; }
     void setRowHeightPercent(int percent);
-    int titleLines() const { return titleLines_; }
+    int titleLines() const;
     void setTitleLines(int lines);
-    QColor titleColor() const { return titleColor_; }
+    QColor titleColor() const;
     void setTitleColor(const QColor& c);
-    QFont titleFont() const { return titleFont_; }
+    QFont titleFont() const;
     void setTitleFont(const QFont& f);
-    QColor titleFontColor() const { return titleFontColor_; }
+    QColor titleFontColor() const;
     void setTitleFontColor(const QColor& c);
-    Qt::Alignment titleAlignment() const { return titleAlignment_; }
+    Qt::Alignment titleAlignment() const;
     void setTitleAlignment(Qt::Alignment a);
     QColor alternatingRowColor() const { return alternatingRowColor_; }
     void setAlternatingRowColor(const QColor& c); // invalid: every row in the base colour
-    QColor footerColor() const { return footerColor_; }
+    QColor footerColor() const;
     void setFooterColor(const QColor& c);
     int footerHeight() const { return footerHeight_; }
     void setFooterHeight(int pixels);
@@ -224,7 +228,6 @@ protected:
 private:
     friend class GridModel;
     friend class GridDelegate;
-    friend class GridFooter;
 
     // Data link callbacks
     void linkActiveChanged();
@@ -250,11 +253,12 @@ private:
     void placeFooter();
     void placeExpandChild();
     void onFocusChanged(QWidget* old, QWidget* now);
+    void onSectionResized(int section, int size);
     void buildDefaultList();
+    GridLayoutFile storedLayout() const;
     int charWidth() const;
     int indicatorWidth() const;
     int visibleRowCount() const;
-    QRect expandButtonRect(const QRect& cell) const;
 
     GridModel* model_ = nullptr;
     GridDelegate* delegate_ = nullptr;
@@ -265,8 +269,6 @@ private:
     bool listFromFields_ = true; // the list was never set: it follows the dataset's fields
     std::vector<GridColumn> columns_;
     QStringList controlType_;
-    QHash<QString, EditorFactory> editors_;
-    QHash<QString, QString> footerTexts_; // by upper-case field name
     int currentColumn_ = 0;
     int lastRow_ = -1;
 
@@ -275,13 +277,7 @@ private:
     bool editCalculated_ = false;
     bool titleButtons_ = false;
     int rowHeightPercent_ = 100;
-    int titleLines_ = 1;
-    QColor titleColor_;
-    QFont titleFont_;
-    QColor titleFontColor_;
-    Qt::Alignment titleAlignment_ = Qt::AlignLeft | Qt::AlignVCenter;
     QColor alternatingRowColor_;
-    QColor footerColor_;
     int footerHeight_ = 0; // 0: one text line
 
     QString expandField_;

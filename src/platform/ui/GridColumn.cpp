@@ -1,6 +1,8 @@
 #include "GridColumn.h"
 
-#include <QStringList>
+#include "db/Field.h"
+
+#include <algorithm>
 
 namespace ui {
 
@@ -15,6 +17,24 @@ GridColumn GridColumn::parse(const QString& entry) {
     return c;
 }
 
+std::vector<GridColumn> GridColumn::parseList(const QStringList& entries) {
+    std::vector<GridColumn> columns;
+    columns.reserve(size_t(entries.size()));
+    for (const QString& e : entries)
+        columns.push_back(parse(e));
+    return columns;
+}
+
+GridColumn GridColumn::fromField(const db::Field& f) {
+    GridColumn c;
+    c.fieldName = f.fieldName();
+    c.width =
+        f.displayWidth > 0 ? f.displayWidth : (f.isText() && f.size() > 0 ? std::min(f.size(), 30) : 10);
+    c.title = f.displayLabel();
+    c.readOnly = f.readOnly;
+    return c;
+}
+
 QString GridColumn::entry() const {
     QString e = fieldName + u'\t' + QString::number(width) + u'\t' + title + u'\t' +
                 (readOnly ? QLatin1String("T") : QLatin1String("F"));
@@ -26,6 +46,27 @@ QString GridColumn::displayTitle() const {
     QString t = title;
     t.replace(u'~', u'\n');
     return t;
+}
+
+int GridColumn::widthInChars(int pixels, int charWidth) {
+    return std::max(1, int(double(pixels - cellPadding) / charWidth + 0.5));
+}
+
+void GridColumn::setEntryWidth(QString& entry, int width) {
+    QStringList parts = entry.split(u'\t');
+    while (parts.size() < 2)
+        parts << QString();
+    parts[1] = QString::number(width);
+    entry = parts.join(u'\t');
+}
+
+void GridColumn::appendMissing(QStringList& entries, const QStringList& others) {
+    for (const QString& other : others) {
+        const QString name = parse(other).fieldName;
+        const bool named = std::any_of(entries.cbegin(), entries.cend(),
+                                       [&](const QString& e) { return parse(e).isField(name); });
+        if (!named) entries << other;
+    }
 }
 
 } // namespace ui

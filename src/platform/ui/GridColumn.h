@@ -1,6 +1,12 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace db {
+class Field;
+}
 
 namespace ui {
 
@@ -9,6 +15,9 @@ namespace ui {
 // optional group name. Dialogs and the saved layouts speak this text form, so the grid parses it on apply
 // instead of holding a typed list of its own.
 struct GridColumn {
+    // Pixels between a cell's border and its text, on each side; part of every column's width.
+    static constexpr int cellPadding = 4;
+
     QString fieldName;
     int width = 0; // characters; 0 = take it from the field
     QString title; // empty = the field's display label
@@ -16,9 +25,22 @@ struct GridColumn {
     QString group;
 
     static GridColumn parse(const QString& entry);
+    static std::vector<GridColumn> parseList(const QStringList& entries);
+    // The column a grid shows for a field when the dialog gave it no list.
+    static GridColumn fromField(const db::Field& field);
     QString entry() const;
     // The title as the header draws it: each "~" starts a new line.
     QString displayTitle() const;
+    bool isField(const QString& name) const { return fieldName.compare(name, Qt::CaseInsensitive) == 0; }
+
+    // Width conversions between characters of the grid's font and pixels of a header section.
+    static int pixelWidth(int chars, int charWidth) { return chars * charWidth + cellPadding; }
+    static int widthInChars(int pixels, int charWidth);
+
+    // Changes only the width part of an entry, leaving the rest of its text as it was.
+    static void setEntryWidth(QString& entry, int width);
+    // Appends the entries of others whose field the list does not name yet.
+    static void appendMissing(QStringList& entries, const QStringList& others);
 };
 
 } // namespace ui

@@ -1,6 +1,8 @@
 #include "GridModel.h"
 
 #include "Grid.h"
+#include "sys/Mask.h"
+#include "sys/Number.h"
 
 #include <algorithm>
 
@@ -39,10 +41,10 @@ QVariant GridModel::value(db::DataSet& ds, db::Field& f, int row, int role) cons
     case Qt::DisplayRole:
         // The current record goes through the field so that its own text handler and the edit buffer count.
         if (row == ds.recNo()) return f.displayText();
-        return DataGrid::displayText(f, ds.valueAt(row, f));
+        return displayText(f, ds.valueAt(row, f));
     case Qt::EditRole:
         if (row == ds.recNo()) return f.text();
-        return DataGrid::displayText(f, ds.valueAt(row, f));
+        return displayText(f, ds.valueAt(row, f));
     case Qt::TextAlignmentRole:
         return int(f.alignment | Qt::AlignVCenter);
     default:
@@ -73,6 +75,31 @@ QString GridModel::indicatorText(db::DataSetState state) {
     default:
         return QStringLiteral("\u25B6");
     }
+}
+
+QString GridModel::displayText(const db::Field& f, const QVariant& v) {
+    if (!v.isValid()) return {};
+    using T = db::FieldType;
+    const T type = f.dataType();
+    if (f.isNumeric()) {
+        if (!f.displayFormat.isEmpty()) return sysx::formatFloat(f.displayFormat, v.toDouble());
+        if (type == T::Float || type == T::Currency || type == T::BCD)
+            return sysx::shortestText(v.toDouble());
+        return v.toString();
+    }
+    if (type == T::Date || type == T::Time || type == T::DateTime) {
+        QDateTime dt = v.typeId() == QMetaType::QDate   ? QDateTime(v.toDate(), QTime(0, 0))
+                       : v.typeId() == QMetaType::QTime ? QDateTime(QDate(1899, 12, 30), v.toTime())
+                                                        : v.toDateTime();
+        if (!f.displayFormat.isEmpty()) return sysx::formatDateTime(f.displayFormat, dt);
+        if (type == T::Time) return sysx::formatTime(dt.time());
+        QString s = sysx::formatDateTime(QStringLiteral("dd/mm/yyyy"), dt);
+        if (type == T::DateTime && dt.time() != QTime(0, 0)) s += u' ' + sysx::formatTime(dt.time());
+        return s;
+    }
+    if (type == T::Boolean) return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    if (type == T::Blob || type == T::Graphic) return QString::fromLatin1(v.toByteArray());
+    return v.toString();
 }
 
 Qt::ItemFlags GridModel::flags(const QModelIndex& index) const {

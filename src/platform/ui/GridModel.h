@@ -32,6 +32,8 @@ public:
     void indicatorChanged(int row);
     // What the indicator column shows on the current row in each state of the dataset.
     static QString indicatorText(db::DataSetState state);
+    // Text of a value as the field shows it, for any row.
+    static QString displayText(const db::Field& field, const QVariant& value);
 
     void activeChanged() override;
     void dataSetChanged() override;
