@@ -44,7 +44,7 @@ private:
 
 // A FieldError of kind Characters when text holds a character the database cannot hold (its character set
 // is Latin-1).
-void checkStorableText(const QString& label, const QString& text);
+void checkStorableText(const QString& label, const QString& text, const QString& fieldName = {});
 
 // The row was changed (or deleted) by another user after this dataset read it. The post is refused, so
 // that neither user's work is overwritten without them knowing, and the row is read again.

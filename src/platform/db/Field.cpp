@@ -2,6 +2,7 @@
 
 #include "DataSet.h"
 #include "DatabaseError.h"
+#include "fb/Client.h"
 #include "sys/Mask.h"
 #include "sys/Number.h"
 
@@ -236,9 +237,9 @@ QString Field::formatted(bool display) const {
     return asString();
 }
 
-void checkStorableText(const QString& label, const QString& text) {
-    for (const QChar c : text)
-        if (c.unicode() > 0xFF) throw FieldError(FieldError::Kind::Characters, label, text);
+void checkStorableText(const QString& label, const QString& text, const QString& fieldName) {
+    if (fb::unsupportedCharacter(text))
+        throw FieldError(FieldError::Kind::Characters, label, text, 0, 0, fieldName);
 }
 
 void Field::checkRange(double v) const {
@@ -293,13 +294,7 @@ void Field::setText(const QString& text) {
             setValue(qlonglong(number));
         return;
     }
-    if (isText()) {
-        try {
-            checkStorableText(displayLabel(), text);
-        } catch (const FieldError& e) {
-            throw FieldError(e.kind(), e.label(), e.text(), 0, 0, fieldName());
-        }
-    }
+    if (isText()) checkStorableText(displayLabel(), text, fieldName());
     setValue(text);
 }
 

@@ -93,94 +93,76 @@ void IBDataSet::internalPost(bool inserting, Record& rec, const Record* original
     if (forcedRefresh) readBack(rec);
 }
 
-bool IBDataSet::checkedModify(Record& rec, const Record& original) {
-    const auto shape = parseUpdate(modifySQL);
-    if (!shape) return false;
-    QStringList columns;
-    const std::vector<Field*> returned = guardedFields(shape->assignments, &columns);
-    QStringList unchanged;
-    for (size_t i = 0; i < returned.size(); ++i) {
-        const QString old = QStringLiteral(":OLD_") + returned[i]->fieldName();
-        // Timestamps travel with milliseconds; the database keeps tenths of them.
-        if (returned[i]->dataType() == FieldType::DateTime || returned[i]->dataType() == FieldType::Date)
-            unchanged << QStringLiteral("(%1 is not distinct from %2 or abs(datediff(millisecond from %1 to "
-                                        "cast(%2 as timestamp))) < 1)")
-                             .arg(columns[int(i)], old);
-        else
-            unchanged << QStringLiteral("%1 is not distinct from %2").arg(columns[int(i)], old);
-    }
-    if (unchanged.isEmpty()) return false;
+std::optional<IBDataSet::Guard> IBDataSet::guard() const {
+    auto shape = parseUpdate(modifySQL);
+    if (!shape) return std::nullopt;
+    Guard g{std::move(*shape), {}, {}};
+    for (const auto& [column, param] : g.shape.assignments)
+        if (Field* f = findField(param); f && comparable(*f)) {
+            g.fields.push_back(f);
+            g.columns << column;
+        }
+    if (g.fields.empty()) return std::nullopt;
+    return g;
+}
 
-    // The update only touches the row as this dataset read it, and hands back what the database stored
+bool IBDataSet::checkedModify(Record& rec, const Record& original) {
+    const auto g = guard();
+    if (!g) return false;
+    QStringList unchanged;
+    for (size_t i = 0; i < g->fields.size(); ++i) {
+        const Field& f = *g->fields[i];
+        const QString old = QStringLiteral(":OLD_") + f.fieldName();
+        // Timestamps travel with milliseconds; the database keeps tenths of them.
+        const bool tiempo = f.dataType() == FieldType::DateTime || f.dataType() == FieldType::Date;
+        unchanged << (tiempo ? QStringLiteral(
+                                   "(%1 is not distinct from %2 or abs(datediff(millisecond from %1 to "
+                                   "cast(%2 as timestamp))) < 1)")
+                             : QStringLiteral("%1 is not distinct from %2"))
+                         .arg(g->columns[int(i)], old);
+    }
+
+    // The update only touches the row as this edit started from, and hands back what the database stored
     // (triggers included), so that the next edit of this record compares with the truth.
-    const QString sql = QStringLiteral("update %1 set %2 where (%3) and %4 returning %5")
-                            .arg(shape->table, shape->setList, shape->condition,
-                                 unchanged.join(QStringLiteral(" and ")), columns.join(QStringLiteral(", ")));
+    const QString sql =
+        QStringLiteral("update %1 set %2 where (%3) and %4 returning %5")
+            .arg(g->shape.table, g->shape.setList, g->shape.condition,
+                 unchanged.join(QStringLiteral(" and ")), g->columns.join(QStringLiteral(", ")));
     fb::Statement st(ensureTransaction(), sql);
     bindAndExecute(st, [&](const QString& n) { return writeParam(n, rec, &original); });
-    if (st.affectedRows() == 0) {
-        // Someone else changed or deleted the row: read it as it is now, and refuse.
-        changedRow_ = currentRow(*shape, returned, original);
-        throw RecordChanged(name());
-    }
-    for (size_t i = 0; i < returned.size(); ++i)
-        rec.slot(returned[i]->index(), fieldCount()) = returned[i]->coerce(st.value(int(i)));
+    if (st.affectedRows() == 0) throw RecordChanged(name());
+    for (size_t i = 0; i < g->fields.size(); ++i)
+        rec.slot(g->fields[i]->index(), fieldCount()) = g->fields[i]->coerce(st.value(int(i)));
     return true;
 }
 
-std::vector<Field*> IBDataSet::guardedFields(const std::vector<std::pair<QString, QString>>& assignments,
-                                             QStringList* columns) const {
-    std::vector<Field*> fields;
-    for (const auto& [column, param] : assignments)
-        if (Field* f = findField(param); f && comparable(*f)) {
-            fields.push_back(f);
-            if (columns) *columns << column;
-        }
-    return fields;
-}
-
-QVariantMap IBDataSet::currentRow(const UpdateShape& shape, const std::vector<Field*>& fields,
-                                  const Record& rec) {
-    QStringList columns;
-    guardedFields(shape.assignments, &columns);
+void IBDataSet::rereadCurrentRecord() {
+    if (recNo() < 0) return;
+    const auto g = guard();
+    if (!g) return;
+    Record& rec = currentRecord();
     fb::Statement now(ensureTransaction(),
                       QStringLiteral("select %1 from %2 where %3")
-                          .arg(columns.join(QStringLiteral(", ")), shape.table, shape.condition));
+                          .arg(g->columns.join(QStringLiteral(", ")), g->shape.table, g->shape.condition));
     bindAndExecute(now, [&](const QString& n) { return writeParam(n, rec, &rec); });
-    QVariantMap row;
-    if (now.fetch())
-        for (size_t i = 0; i < fields.size(); ++i)
-            row.insert(fields[i]->fieldName(), now.value(int(i)));
+    // A row deleted meanwhile keeps what was read; its post is refused.
+    if (!now.fetch()) return;
+    for (size_t i = 0; i < g->fields.size(); ++i)
+        rec.slot(g->fields[i]->index(), fieldCount()) = g->fields[i]->coerce(now.value(int(i)));
     now.close();
-    return row;
+    rec.calcValid = false;
+    dataEvent(DataEvent::RecordChanged);
 }
 
 void IBDataSet::doBeforeEdit() {
     IBCustomDataSet::doBeforeEdit();
     // The edit starts from the row as it is now, not as it was when the list was read: what another user
     // stored meanwhile is shown, and only a change made while this user edits is a conflict.
-    if (recNo() < 0) return;
-    const auto shape = parseUpdate(modifySQL);
-    if (!shape) return;
-    const std::vector<Field*> fields = guardedFields(shape->assignments, nullptr);
-    if (fields.empty()) return;
-    Record& rec = currentRecord();
-    const QVariantMap row = currentRow(*shape, fields, rec);
-    if (row.isEmpty()) return;
-    for (Field* f : fields)
-        rec.slot(f->index(), fieldCount()) = f->coerce(row.value(f->fieldName()));
-    rec.calcValid = false;
-    dataEvent(DataEvent::RecordChanged);
+    rereadCurrentRecord();
 }
 
 void IBDataSet::recordChangedElsewhere() {
-    if (recNo() < 0 || changedRow_.isEmpty()) return;
-    Record& rec = currentRecord();
-    for (auto it = changedRow_.begin(); it != changedRow_.end(); ++it)
-        if (Field* f = findField(it.key())) rec.slot(f->index(), fieldCount()) = f->coerce(it.value());
-    rec.calcValid = false;
-    changedRow_.clear();
-    dataEvent(DataEvent::RecordChanged);
+    rereadCurrentRecord();
 }
 
 void IBDataSet::internalDelete(Record& rec) {

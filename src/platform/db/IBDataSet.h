@@ -2,6 +2,8 @@
 
 #include "IBCustomDataSet.h"
 
+#include <optional>
+
 namespace db {
 
 // "update TABLE set COL = :PARAM, ... where CONDITION", the shape of the modify statements: enough of it to
@@ -62,12 +64,16 @@ private:
     // has another shape and must run as written.
     bool checkedModify(Record& rec, const Record& original);
     QVariant writeParam(const QString& name, const Record& rec, const Record* original) const;
-    // The fields the guard compares (the columns set from a field of the same name's parameter).
-    std::vector<Field*> guardedFields(const std::vector<std::pair<QString, QString>>& assignments,
-                                      QStringList* columns) const;
-    // Those fields' values in the row as the database holds it now; empty when the row is gone.
-    QVariantMap currentRow(const UpdateShape& shape, const std::vector<Field*>& fields, const Record& rec);
-    QVariantMap changedRow_;
+    // What guards an update: the modify statement's shape and the fields it compares (the columns set from
+    // the parameter of a field), with their columns; none when the statement has another shape.
+    struct Guard {
+        UpdateShape shape;
+        std::vector<Field*> fields;
+        QStringList columns;
+    };
+    std::optional<Guard> guard() const;
+    // Reads the guarded fields of the current record from the row as the database holds it now.
+    void rereadCurrentRecord();
     void readBack(Record& rec);
     QVariant recordValue(const Record& rec, const QString& fieldName) const;
 };

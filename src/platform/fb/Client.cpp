@@ -26,9 +26,14 @@ void rethrowFbException(const Firebird::FbException& e) {
     throwStatus(e.getStatus());
 }
 
-QByteArray toConnection(const QString& s) {
+std::optional<QChar> unsupportedCharacter(const QString& s) {
     for (const QChar c : s)
-        if (c.unicode() > 0xFF) throw UnsupportedText(s, c);
+        if (c.unicode() > 0xFF) return c;
+    return std::nullopt;
+}
+
+QByteArray toConnection(const QString& s) {
+    if (const auto c = unsupportedCharacter(s)) throw UnsupportedText(s, *c);
     return s.toLatin1();
 }
 

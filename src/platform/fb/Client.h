@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <firebird/Interface.h>
+#include <optional>
 
 namespace fb {
 
@@ -76,6 +77,8 @@ private:
 inline QString fromConnection(const char* s, int len) {
     return QString::fromLatin1(s, len);
 }
+// The first character of s that the connection character set cannot carry, if any.
+std::optional<QChar> unsupportedCharacter(const QString& s);
 // Throws UnsupportedText rather than let a character outside Latin-1 become a "?".
 QByteArray toConnection(const QString& s);
 

@@ -116,12 +116,12 @@ void DBEdit::focusOutEvent(QFocusEvent* event) {
     QLineEdit::focusOutEvent(event);
     // Another window taking the focus (an error box, a closing dialog) is not the user leaving the field:
     // the typing stays pending, so a bad text is told once and a dialog closed with Esc stores nothing.
-    if (event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason ||
-        !window()->isVisible()) {
-        if (pending_) return;
-    } else {
+    const bool otraVentana = event->reason() == Qt::ActiveWindowFocusReason ||
+                             event->reason() == Qt::PopupFocusReason || !window()->isVisible();
+    if (!otraVentana)
         updateRecord();
-    }
+    else if (pending_)
+        return;
     if (link_.active()) {
         showing_ = true;
         if (const db::Field* f = link_.field()) setText(f->displayText());

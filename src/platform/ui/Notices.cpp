@@ -1,6 +1,7 @@
 #include "Notices.h"
 
 #include "db/DatabaseError.h"
+#include "fb/Client.h"
 #include "fb/Error.h"
 #include "sys/ConversionError.h"
 
@@ -39,11 +40,10 @@ QString inputText(const db::FieldError& e) {
         return QStringLiteral("El valor del campo \"%1\" debe estar entre %2 y %3.")
             .arg(e.label(), number(e.low()), number(e.high()));
     case K::Characters:
-        for (const QChar c : e.text())
-            if (c.unicode() > 0xFF)
-                return QStringLiteral("El campo \"%1\" contiene el carácter \"%2\", que la base de datos no "
-                                      "puede guardar. Escríbalo de otra forma.")
-                    .arg(e.label(), QString(c));
+        if (const auto c = fb::unsupportedCharacter(e.text()))
+            return QStringLiteral("El campo \"%1\" contiene el carácter \"%2\", que la base de datos no "
+                                  "puede guardar. Escríbalo de otra forma.")
+                .arg(e.label(), QString(*c));
         return QStringLiteral("El campo \"%1\" contiene caracteres que la base de datos no puede guardar.")
             .arg(e.label());
     }

@@ -107,6 +107,20 @@ class TestPartesAlmacen : public QObject {
         lin("CANTIDADSTOCK2").setAsFloat(c2);
         p->PartesAlmacen.tLineasPartesAlmacen->post();
     }
+    // A line of the document in edit state: one stored with cantidad when guardada, a new one otherwise.
+    TkxIBDataSet* lineaEnEdicion(int parte, int articulo, bool guardada, double cantidad) {
+        TkxIBDataSet* t = p->PartesAlmacen.tLineasPartesAlmacen;
+        if (guardada) nuevaLinea(parte, articulo, cantidad);
+        abrirLineas(parte);
+        if (guardada) {
+            t->edit();
+        } else {
+            t->append();
+            lin("ARTICULO").setAsInteger(articulo);
+            lin("CANTIDADSTOCK1").setAsFloat(cantidad);
+        }
+        return t;
+    }
     int lineasGuardadas(int parte) {
         return committed(QStringLiteral("SELECT COUNT(*) FROM LINEASPARTEALMACEN WHERE PARTEALMACEN = %1")
                              .arg(parte))
@@ -287,16 +301,7 @@ private slots:
                      .arg(asignado)
                      .arg(articulo));
         const int id = nuevoParte(tipo);
-        TkxIBDataSet* t = p->PartesAlmacen.tLineasPartesAlmacen;
-        if (guardada) {
-            nuevaLinea(id, articulo, 0);
-            abrirLineas(id);
-            t->edit();
-        } else {
-            abrirLineas(id);
-            t->append();
-            lin("ARTICULO").setAsInteger(articulo);
-        }
+        TkxIBDataSet* t = lineaEnEdicion(id, articulo, guardada, 0);
         lin("CANTIDADSTOCK1").setAsFloat(c1);
         lin("CANTIDADSTOCK2").setAsFloat(c2);
         const QString guardado =
@@ -420,17 +425,7 @@ private slots:
         QFETCH(double, unidades);
         QFETCH(double, cantidad);
         const int id = nuevoParte(QStringLiteral("E"));
-        TkxIBDataSet* t = p->PartesAlmacen.tLineasPartesAlmacen;
-        if (guardada) {
-            nuevaLinea(id, articulo, 5);
-            abrirLineas(id);
-            t->edit();
-        } else {
-            abrirLineas(id);
-            t->append();
-            lin("ARTICULO").setAsInteger(articulo);
-            lin("CANTIDADSTOCK1").setAsFloat(5);
-        }
+        TkxIBDataSet* t = lineaEnEdicion(id, articulo, guardada, 5);
         lin("UNIDADES").setAsFloat(3);
         QCOMPARE(lin("UNIDADES").asFloat(), unidades);
         QCOMPARE(lin("CANTIDADSTOCK1").asFloat(), cantidad);
