@@ -1,6 +1,7 @@
 #include "Modos.h"
 
 #include "Principal.h"
+#include "dialogs/CierreLotes.h"
 #include "dialogs/ControlMermas.h"
 
 #include <array>
@@ -10,6 +11,8 @@ namespace {
 const std::array kModos = {
     ModoDialogo{1, [](TFormPrincipal& p) { CrearComponentesControlMermas(p.ControlMermas, p.Conexion()); },
                 [](TFormPrincipal& p) { EjecutarControlMermas(p.ControlMermas); }},
+    ModoDialogo{2, [](TFormPrincipal& p) { CrearComponentesCierreLotes(p.CierreLotes, p.Conexion()); },
+                [](TFormPrincipal& p) { MostrarCierreLotes(p.CierreLotes); }},
 };
 
 } // namespace

@@ -73,7 +73,7 @@ int TFormPrincipal::FormShow() {
     }
     try {
         Parametros = LeerParametros(argumentos);
-        KilosFabricados = Parametros.KilosFabricados;
+        CierreLotes.KilosFabricados = Parametros.KilosFabricados;
         const bool conDialogo = Parametros.Modo >= 1 && Parametros.Modo <= 4;
         const ModoDialogo* modo = BuscarModo(Parametros.Modo);
         if (conDialogo && !modo) {

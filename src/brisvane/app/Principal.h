@@ -5,6 +5,7 @@
 #include "db/IBQuery.h"
 #include "db/IBStoredProc.h"
 #include "db/IBTransaction.h"
+#include "dialogs/CierreLotes.h"
 #include "dialogs/ControlMermas.h"
 #include "kx/data/kxIBDataSet.h"
 #include "kx/data/kxIBQuery.h"
@@ -34,16 +35,12 @@ public:
     // always there; a dialog's own components are made by its mode (app/Modos).
     ComponentesPartesAlmacen PartesAlmacen;
     ComponentesControlMermas ControlMermas;
+    // The lot-closing browser's lots, packaging sum and running totals (KilosFabricados also takes
+    // parameter 7 at start).
+    ComponentesCierreLotes CierreLotes;
 
     // What a subsystem needs to make its components here.
     ConexionModulo Conexion() { return ConexionModulo{this, IBDBRISVANE, IBTBRISVANE}; }
-
-    // Running totals of the lot-closing browser; KilosFabricados also takes parameter 7 at start.
-    double KilosFabricados = 0;
-    double KilosVendidos = 0;
-    double PorcentajeMerma = 0;
-    double KilosMerma = 0;
-    double Stock = 0;
 
     // The program's arguments without its own path; set by the program entry.
     QStringList argumentos;

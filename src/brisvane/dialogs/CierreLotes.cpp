@@ -1,0 +1,599 @@
+#include "CierreLotes.h"
+
+#include "ConfirmarCierre.h"
+#include "app/Ayuda.h"
+#include "app/Funciones.h"
+#include "app/Parametros.h"
+#include "kx/controls/kxBoton.h"
+#include "kx/controls/kxButton.h"
+#include "kx/controls/kxDBEditLookupSrc.h"
+#include "kx/controls/kxDBGrid.h"
+#include "kx/controls/kxGlifo.h"
+#include "kx/data/kxRxMemoryData.h"
+#include "sys/FloatMask.h"
+#include "ui/Colors.h"
+#include "ui/Notices.h"
+#include "ui/RadioGroup.h"
+#include "ui/SpinEdit.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QScopeGuard>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <memory>
+
+namespace {
+
+constexpr unsigned kAzulMarino = 0x800000;
+
+const char* const kColumnasLotes[] = {"L.IDLOTES",
+                                      "L.NUMEROLOTE",
+                                      "L.OBSERVACIONES",
+                                      "L.DISPONIBLE",
+                                      "L.FECHACADUCIDAD",
+                                      "L.ARTICULO",
+                                      "L.CODIGOBARRAS",
+                                      "L.KILOSFABRICADOS",
+                                      "L.KILOSFINALESMERMA",
+                                      "L.KILOSMERMAENVASADO",
+                                      "L.FECHAFABRICACION",
+                                      "L.FECHACIERRELOTE",
+                                      "L.PORCENTAJEMERMAENVASADO",
+                                      "L.PORCENTAJEMERMAFINAL",
+                                      "L.USUARIOCREACION",
+                                      "L.USUARIOCIERRE",
+                                      "L.LOTECERRADOSN",
+                                      "L.PERCHASFABRICADAS",
+                                      "A.CODIGO",
+                                      "A.NOMBRE",
+                                      "A.DOBLESTOCK",
+                                      "A.GRUPOEMPRESAS",
+                                      "LA.ALMACEN",
+                                      "LA.CANTIDADSTOCK1",
+                                      "LA.CANTIDADSTOCK2",
+                                      "LA.ESTANTERIA",
+                                      "AL.CODIGO AS CODIGOALMACEN",
+                                      "AL.NOMBRE AS NOMBREALMACEN"};
+
+// The LOTES columns the browser writes back, in the order of the update statement.
+const char* const kColumnasEscritas[] = {
+    "NUMEROLOTE",           "OBSERVACIONES",     "DISPONIBLE",
+    "FECHACADUCIDAD",       "ARTICULO",          "CODIGOBARRAS",
+    "KILOSFABRICADOS",      "KILOSFINALESMERMA", "KILOSMERMAENVASADO",
+    "FECHAFABRICACION",     "FECHACIERRELOTE",   "PORCENTAJEMERMAENVASADO",
+    "PORCENTAJEMERMAFINAL", "USUARIOCREACION",   "USUARIOCIERRE",
+    "LOTECERRADOSN",        "PERCHASFABRICADAS"};
+
+QStringList lineasBase() {
+    QStringList l{QStringLiteral("SELECT")};
+    const int n = int(std::size(kColumnasLotes));
+    for (int i = 0; i < n; ++i)
+        l << QStringLiteral("  ") + QString::fromLatin1(kColumnasLotes[i]) +
+                 (i + 1 < n ? QStringLiteral(",") : QString());
+    l << QStringLiteral("FROM LOTESALMACEN LA") << QStringLiteral("LEFT OUTER JOIN LOTES L")
+      << QStringLiteral("ON (LA.LOTE = L.IDLOTES)") << QStringLiteral("LEFT OUTER JOIN ARTICULOS A")
+      << QStringLiteral("ON (L.ARTICULO = A.IDARTICULOS)") << QStringLiteral("LEFT OUTER JOIN ALMACENES AL")
+      << QStringLiteral("ON (LA.ALMACEN = AL.IDALMACENES)")
+      << QStringLiteral("WHERE (L.ARTICULO = :IDARTICULOS)");
+    return l;
+}
+
+QString sqlModificar() {
+    QStringList sets;
+    for (const char* c : kColumnasEscritas)
+        sets << QStringLiteral("  %1 = :%1").arg(QString::fromLatin1(c));
+    return QStringLiteral("update LOTES\nset\n") + sets.join(QStringLiteral(",\n")) +
+           QStringLiteral("\nwhere\n  IDLOTES = :OLD_IDLOTES");
+}
+
+QString sqlInsertar() {
+    QStringList columnas{QStringLiteral("IDLOTES")};
+    for (const char* c : kColumnasEscritas)
+        columnas << QString::fromLatin1(c);
+    QStringList valores;
+    for (const QString& c : columnas)
+        valores << u':' + c;
+    return QStringLiteral("insert into LOTES\n  (") + columnas.join(QStringLiteral(", ")) +
+           QStringLiteral(")\nvalues\n  (") + valores.join(QStringLiteral(", ")) + u')';
+}
+
+// A line that holds WHERE as a word of its own: at its start, or between blanks.
+bool esLineaWhere(const QString& linea) {
+    if (linea.contains(QStringLiteral(" WHERE "))) return true;
+    if (!linea.startsWith(QStringLiteral("WHERE"))) return false;
+    return linea.size() == 5 || linea.at(5).isSpace() || linea.at(5) == u'(';
+}
+
+const QString kMascara2 = QStringLiteral("#,##0.00");
+
+void configurarCampos(db::DataSet& t) {
+    const struct {
+        const char* campo;
+        const char* etiqueta;
+        const char* formato;
+        bool visible;
+    } campos[] = {{"FECHAFABRICACION", "F. Fabricación", "dd/mm/yyyy", true},
+                  {"NUMEROLOTE", "Lote", "", true},
+                  {"KILOSFABRICADOS", "Fabricado", "#,##0.00", true},
+                  {"LOTECERRADOSN", "Cerrado", "", true},
+                  {"ESTANTERIA", "Estantería", "", true},
+                  {"CODIGOALMACEN", "Cód.", "", true},
+                  {"NOMBREALMACEN", "Almacén", "", true},
+                  {"CANTIDADSTOCK1", "Stock", "#,##0.00", false},
+                  {"CANTIDADSTOCK2", "Stock 2", "#,##0.00", false},
+                  {"PORCENTAJEMERMAENVASADO", "", "#,##0.00", false},
+                  {"KILOSFINALESMERMA", "", "#,##0.00", false},
+                  {"KILOSMERMAENVASADO", "", "#,##0.00", false},
+                  {"PORCENTAJEMERMAFINAL", "", "#,##0.00", false},
+                  {"DOBLESTOCK", "", "", false},
+                  {"KilosVendidos", "", "#,##0.00", true},
+                  {"PorcentajeMerma", "% Merma", "#,##0.00", true},
+                  {"StockSinCierre", "", "#,##0.00", true},
+                  {"KilosPesados", "", "#,##0.00", true}};
+    for (const auto& c : campos) {
+        db::Field* f = t.findField(QString::fromLatin1(c.campo));
+        if (!f) continue;
+        if (*c.etiqueta) f->setDisplayLabel(QString::fromUtf8(c.etiqueta));
+        if (*c.formato) f->displayFormat = QString::fromLatin1(c.formato);
+        f->visible = c.visible;
+    }
+    t.fieldByName(QStringLiteral("NUMEROLOTE")).required = true;
+    t.fieldByName(QStringLiteral("CANTIDADSTOCK1")).required = true;
+    t.fieldByName(QStringLiteral("CANTIDADSTOCK2")).required = true;
+}
+
+double sumaKilosPesados(ComponentesCierreLotes& p, int lote) {
+    if (p.KilosPesadosSeleccion) return p.KilosPesadosSeleccion->value(lote, 0.0);
+    TkxIBQuery& q = *p.qSumaLotesEnvasados;
+    const auto cerrar = qScopeGuard([&q] { q.close(); });
+    q.close();
+    q.paramByName(QStringLiteral("IDLOTE")).setValue(lote);
+    q.open();
+    return q.isEmpty() ? 0.0 : q.fieldByName(QStringLiteral("KILOSPESADOS")).asFloat();
+}
+
+// The calculated fields of one row: what left the warehouse (or was weighed at packaging) and the waste
+// that follows, as the lot's closing would store it.
+void calcularFila(ComponentesCierreLotes& p, db::DataSet& t) {
+    const auto valor = [&t](const char* c) { return t.fieldByName(QString::fromLatin1(c)).asFloat(); };
+    db::Field& vendidos = t.fieldByName(QStringLiteral("KilosVendidos"));
+    db::Field& porcentaje = t.fieldByName(QStringLiteral("PorcentajeMerma"));
+    db::Field& sinCierre = t.fieldByName(QStringLiteral("StockSinCierre"));
+    const double stock = StockFila(t);
+    const double kf = valor("KILOSFABRICADOS");
+    const bool cerrado = t.fieldByName(QStringLiteral("LOTECERRADOSN")).asInteger() != 0;
+
+    vendidos.setAsFloat(0);
+    if (Parametros.VerKilosPesados != 0) {
+        const double pesados = sumaKilosPesados(p, t.fieldByName(QStringLiteral("IDLOTES")).asInteger());
+        t.fieldByName(QStringLiteral("KilosPesados")).setAsFloat(pesados);
+        sinCierre.setAsFloat(cerrado ? valor("KILOSFINALESMERMA") : kf - pesados);
+        vendidos.setAsFloat(pesados);
+        if (kf != 0) porcentaje.setAsFloat(Redondear(100 - pesados * 100 / kf));
+        return;
+    }
+    const double sc = stock > 0 ? stock
+                      : cerrado ? valor("KILOSFINALESMERMA")
+                                : kf - valor("KILOSFINALESMERMA");
+    sinCierre.setAsFloat(sc);
+    if (kf > 0) vendidos.setAsFloat(stock != 0 ? kf - sc : sc);
+    if (kf == vendidos.asFloat())
+        porcentaje.setAsFloat(0);
+    else if (kf != 0)
+        porcentaje.setAsFloat(Redondear(sc * 100 / kf));
+}
+
+// The kilos weighed of every lot of the article, in one statement: the same figures the per-row sum gives.
+QHash<int, double> kilosPesadosDelArticulo(ComponentesCierreLotes& p, int idArticulo) {
+    QHash<int, double> kilos;
+    TkxIBQuery q;
+    q.setDatabase(p.Modulo.IBDBRISVANE);
+    q.setTransaction(p.Modulo.IBTBRISVANE);
+    q.setSQL(QStringList{QStringLiteral("SELECT E.LOTE, SUM(E.KILOSPESADOS) AS KILOSPESADOS"),
+                         QStringLiteral("FROM LOTESENVASADOS E JOIN LOTES L ON (L.IDLOTES = E.LOTE)"),
+                         QStringLiteral("WHERE (L.ARTICULO = :IDARTICULO)"),
+                         QStringLiteral("GROUP BY E.LOTE")});
+    q.paramByName(QStringLiteral("IDARTICULO")).setValue(idArticulo);
+    q.open();
+    const db::Field& lote = q.fieldByName(QStringLiteral("LOTE"));
+    const db::Field& pesados = q.fieldByName(QStringLiteral("KILOSPESADOS"));
+    for (q.first(); !q.eof(); q.next())
+        kilos.insert(lote.asInteger(), pesados.asFloat());
+    q.close();
+    return kilos;
+}
+
+} // namespace
+
+std::function<void(int)> TFormCierreLotes::mostrarAyuda = [](int tema) { MostrarAyuda(tema); };
+std::function<void(int)> TFormCierreLotes::abrirListado = [](int) {
+    ui::showInformation(
+        QStringLiteral("Los listados de lotes todavía no están disponibles en esta versión."));
+};
+
+double StockFila(const db::DataSet& t) {
+    return t.fieldByName(QStringLiteral("DOBLESTOCK")).asInteger() != 0
+               ? t.fieldByName(QStringLiteral("CANTIDADSTOCK2")).asFloat()
+               : t.fieldByName(QStringLiteral("CANTIDADSTOCK1")).asFloat();
+}
+
+void CrearComponentesCierreLotes(ComponentesCierreLotes& p, const ConexionModulo& modulo) {
+    p.Modulo = modulo;
+    TkxIBDataSet* t = p.Modulo.Crear<TkxIBDataSet>(QStringLiteral("tCierresLotes"));
+    p.tCierresLotes = t;
+    t->setSelectSQL(lineasBase().join(u'\n'));
+    // The row as the database holds it now: the list's statement for this lot and warehouse only.
+    QStringList fila = lineasBase();
+    fila.last() = QStringLiteral("WHERE (LA.LOTE = :IDLOTES) AND (LA.ALMACEN = :ALMACEN)");
+    t->refreshSQL = fila.join(u'\n');
+    t->modifySQL = sqlModificar();
+    t->insertSQL = sqlInsertar();
+    t->deleteSQL = QStringLiteral("delete from LOTES\nwhere\n  IDLOTES = :OLD_IDLOTES");
+    t->generatorField = {QStringLiteral("IDLOTES"), QStringLiteral("GENIDLOTES"), 1,
+                         db::GeneratorApplyEvent::OnNewRecord};
+    t->ControlTransacciones = true;
+    t->CommitOnPost = true;
+    t->CommitOnDelete = true;
+    for (const char* c : {"KilosVendidos", "PorcentajeMerma", "StockSinCierre", "KilosPesados"})
+        t->addField(QString::fromLatin1(c), db::FieldType::Float, 0, db::FieldKind::Calculated);
+    t->beforeOpen = [&p](db::DataSet&) {
+        p.KilosFabricados = 0;
+        p.KilosVendidos = 0;
+        p.PorcentajeMerma = 0;
+        p.KilosMerma = 0;
+    };
+    t->afterOpen = [](db::DataSet& d) { configurarCampos(d); };
+    t->onCalcFields = [&p](db::DataSet& d) { calcularFila(p, d); };
+    p.dsCierresLotes = p.Modulo.CrearFuente(QStringLiteral("dsCierresLotes"), t);
+
+    p.qSumaLotesEnvasados = p.Modulo.Crear<TkxIBQuery>(QStringLiteral("qSumaLotesEnvasados"));
+    p.qSumaLotesEnvasados->setSQL(QStringList{QStringLiteral("SELECT SUM(PERCHAS) AS PERCHAS,"),
+                                              QStringLiteral("SUM(KILOSPESADOS) AS KILOSPESADOS,"),
+                                              QStringLiteral("SUM(KILOSMERMAENVASADO) AS KILOSMERMAENVASADO"),
+                                              QStringLiteral("FROM LOTESENVASADOS WHERE (LOTE = :IDLOTE);")});
+}
+
+void SeleccionarCierresLotes(ComponentesCierreLotes& p, int idArticulo, int ver, int ejercicio) {
+    TkxIBDataSet& t = *p.tCierresLotes;
+    t.close();
+
+    QStringList lineas = t.selectSQL().split(u'\n');
+    const auto where = std::find_if(lineas.begin(), lineas.end(), esLineaWhere);
+    if (where == lineas.end())
+        ui::showWarning(QStringLiteral("Aviso:  Imposible Inicializar la Selección"));
+    else
+        lineas.erase(where + 1, lineas.end());
+    switch (ver) {
+    case 0:
+        lineas << QStringLiteral("AND (L.LOTECERRADOSN = 0)");
+        break;
+    case 1:
+        lineas << QStringLiteral("AND ((L.FECHAFABRICACION >= \"01/01/%1\")").arg(ejercicio)
+               << QStringLiteral("AND (L.FECHAFABRICACION < \"01/01/%1\"))").arg(ejercicio + 1)
+               << QStringLiteral("AND (L.LOTECERRADOSN = 1)");
+        break;
+    default:
+        break;
+    }
+    // Lots read in the order they were made; the warehouse keeps the rows of one lot together.
+    lineas << QStringLiteral("ORDER BY L.FECHAFABRICACION, L.NUMEROLOTE, AL.CODIGO");
+    t.setSelectSQL(lineas.join(u'\n'));
+
+    t.paramByName(QStringLiteral("IDARTICULOS")).setValue(idArticulo);
+    // Every row is calculated in the walk below: the weighed kilos of all the lots come in one statement
+    // then, instead of one per row.
+    if (Parametros.VerKilosPesados != 0) p.KilosPesadosSeleccion = kilosPesadosDelArticulo(p, idArticulo);
+    const auto sinCache = qScopeGuard([&p] { p.KilosPesadosSeleccion.reset(); });
+    t.open();
+
+    p.KilosFabricados = 0;
+    p.KilosVendidos = 0;
+    p.KilosMerma = 0;
+    p.Stock = 0;
+    t.disableControls();
+    const auto reanudar = qScopeGuard([&t] {
+        t.first();
+        t.enableControls();
+    });
+    const db::Field& kf = t.fieldByName(QStringLiteral("KILOSFABRICADOS"));
+    const db::Field& vendidos = t.fieldByName(QStringLiteral("KilosVendidos"));
+    const db::Field& merma = t.fieldByName(QStringLiteral("KILOSMERMAENVASADO"));
+    for (t.first(); !t.eof(); t.next()) {
+        p.KilosFabricados += kf.asFloat();
+        p.KilosVendidos += vendidos.asFloat();
+        p.KilosMerma += merma.asFloat();
+        p.Stock += StockFila(t);
+        if (p.KilosFabricados > 0) p.PorcentajeMerma = 100 - p.KilosVendidos * 100 / p.KilosFabricados;
+    }
+}
+
+void MostrarCierreLotes(ComponentesCierreLotes& p) {
+    auto browser = std::make_unique<TFormCierreLotes>(p, qobject_cast<QWidget*>(p.Modulo.Dueno));
+    browser->IdArticulo = Parametros.IdArticulo;
+    SeleccionarCierresLotes(p, browser->IdArticulo, 0, browser->RxSpinEditEjercicio->value());
+    const db::DataSet& t = *p.tCierresLotes;
+    const bool hayFila = !t.isEmpty();
+    browser->ParDobleStock = hayFila ? t.fieldByName(QStringLiteral("DOBLESTOCK")).asInteger() : 0;
+    browser->kxDBEditLookupArticulo->ValorGrupoEmpresas = Parametros.GrupoEmpresas;
+    browser->kxDBEditLookupArticulo->setText(hayFila ? t.fieldByName(QStringLiteral("CODIGO")).asString()
+                                                     : QString());
+    browser->LabelNombreArticulo->setText(hayFila ? t.fieldByName(QStringLiteral("NOMBRE")).asString()
+                                                  : QString());
+    browser->exec();
+}
+
+TFormCierreLotes::TFormCierreLotes(ComponentesCierreLotes& componentes, QWidget* parent)
+    : ui::DialogBase(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint),
+      componentes_(componentes) {
+    setObjectName(QStringLiteral("FormCierreLotes"));
+    setWindowTitle(QStringLiteral("  Envasado y Cierre de Lotes"));
+    resize(1010, 560);
+    setSizeGripEnabled(true);
+
+    LabelArticulo = new QLabel(QStringLiteral("Artículo"), this);
+    kxDBEditLookupArticulo = new TkxDBEditLookup(this);
+    kxDBEditLookupArticulo->setObjectName(QStringLiteral("kxDBEditLookupArticulo"));
+    kxDBEditLookupArticulo->setDataBase(componentes.Modulo.IBDBRISVANE);
+    kxDBEditLookupArticulo->setSQL({QStringLiteral("SELECT A.CODIGO,"), QStringLiteral("A.NOMBRE,"),
+                                    QStringLiteral("A.DOBLESTOCK,"), QStringLiteral("A.IDARTICULOS"),
+                                    QStringLiteral("FROM ARTICULOS A")});
+    kxDBEditLookupArticulo->setFormatoCampos(
+        {QStringLiteral("CODIGO@18@Código"), QStringLiteral("NOMBRE@50@Nombre")});
+    kxDBEditLookupArticulo->setOpcionesBusqueda({TOpciones::Filtrar_por_Grupo_de_Empresas});
+    kxDBEditLookupArticulo->setEtiqueta1(LabelArticulo);
+    kxDBEditLookupArticulo->setEtiqueta(true);
+    kxDBEditLookupArticulo->setFixedWidth(170);
+    kxDBEditLookupArticulo->OnConfirmarCambios = [this](TkxDBEditLookup*) {
+        kxDBEditLookupArticuloConfirmarCambios();
+    };
+    LabelArticulo->setBuddy(kxDBEditLookupArticulo);
+
+    LabelNombreArticulo = new QLabel(this);
+    LabelNombreArticulo->setObjectName(QStringLiteral("LabelNombreArticulo"));
+    QFont fn = LabelNombreArticulo->font();
+    fn.setBold(true);
+    fn.setPointSizeF(fn.pointSizeF() * 1.15);
+    LabelNombreArticulo->setFont(fn);
+    QPalette pn = LabelNombreArticulo->palette();
+    pn.setColor(QPalette::WindowText, ui::colorFromBGR(kAzulMarino));
+    LabelNombreArticulo->setPalette(pn);
+
+    RadioGroupVer = new ui::RadioGroup(QStringLiteral(" Ver "), this);
+    RadioGroupVer->setObjectName(QStringLiteral("RadioGroupVer"));
+    RadioGroupVer->setItems(
+        {QStringLiteral("Pendientes"), QStringLiteral("Cerrados"), QStringLiteral("Todos")});
+    RadioGroupVer->setColumns(3);
+    RadioGroupVer->setItemIndex(0);
+    RadioGroupVer->onClick = [this] { RadioGroupVerClick(); };
+
+    LabelEjercicio = new QLabel(QStringLiteral("Ejercicio"), this);
+    RxSpinEditEjercicio = new ui::SpinEdit(this);
+    RxSpinEditEjercicio->setObjectName(QStringLiteral("RxSpinEditEjercicio"));
+    RxSpinEditEjercicio->setRange(1900, 2999);
+    RxSpinEditEjercicio->setValue(2010);
+    RxSpinEditEjercicio->setFixedWidth(80);
+    // Typing a year reloads once it is complete, not at every digit.
+    RxSpinEditEjercicio->setKeyboardTracking(false);
+    connect(RxSpinEditEjercicio, &QSpinBox::valueChanged, this, [this] { RxSpinEditEjercicioChange(); });
+    LabelEjercicio->setBuddy(RxSpinEditEjercicio);
+    LabelEjercicio->setVisible(false);
+    RxSpinEditEjercicio->setVisible(false);
+
+    kxDBGridCierreLotes = new TkxDBGrid(this);
+    kxDBGridCierreLotes->setObjectName(QStringLiteral("kxDBGridCierreLotes"));
+    kxDBGridCierreLotes->GuardarColumnas = false;
+    kxDBGridCierreLotes->EnterToTab = true;
+    kxDBGridCierreLotes->MoveByRow = true;
+    kxDBGridCierreLotes->setReadOnly(true);
+    kxDBGridCierreLotes->setOption(ui::GridOption::ShowFooter);
+    kxDBGridCierreLotes->setOption(ui::GridOption::Editing, false);
+    kxDBGridCierreLotes->setTitleLines(2);
+    kxDBGridCierreLotes->setDataSource(componentes.dsCierresLotes);
+    kxDBGridCierreLotes->onUpdateFooter = [this](ui::DataGrid&) { kxDBGridCierreLotesUpdateFooter(); };
+
+    const auto boton = [this](const QString& texto, const QString& nombre, const char* glifo) {
+        auto* b = new TkxButton(texto, this);
+        b->setObjectName(nombre);
+        if (glifo) b->setGlyph(kxGlifoRecurso(QString::fromLatin1(glifo)));
+        b->setAutoDefault(false);
+        b->setMinimumSize(150, 30);
+        return b;
+    };
+    kxButtonAnadirEnvasado =
+        boton(QStringLiteral(" &Añadir Envasado"), QStringLiteral("kxButtonAnadirEnvasado"), "ACEPTAR");
+    kxButtonCerrarLote =
+        boton(QStringLiteral(" &Cerrar Lote"), QStringLiteral("kxButtonCerrarLote"), "ACEPTAR");
+    kxButton1 = boton(QStringLiteral(" &Imprimir Listado"), QStringLiteral("kxButton1"), nullptr);
+    kxButtonCancelar = boton(QStringLiteral(" &Cerrar"), QStringLiteral("kxButtonCancelar"), "CANCELAR");
+    connect(kxButtonAnadirEnvasado, &QPushButton::clicked, this, [this] { kxButtonAnadirEnvasadoClick(1); });
+    connect(kxButtonCerrarLote, &QPushButton::clicked, this, [this] { kxButtonAnadirEnvasadoClick(2); });
+    connect(kxButton1, &QPushButton::clicked, this, [this] { kxButton1Click(); });
+    connect(kxButtonCancelar, &QPushButton::clicked, this, &QDialog::reject);
+
+    kxBoton1 = new TkxBoton(this);
+    kxBoton1->setObjectName(QStringLiteral("kxBoton1"));
+    kxBoton1->setGlyph(kxGlifoRecurso(QStringLiteral("AYUDA")));
+    kxBoton1->setToolTip(QStringLiteral("Botón de Ayuda"));
+    kxBoton1->setFixedSize(32, 30);
+    kxBoton1->onClick = [this] { kxBoton1Click(); };
+
+    PopupMenuImpresion = new QMenu(this);
+    PopupMenuImpresion->setObjectName(QStringLiteral("PopupMenuImpresion"));
+    SeguimientodeLotes = PopupMenuImpresion->addAction(QStringLiteral("&Situación de Lotes"));
+    SeguimientodeLotes->setObjectName(QStringLiteral("SeguimientodeLotes"));
+    PopupMenuImpresion->addSeparator();
+    EnvasadosdeLote = PopupMenuImpresion->addAction(QStringLiteral("Envasados de Lotes"));
+    EnvasadosdeLote->setObjectName(QStringLiteral("EnvasadosdeLote"));
+    connect(SeguimientodeLotes, &QAction::triggered, this, [this] { EnvasadosdeLoteClick(1); });
+    connect(EnvasadosdeLote, &QAction::triggered, this, [this] { EnvasadosdeLoteClick(2); });
+
+    Button1 = new QPushButton(QStringLiteral("Button1"), this);
+    Button1->setObjectName(QStringLiteral("Button1"));
+    Button1->setVisible(false);
+    connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
+
+    auto* cabecera = new QHBoxLayout;
+    auto* articulo = new QHBoxLayout;
+    articulo->addWidget(LabelArticulo);
+    articulo->addWidget(kxDBEditLookupArticulo);
+    articulo->addWidget(LabelNombreArticulo, 1);
+    auto* izquierda = new QVBoxLayout;
+    izquierda->addLayout(articulo);
+    izquierda->addStretch();
+    cabecera->addLayout(izquierda, 1);
+    cabecera->addWidget(RadioGroupVer);
+    auto* ejercicio = new QVBoxLayout;
+    ejercicio->addStretch();
+    ejercicio->addWidget(LabelEjercicio);
+    ejercicio->addWidget(RxSpinEditEjercicio);
+    cabecera->addLayout(ejercicio);
+
+    auto* pie = new QHBoxLayout;
+    pie->addWidget(kxBoton1);
+    pie->addWidget(kxButtonAnadirEnvasado);
+    pie->addWidget(kxButtonCerrarLote);
+    pie->addWidget(kxButton1);
+    pie->addStretch();
+    pie->addWidget(kxButtonCancelar);
+
+    auto* todo = new QVBoxLayout(this);
+    todo->setContentsMargins(10, 10, 10, 10);
+    todo->addLayout(cabecera);
+    todo->addWidget(kxDBGridCierreLotes, 1);
+    todo->addLayout(pie);
+
+    QWidget::setTabOrder(kxDBEditLookupArticulo, RadioGroupVer);
+    QWidget::setTabOrder(RadioGroupVer, RxSpinEditEjercicio);
+    QWidget::setTabOrder(RxSpinEditEjercicio, kxDBGridCierreLotes);
+    QWidget::setTabOrder(kxDBGridCierreLotes, kxButtonAnadirEnvasado);
+    QWidget::setTabOrder(kxButtonAnadirEnvasado, kxButtonCerrarLote);
+    QWidget::setTabOrder(kxButtonCerrarLote, kxButton1);
+    QWidget::setTabOrder(kxButton1, kxButtonCancelar);
+    onHelp = [this] { kxBoton1Click(); };
+}
+
+void TFormCierreLotes::seleccionar() {
+    SeleccionarCierresLotes(componentes_, IdArticulo, RadioGroupVer->itemIndex(),
+                            RxSpinEditEjercicio->value());
+}
+
+void TFormCierreLotes::showEvent(QShowEvent* event) {
+    ui::DialogBase::showEvent(event);
+    if (mostrado_) return;
+    mostrado_ = true;
+    FormShow();
+}
+
+void TFormCierreLotes::FormShow() {
+    ConfigurarColumnasCierreLotes();
+    if (IdArticulo == 0) {
+        kxDBEditLookupArticulo->setFocus();
+        QTimer::singleShot(0, kxDBEditLookupArticulo, [l = kxDBEditLookupArticulo] {
+            QKeyEvent* f2 = new QKeyEvent(QEvent::KeyPress, Qt::Key_F2, Qt::NoModifier);
+            QCoreApplication::postEvent(l, f2);
+        });
+    } else {
+        kxDBGridCierreLotes->setFocus();
+    }
+    kxDBGridCierreLotesUpdateFooter();
+}
+
+void TFormCierreLotes::ConfigurarColumnasCierreLotes() {
+    const QString vendido =
+        Parametros.VerKilosPesados != 0 ? QStringLiteral("Envasado") : QStringLiteral("Vendido");
+    const QString stock =
+        ParDobleStock == 1 ? QStringLiteral("CANTIDADSTOCK2") : QStringLiteral("CANTIDADSTOCK1");
+    const auto entrada = [](const QString& campo, int ancho, const QString& titulo) {
+        return QStringLiteral("%1\t%2\t%3\tT").arg(campo).arg(ancho).arg(titulo);
+    };
+    kxDBGridCierreLotes->setControlType({QStringLiteral("LOTECERRADOSN;CheckBox;1;0")});
+    kxDBGridCierreLotes->setSelected(
+        {entrada(QStringLiteral("FECHAFABRICACION"), 10, QStringLiteral("F.~Fabricación")),
+         entrada(QStringLiteral("NUMEROLOTE"), 20, QStringLiteral("Lote")),
+         entrada(QStringLiteral("KILOSFABRICADOS"), 10, QStringLiteral("Fabricado")),
+         entrada(QStringLiteral("KILOSVENDIDOS"), 10, vendido), entrada(stock, 10, QStringLiteral("Stock")),
+         entrada(QStringLiteral("PorcentajeMerma"), 10, QStringLiteral("%~Merma")),
+         entrada(QStringLiteral("LOTECERRADOSN"), 6, QStringLiteral("Cerrado")),
+         entrada(QStringLiteral("ESTANTERIA"), 25, QStringLiteral("Estantería")),
+         entrada(QStringLiteral("CODIGOALMACEN"), 4, QStringLiteral("Cód.")),
+         entrada(QStringLiteral("NOMBREALMACEN"), 30, QStringLiteral("Almacén"))});
+    kxDBGridCierreLotesUpdateFooter();
+}
+
+void TFormCierreLotes::kxDBGridCierreLotesUpdateFooter() {
+    const sysx::FloatMask mascara(MascaraDecimales(Parametros.Decimales));
+    const ComponentesCierreLotes& p = componentes_;
+    ui::DataGrid& g = *kxDBGridCierreLotes;
+    g.setFooterCellText(QStringLiteral("KILOSFABRICADOS"), mascara.format(p.KilosFabricados));
+    g.setFooterCellText(QStringLiteral("KilosVendidos"), mascara.format(p.KilosVendidos));
+    g.setFooterCellText(QStringLiteral("PorcentajeMerma"), mascara.format(p.PorcentajeMerma));
+    g.setFooterCellText(QStringLiteral("KILOSMERMAENVASADO"), mascara.format(p.KilosMerma));
+    g.setFooterCellText(ParDobleStock == 1 ? QStringLiteral("CANTIDADSTOCK2")
+                                           : QStringLiteral("CANTIDADSTOCK1"),
+                        mascara.format(p.Stock));
+}
+
+void TFormCierreLotes::kxDBEditLookupArticuloConfirmarCambios() {
+    TkxRxMemoryData* r = kxDBEditLookupArticulo->DataSetResultado();
+    IdArticulo = r->fieldByName(QStringLiteral("IDARTICULOS")).asInteger();
+    LabelNombreArticulo->setText(r->fieldByName(QStringLiteral("NOMBRE")).asString());
+    ParDobleStock = r->fieldByName(QStringLiteral("DOBLESTOCK")).asInteger();
+    seleccionar();
+    ConfigurarColumnasCierreLotes();
+    kxDBGridCierreLotesUpdateFooter();
+}
+
+void TFormCierreLotes::RadioGroupVerClick() {
+    const bool cerrados = RadioGroupVer->itemIndex() == 1;
+    LabelEjercicio->setVisible(cerrados);
+    RxSpinEditEjercicio->setVisible(cerrados);
+    seleccionar();
+    kxDBGridCierreLotesUpdateFooter();
+}
+
+void TFormCierreLotes::RxSpinEditEjercicioChange() {
+    seleccionar();
+    kxDBGridCierreLotesUpdateFooter();
+}
+
+void TFormCierreLotes::kxButtonAnadirEnvasadoClick(int tag) {
+    const auto pie = qScopeGuard([this] { kxDBGridCierreLotesUpdateFooter(); });
+    if (componentes_.tCierresLotes->isEmpty()) return;
+    AbrirConfirmarCierre(componentes_, tag, this);
+}
+
+void TFormCierreLotes::kxButton1Click() {
+    PopupMenuImpresion->popup(QCursor::pos());
+}
+
+void TFormCierreLotes::EnvasadosdeLoteClick(int tag) {
+    abrirListado(tag);
+}
+
+void TFormCierreLotes::kxBoton1Click() {
+    mostrarAyuda(1);
+}
+
+void TFormCierreLotes::Button1Click() {
+    const db::DataSet& t = *componentes_.tCierresLotes;
+    if (t.isEmpty()) return;
+    AbrirActualizarCostos(t.fieldByName(QStringLiteral("ARTICULO")).asInteger(),
+                          t.fieldByName(QStringLiteral("IDLOTES")).asInteger(),
+                          t.fieldByName(QStringLiteral("FECHACIERRELOTE")).asDateTime(),
+                          t.fieldByName(QStringLiteral("FECHAFABRICACION")).asDateTime(),
+                          LabelNombreArticulo->text());
+}
+
+void TFormCierreLotes::formKeyDown(int& key, Qt::KeyboardModifiers modifiers) {
+    if (key == Qt::Key_F1 && !(modifiers & ~Qt::KeypadModifier)) {
+        kxBoton1Click();
+        key = 0;
+    }
+}

@@ -1,0 +1,111 @@
+#pragma once
+
+#include "app/ConexionModulo.h"
+#include "kx/data/kxIBDataSet.h"
+#include "kx/data/kxIBQuery.h"
+#include "ui/DialogBase.h"
+
+#include <QHash>
+#include <functional>
+#include <optional>
+
+class QLabel;
+class QMenu;
+class QPushButton;
+class TkxBoton;
+class TkxButton;
+class TkxDBEditLookup;
+class TkxDBGrid;
+namespace ui {
+class RadioGroup;
+class SpinEdit;
+} // namespace ui
+
+// The lot closing's components of the main module: the lots of the article being browsed, one row per lot
+// and warehouse, which the packaging confirmation and the cost update edit while the browser stays open, the
+// packaging sum of one lot, and the running totals under the list.
+struct ComponentesCierreLotes {
+    ConexionModulo Modulo;
+    TkxIBDataSet* tCierresLotes = nullptr;
+    db::DataSource* dsCierresLotes = nullptr;
+    TkxIBQuery* qSumaLotesEnvasados = nullptr;
+
+    double KilosFabricados = 0;
+    double KilosVendidos = 0;
+    double PorcentajeMerma = 0;
+    double KilosMerma = 0;
+    double Stock = 0;
+
+    // Kilos weighed per lot, read in one statement for a whole selection while its rows are first
+    // calculated; empty outside that pass, when each row asks the database itself.
+    std::optional<QHash<int, double>> KilosPesadosSeleccion;
+};
+
+// Creates the lot closing's components on the main module.
+void CrearComponentesCierreLotes(ComponentesCierreLotes& componentes, const ConexionModulo& modulo);
+
+// Reopens the article's lots with the conditions of ver (0 pending, 1 closed lots manufactured in the year
+// ejercicio, 2 all of them) and works out the totals. Conditions of an earlier selection never remain.
+void SeleccionarCierresLotes(ComponentesCierreLotes& componentes, int idArticulo, int ver, int ejercicio);
+
+// The stock of the current row in the article's unit: unit 2 for a double-stock article, else unit 1.
+double StockFila(const db::DataSet& cierres);
+
+// The mode-2 launcher: the browser of the article given on the command line, on its pending lots.
+void MostrarCierreLotes(ComponentesCierreLotes& componentes);
+
+// The lots of one manufactured article with their progress (kilos sold or packaged, stock, waste), from
+// which the user adds packaging runs, closes lots and prints the listings.
+class TFormCierreLotes : public ui::DialogBase {
+    Q_OBJECT
+public:
+    explicit TFormCierreLotes(ComponentesCierreLotes& componentes, QWidget* parent = nullptr);
+
+    int IdArticulo = 0;
+    int ParDobleStock = 0;
+
+    QLabel* LabelArticulo;
+    TkxDBEditLookup* kxDBEditLookupArticulo;
+    QLabel* LabelNombreArticulo;
+    ui::RadioGroup* RadioGroupVer;
+    QLabel* LabelEjercicio;
+    ui::SpinEdit* RxSpinEditEjercicio;
+    TkxDBGrid* kxDBGridCierreLotes;
+    TkxButton* kxButtonAnadirEnvasado;
+    TkxButton* kxButtonCerrarLote;
+    TkxButton* kxButton1;
+    TkxButton* kxButtonCancelar;
+    TkxBoton* kxBoton1;
+    QMenu* PopupMenuImpresion;
+    QAction* SeguimientodeLotes;
+    QAction* EnvasadosdeLote;
+    QPushButton* Button1;
+
+    void ConfigurarColumnasCierreLotes();
+    void kxDBGridCierreLotesUpdateFooter();
+    void kxDBEditLookupArticuloConfirmarCambios();
+    void RadioGroupVerClick();
+    void RxSpinEditEjercicioChange();
+    // Both buttons: 1 adds a packaging run to the current lot, 2 closes it.
+    void kxButtonAnadirEnvasadoClick(int tag);
+    void kxButton1Click();
+    void EnvasadosdeLoteClick(int tag);
+    void kxBoton1Click();
+    void Button1Click();
+    void FormShow();
+
+    // The help routine behind F1 and the help button; replaceable so that a run without a browser can see it.
+    static std::function<void(int)> mostrarAyuda;
+    // Opens the listing chosen in the print menu (its tag); replaceable until the listings exist.
+    static std::function<void(int)> abrirListado;
+
+protected:
+    void formKeyDown(int& key, Qt::KeyboardModifiers modifiers) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void seleccionar();
+
+    ComponentesCierreLotes& componentes_;
+    bool mostrado_ = false;
+};

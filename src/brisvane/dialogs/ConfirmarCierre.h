@@ -1,0 +1,116 @@
+#pragma once
+
+#include "CierreLotes.h"
+#include "kx/data/kxIBDataSet.h"
+#include "kx/data/kxIBQuery.h"
+#include "ui/DialogBase.h"
+
+#include <QDateTime>
+#include <functional>
+
+class QFrame;
+class QLabel;
+class QPlainTextEdit;
+class TkxBoton;
+class TkxButton;
+class TkxDBDateTimePicker;
+class TkxDBEdit;
+class TkxDBGrid;
+class TUPClickSplitter;
+namespace ui {
+class GroupBox;
+}
+
+// Opens the packaging confirmation on the browser's current lot: tag 1 adds a packaging run, tag 2 closes the
+// lot; a closed lot is only shown.
+void AbrirConfirmarCierre(ComponentesCierreLotes& componentes, int tag, QWidget* parent);
+
+// The cost update of a lot just closed, captioned with titulo: the one place that opens it.
+void AbrirActualizarCostos(int idArticulo, int idLote, const QDateTime& fechaCierre,
+                           const QDateTime& fechaFabricacion, const QString& titulo);
+
+// One packaging run of a lot, its closing, or a look at a closed lot, with the lot's packaging history below.
+class TFormConfirmarCierre : public ui::DialogBase {
+    Q_OBJECT
+public:
+    explicit TFormConfirmarCierre(ComponentesCierreLotes& componentes, QWidget* parent = nullptr);
+    ~TFormConfirmarCierre() override;
+
+    TkxIBDataSet* tLotesEnvasados;
+    db::DataSource* dsLotesEnvasados;
+    TkxIBQuery* qLotesEnvasados;
+    db::DataSource* dsqLotesEnvasados;
+
+    QFrame* PanelTitulo;
+    TkxDBEdit* kxDBEditArticulos;
+    TkxDBEdit* kxDBEditLote;
+    TkxDBEdit* kxDBEditPerchasFabricadas;
+    TkxDBDateTimePicker* kxDBDateTimePickeFechaCreacion;
+    TkxDBEdit* kxDBEditUsuarioCierre;
+    QPlainTextEdit* MemoObservaciones;
+
+    ui::GroupBox* GroupBoxCierre;
+    QLabel* LabelFechaCierre;
+    TkxDBDateTimePicker* kxDBDateTimePickerFechaCierre;
+    TkxDBEdit* kxDBEditKilosFabricados;
+    QLabel* LabelKilosVendidos;
+    TkxDBEdit* kxDBEditKilosVendidos;
+    TkxDBEdit* kxDBEditMermaEnvasado;
+    TkxDBEdit* kxDBEditPorMerma;
+    QFrame* PanelMermaCierre;
+    TkxDBEdit* kxDBEditKilosMerma;
+    TkxDBEdit* kxDBEdit2;
+    TkxButton* kxButtonConfirmarLote;
+
+    ui::GroupBox* GroupBoxEnvasado;
+    QLabel* LabelFechaEnvasado;
+    TkxDBDateTimePicker* kxDBDateTimePickerFechaEnvasado;
+    TkxDBEdit* kxDBEditPerchas;
+    TkxDBEdit* kxDBEdit1;
+    TkxDBEdit* kxDBEdit3;
+    TkxDBEdit* kxDBEdit4;
+    TkxDBEdit* kxDBEdit5;
+    TkxButton* kxButtonConfirmar;
+
+    QLabel* LabelHelp;
+    TkxButton* kxButtonCancelar;
+    TkxBoton* kxBoton1;
+    TUPClickSplitter* Splitter;
+    TkxDBGrid* kxDBGridHistorico;
+
+    // Prepares the dialog for the current row: the lot's texts and the variant of tag (see
+    // AbrirConfirmarCierre).
+    void Preparar(int tag);
+    bool SoloConsulta() const { return soloConsulta_; }
+
+    void FormShow();
+    void FormClose();
+    void kxButtonConfirmarClick();
+    void kxButtonConfirmarLoteClick();
+    void kxButtonCancelarClick();
+    void kxDBEdit3Enter();
+    void kxDBEdit4Enter();
+    void kxDBGridHistoricoKeyDown(int& key, Qt::KeyboardModifiers modifiers);
+    void kxDBGridHistoricoUpdateFooter();
+    void kxBoton1Click();
+
+    void reject() override;
+
+    static std::function<void(int)> mostrarAyuda;
+
+protected:
+    void formKeyDown(int& key, Qt::KeyboardModifiers modifiers) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void abrirHistorico();
+    // Shows the lot as closed: nothing but the history can be worked.
+    void mostrarCerrado();
+    // The lot row as the database holds it now, keeping what the user typed into an edit in progress.
+    void releerLote();
+
+    ComponentesCierreLotes& componentes_;
+    bool soloConsulta_ = false;
+    bool mostrado_ = false;
+    bool cerrado_ = false;
+};
