@@ -96,7 +96,7 @@ private slots:
         QCOMPARE(p.PorcentajeMermaEnvasado, porcentaje);
         QCOMPARE(p.VerKilosPesados, verKilosPesados);
         QCOMPARE(p.MateriaPrimaEnStock2, materiaPrima2);
-        QCOMPARE(p.CierreLotes.KilosFabricados, 1234.0);
+        QCOMPARE(p.KilosFabricados, 1234.0);
         QCOMPARE(p.ClaveBD, QStringLiteral("secreto-no-mostrar"));
         if (p.Modo == 3 || p.Modo == 4) {
             QCOMPARE(p.IdDocumento, 1234);
