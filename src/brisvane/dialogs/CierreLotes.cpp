@@ -334,7 +334,7 @@ TFormCierreLotes::TFormCierreLotes(ComponentesCierreLotes& componentes, QWidget*
       componentes_(componentes) {
     setObjectName(QStringLiteral("FormCierreLotes"));
     setWindowTitle(QStringLiteral("  Envasado y Cierre de Lotes"));
-    resize(1010, 560);
+    resize(1120, 580);
     setSizeGripEnabled(true);
 
     LabelArticulo = new QLabel(QStringLiteral("Artículo"), this);
@@ -416,6 +416,9 @@ TFormCierreLotes::TFormCierreLotes(ComponentesCierreLotes& componentes, QWidget*
     connect(kxButtonCerrarLote, &QPushButton::clicked, this, [this] { kxButtonAnadirEnvasadoClick(2); });
     connect(kxButton1, &QPushButton::clicked, this, [this] { kxButton1Click(); });
     connect(kxButtonCancelar, &QPushButton::clicked, this, &QDialog::reject);
+    // " &Cerrar Lote" and " &Cerrar" share their letter: Alt+C closes the lot, the first of them, as the
+    // design's toolkit resolves a repeated accelerator; Esc closes the browser.
+    kxButtonCancelar->setShortcut(QKeySequence());
 
     kxBoton1 = new TkxBoton(this);
     kxBoton1->setObjectName(QStringLiteral("kxBoton1"));

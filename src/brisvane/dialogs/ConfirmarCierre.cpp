@@ -116,7 +116,7 @@ TFormConfirmarCierre::TFormConfirmarCierre(ComponentesCierreLotes& componentes, 
       componentes_(componentes) {
     setObjectName(QStringLiteral("FormConfirmarCierre"));
     setWindowTitle(QStringLiteral("Confirmar Cierre de Lote"));
-    resize(860, 640);
+    resize(900, 660);
 
     // ---- its own datasets
     tLotesEnvasados = componentes.Modulo.Crear<TkxIBDataSet>(QStringLiteral("tLotesEnvasados"));
@@ -318,7 +318,7 @@ TFormConfirmarCierre::TFormConfirmarCierre(ComponentesCierreLotes& componentes, 
     } edits[] = {{&kxDBEditPerchas, "kxDBEditPerchas", "PERCHAS", "&Perchas"},
                  {&kxDBEdit1, "kxDBEdit1", "KILOSPESADOS", "&Kilos Pesados"},
                  {&kxDBEdit3, "kxDBEdit3", "PORCENTAJEMERMAENVASADO", "% &Merma"},
-                 {&kxDBEdit4, "kxDBEdit4", "KILOSMERMAENVASADO", "Mer&ma"},
+                 {&kxDBEdit4, "kxDBEdit4", "KILOSMERMAENVASADO", "Me&rma"},
                  {&kxDBEdit5, "kxDBEdit5", "SECADERO", "Seca&dero"}};
     int fila = 1;
     for (const auto& e : edits) {
@@ -339,13 +339,6 @@ TFormConfirmarCierre::TFormConfirmarCierre(ComponentesCierreLotes& componentes, 
     connect(kxButtonConfirmar, &QPushButton::clicked, this, [this] { kxButtonConfirmarClick(); });
     envasado->addWidget(kxButtonConfirmar, fila, 0, 1, 2);
     envasado->setColumnStretch(1, 1);
-    kxDBEdit3->onKeyDown = [this](int& key, Qt::KeyboardModifiers) {
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) kxDBEdit3Enter();
-    };
-    kxDBEdit4->onKeyDown = [this](int& key, Qt::KeyboardModifiers) {
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) kxDBEdit4Enter();
-    };
-
     // ---- foot: what the closing waste means, help and Salir
     LabelHelp = new QLabel(this);
     LabelHelp->setObjectName(QStringLiteral("LabelHelp"));
@@ -711,5 +704,12 @@ void TFormConfirmarCierre::formKeyDown(int& key, Qt::KeyboardModifiers modifiers
     if (key == Qt::Key_F1 && !(modifiers & ~Qt::KeypadModifier)) {
         kxBoton1Click();
         key = 0;
+        return;
+    }
+    // Enter in the waste edits works out the other figure from the text as typed, before the edit stores
+    // it and moves on.
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && !(modifiers & ~Qt::KeypadModifier)) {
+        if (focusWidget() == kxDBEdit3) kxDBEdit3Enter();
+        if (focusWidget() == kxDBEdit4) kxDBEdit4Enter();
     }
 }
