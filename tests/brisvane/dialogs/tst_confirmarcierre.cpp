@@ -1,0 +1,501 @@
+// Mode 2, packaging runs and lot closing: every case runs the whole start-up in process on a copy of the demo
+// company, opens the browser on article 1 (JAM-CEBO, double stock), works the confirmation dialog with keys on
+// lot 3 (JC-2501, warehouse 2) and reads what was left in the database through a second attachment.
+#include "ModalDriver.h"
+#include "TestDb.h"
+#include "UiTestMain.h"
+#include "app/Parametros.h"
+#include "app/Principal.h"
+#include "dialogs/CierreLotes.h"
+#include "dialogs/ConfirmarCierre.h"
+#include "fb/Statement.h"
+#include "fb/Transaction.h"
+#include "kx/controls/kxButton.h"
+#include "kx/controls/kxDBDateTimePicker.h"
+#include "kx/controls/kxDBEdit.h"
+#include "kx/controls/kxDBGrid.h"
+#include "kx/data/kxAvisos.h"
+#include "ui/GroupBox.h"
+#include "ui/Notices.h"
+#include "ui/RadioGroup.h"
+
+#include <QtTest>
+#include <cmath>
+#include <deque>
+#include <functional>
+
+namespace {
+
+const QLocale es(QLocale::Spanish, QLocale::Spain);
+const QLocale en(QLocale::English, QLocale::UnitedStates);
+
+constexpr int kLote = 3;
+
+void ejecutar(const QString& path, const QString& sql, const std::vector<QVariant>& params = {}) {
+    fb::Attachment att = TestDb::connect(path);
+    fb::Transaction tr(att);
+    fb::Statement st(tr, sql);
+    st.execute(tr, params);
+    st.close();
+    tr.commit();
+}
+
+QString local(const QString& numero, const QLocale& locale) {
+    QString t = numero;
+    return t.replace(u'.', locale.decimalPoint());
+}
+
+void tecla(int key, Qt::KeyboardModifiers mod = Qt::NoModifier) {
+    QWidget* w = QApplication::focusWidget();
+    QVERIFY(w);
+    QTest::keyClick(w, Qt::Key(key), mod);
+}
+
+// Alt with a letter: a button's mnemonic clicks it a moment later, as a desktop shows the press.
+void alt(int key) {
+    tecla(key, Qt::AltModifier);
+    QTest::qWait(150);
+}
+
+QString enfocado() {
+    const QWidget* w = QApplication::focusWidget();
+    while (w && w->objectName().isEmpty())
+        w = w->parentWidget();
+    return w ? w->objectName() : QString();
+}
+
+// Types into the focused edit, replacing what it shows, and leaves it with Enter as the user does.
+void teclear(const QString& campo, const QString& texto) {
+    QCOMPARE(enfocado(), campo);
+    auto* e = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    QVERIFY(e);
+    e->selectAll();
+    QTest::keyClicks(e, texto);
+    QTest::keyClick(e, Qt::Key_Return);
+}
+
+void activar(QWidget* w) {
+    w->activateWindow();
+    if (!QTest::qWaitForWindowActive(w) || QApplication::activeWindow() != w) QApplication::setActiveWindow(w);
+}
+
+QVariantList lote(const QString& path) {
+    return TestDb::committedRow(path, QStringLiteral("SELECT KILOSMERMAENVASADO, PORCENTAJEMERMAENVASADO, "
+                                                     "KILOSFINALESMERMA, PORCENTAJEMERMAFINAL, LOTECERRADOSN, "
+                                                     "DISPONIBLE, USUARIOCIERRE, FECHACIERRELOTE "
+                                                     "FROM LOTES WHERE IDLOTES = ?"),
+                                {kLote});
+}
+
+double numero(const QVariant& v) {
+    return v.isValid() ? v.toDouble() : std::nan("");
+}
+
+} // namespace
+
+class TestConfirmarCierre : public QObject {
+    Q_OBJECT
+    TestDb suite{TestDb::script(QStringLiteral("schema.sql")) + TestDb::script(QStringLiteral("demo.sql"))};
+    QTemporaryDir cwd;
+    QStringList mensajes;
+    std::deque<bool> respuestas; // answers to the questions, in order; Yes when none is left
+    QStringList preguntas;
+    TFormPrincipal* principal = nullptr; // the run under way
+
+    // The demo company with the module installed (a first run without a dialog) and lot 3 as the case needs
+    // it: kf kilos manufactured, the given stock in warehouse 2, nothing packaged and nothing closed.
+    QString preparar(double kf, double stock1, double stock2) {
+        const QString path = suite.fresh();
+        if (arrancar(path, es, 0, 5, {}) != 0) return {};
+        ejecutar(path,
+                 QStringLiteral("UPDATE LOTES SET KILOSFABRICADOS = ?, KILOSFINALESMERMA = 0, LOTECERRADOSN = 0, "
+                                "KILOSMERMAENVASADO = 0, PORCENTAJEMERMAENVASADO = 0, "
+                                "FECHAFABRICACION = '2025-02-12' WHERE IDLOTES = ?"),
+                 {kf, kLote});
+        ejecutar(path,
+                 QStringLiteral("UPDATE LOTESALMACEN SET CANTIDADSTOCK1 = ?, CANTIDADSTOCK2 = ? "
+                                "WHERE LOTE = ? AND ALMACEN = 2"),
+                 {stock1, stock2, kLote});
+        return path;
+    }
+
+    // Runs the module in the given mode (2: the browser of article 1 from warehouse 2) with the browser
+    // worked by accion.
+    int arrancar(const QString& path, const QLocale& locale, int verKilosPesados, int modo,
+                 std::function<void(TFormCierreLotes*)> accion) {
+        QLocale::setDefault(locale);
+        if (accion)
+            alAbrirseModal<TFormCierreLotes>(
+                [accion](TFormCierreLotes* b) {
+                    activar(b);
+                    accion(b);
+                },
+                true, 500);
+        TFormPrincipal p;
+        principal = &p;
+        p.argumentos = QStringList{path,
+                                   QStringLiteral("SYSDBA"),
+                                   path.contains(QStringLiteral("localhost:")) ? TestDb::serverParams().password
+                                                                               : QStringLiteral("x"),
+                                   QStringLiteral("2"),
+                                   QStringLiteral("0"),
+                                   QStringLiteral("1"),
+                                   QStringLiteral("0"),
+                                   QStringLiteral("0"),
+                                   QStringLiteral("0"),
+                                   QStringLiteral("3"),
+                                   QStringLiteral("2"),
+                                   QString::number(modo),
+                                   QStringLiteral("1"),
+                                   QStringLiteral("1"),
+                                   QString::number(verKilosPesados)};
+        return p.FormShow();
+    }
+
+    // From the browser, opens the confirmation on lot 3 with the button of tag (Alt+A adds, Alt+C closes) and
+    // works it with accion; the dialog is closed afterwards if the action left it open.
+    void enLote(TFormCierreLotes* b, int tag, std::function<void(TFormConfirmarCierre*)> accion) {
+        QVERIFY(principal->CierreLotes.tCierresLotes->locate(QStringLiteral("IDLOTES"), kLote));
+        alAbrirseModal<TFormConfirmarCierre>(
+            [accion](TFormConfirmarCierre* d) {
+                activar(d);
+                accion(d);
+            },
+            true, 500);
+        alt(tag == 1 ? Qt::Key_A : Qt::Key_C);
+        activar(b);
+    }
+
+private slots:
+    void initTestCase() {
+        QDir::setCurrent(cwd.path());
+        qputenv("BRISVANE_SETTINGS", cwd.filePath(QStringLiteral("registry.ini")).toLocal8Bit());
+        TFormPrincipal::mostrarMensaje = [this](const QString& t) { mensajes << t; };
+        TFormPrincipal::mostrarError = [this](const QString& t) { mensajes << t; };
+        kxAvisos().mensaje = [this](const QString& t) { mensajes << t; };
+        ui::noticeHooks().show = [this](ui::NoticeKind, const QString&, const QString& text, const QString&) {
+            mensajes << text;
+        };
+        ui::noticeHooks().ask = [this](const QString&, const QString& text, bool) {
+            preguntas << text;
+            if (respuestas.empty()) return true;
+            const bool r = respuestas.front();
+            respuestas.pop_front();
+            return r;
+        };
+        TFormConfirmarCierre::mostrarAyuda = [](int) {};
+        TFormCierreLotes::mostrarAyuda = [](int) {};
+    }
+    void init() {
+        mensajes.clear();
+        preguntas.clear();
+        respuestas.clear();
+    }
+    void cleanupTestCase() {
+        kxRestaurarAvisos();
+        ui::restoreNoticeHooks();
+    }
+
+    void envasado_data();
+    void envasado();
+    void dosEnvasados();
+    void cierre_data();
+    void cierre();
+    void cierreRechazadoYSalir();
+    void loteCerradoSoloConsulta();
+    void borrarEnvasadoAntesDeCerrar();
+    void loteCerradoPorOtroUsuario();
+};
+
+// One packaging run typed with keys: Enter in "% Merma" works out the kilos, Enter in "Merma" the percentage.
+void TestConfirmarCierre::envasado_data() {
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QString>("campo"); // where the waste is typed
+    QTest::addColumn<QString>("valor");
+    QTest::addColumn<double>("kilosFabricados");
+    QTest::addColumn<double>("porcentaje"); // stored on the run
+    QTest::addColumn<double>("merma");
+    QTest::addColumn<QVariant>("porcentajeLote");
+    for (const QLocale& l : {es, en}) {
+        const QString n = l == es ? QStringLiteral("es") : QStringLiteral("en");
+        QTest::newRow(qPrintable(n + QStringLiteral(" 2 %"))) << l << "kxDBEdit3" << "2" << 1000.0 << 2.0 << 2.0
+                                                             << QVariant(0.2);
+        QTest::newRow(qPrintable(n + QStringLiteral(" 3 kg"))) << l << "kxDBEdit4" << "3" << 1000.0 << 3.0 << 3.0
+                                                              << QVariant(0.3);
+        QTest::newRow(qPrintable(n + QStringLiteral(" 2.5 %"))) << l << "kxDBEdit3" << "2.5" << 1000.0 << 2.5
+                                                               << 2.5 << QVariant(0.25);
+    }
+    // Without kilos manufactured there is no percentage of them: nothing is divided by zero. The database's
+    // own update rule stores an empty percentage as 0.
+    QTest::newRow("no kilos manufactured") << es << "kxDBEdit3" << "2" << 0.0 << 2.0 << 2.0 << QVariant(0.0);
+}
+
+void TestConfirmarCierre::envasado() {
+    QFETCH(QLocale, locale);
+    QFETCH(QString, campo);
+    QFETCH(QString, valor);
+    QFETCH(double, kilosFabricados);
+    QFETCH(double, porcentaje);
+    QFETCH(double, merma);
+    QFETCH(QVariant, porcentajeLote);
+    const QString path = preparar(kilosFabricados, 10, 500);
+    const int codigo = arrancar(path, locale, 0, 2, [&](TFormCierreLotes* b) {
+        enLote(b, 1, [&](TFormConfirmarCierre* d) {
+            QVERIFY(d->GroupBoxEnvasado->isEnabled());
+            QVERIFY(!d->GroupBoxCierre->isEnabled());
+            QCOMPARE(enfocado(), QStringLiteral("kxDBDateTimePickerFechaEnvasado"));
+            tecla(Qt::Key_Return);
+            teclear(QStringLiteral("kxDBEditPerchas"), QStringLiteral("12"));
+            // Enter in "Merma" before anything was weighed changes nothing.
+            tecla(Qt::Key_Return);
+            tecla(Qt::Key_Return);
+            teclear(QStringLiteral("kxDBEdit4"), QStringLiteral("3"));
+            QCOMPARE(d->tLotesEnvasados->fieldByName(QStringLiteral("PORCENTAJEMERMAENVASADO")).asFloat(), 0.0);
+            tecla(Qt::Key_Up, Qt::NoModifier);
+            tecla(Qt::Key_Up, Qt::NoModifier);
+            tecla(Qt::Key_Up, Qt::NoModifier);
+            teclear(QStringLiteral("kxDBEdit1"), QStringLiteral("100"));
+            if (campo == u"kxDBEdit4") tecla(Qt::Key_Return);
+            teclear(campo, local(valor, locale));
+            alt(Qt::Key_D); // Secadero
+            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Secadero 2"));
+            alt(Qt::Key_C);
+            QVERIFY(!d->isVisible());
+        });
+        QCOMPARE(mensajes, QStringList());
+        tecla(Qt::Key_Escape);
+    });
+    QCOMPARE(codigo, 0);
+    const QVariantList run = TestDb::committedRow(
+        path, QStringLiteral("SELECT PERCHAS, KILOSPESADOS, PORCENTAJEMERMAENVASADO, KILOSMERMAENVASADO, SECADERO "
+                             "FROM LOTESENVASADOS WHERE LOTE = ?"),
+        {kLote});
+    QCOMPARE(run, (QVariantList{12.0, 100.0, porcentaje, merma, QStringLiteral("Secadero 2")}));
+    const QVariantList l = lote(path);
+    QCOMPARE(l.at(0).toDouble(), merma);
+    QCOMPARE(l.at(1), porcentajeLote);
+    QCOMPARE(l.at(4).toInt(), 0); // still open
+}
+
+// Two runs with 2 and 3 kilos of waste on a lot of 200 kilos leave 5 kilos and 2.5 % on the lot.
+void TestConfirmarCierre::dosEnvasados() {
+    const QString path = preparar(200, 10, 200);
+    const int codigo = arrancar(path, es, 0, 2, [&](TFormCierreLotes* b) {
+        for (const QString& merma : {QStringLiteral("2"), QStringLiteral("3")}) {
+            enLote(b, 1, [&](TFormConfirmarCierre*) {
+                alt(Qt::Key_K);
+                teclear(QStringLiteral("kxDBEdit1"), QStringLiteral("90"));
+                tecla(Qt::Key_Return);
+                teclear(QStringLiteral("kxDBEdit4"), merma);
+                alt(Qt::Key_C);
+            });
+        }
+        tecla(Qt::Key_Escape);
+    });
+    QCOMPARE(codigo, 0);
+    QCOMPARE(TestDb::committed(path, QStringLiteral("SELECT COUNT(*) FROM LOTESENVASADOS WHERE LOTE = 3")).toInt(),
+             2);
+    const QVariantList l = lote(path);
+    QCOMPARE(l.at(0).toDouble(), 5.0);
+    QCOMPARE(l.at(1).toDouble(), 2.5);
+}
+
+// What a closing stores, by the lot's progress: weighed at packaging, stock left, stock used up, stock below
+// zero; and the availability from the run's warehouse.
+void TestConfirmarCierre::cierre_data() {
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<int>("verKilosPesados");
+    QTest::addColumn<double>("stock1");
+    QTest::addColumn<double>("stock2");
+    QTest::addColumn<double>("pesado");
+    QTest::addColumn<double>("mermaFinal");
+    QTest::addColumn<double>("porcentajeFinal");
+    QTest::addColumn<int>("disponible");
+    for (const QLocale& l : {es, en}) {
+        const QString n = l == es ? QStringLiteral("es ") : QStringLiteral("en ");
+        QTest::newRow(qPrintable(n + QStringLiteral("weighed 95"))) << l << 1 << 3.0 << 20.0 << 95.0 << 5.0 << 5.0
+                                                                   << 1;
+        QTest::newRow(qPrintable(n + QStringLiteral("stock 20 left"))) << l << 0 << 3.0 << 20.0 << 0.0 << 20.0
+                                                                      << 20.0 << 1;
+        QTest::newRow(qPrintable(n + QStringLiteral("stock 0"))) << l << 0 << 0.0 << 0.0 << 0.0 << 100.0 << 0.0
+                                                                << 0;
+        QTest::newRow(qPrintable(n + QStringLiteral("stock below 0"))) << l << 0 << 0.0 << -5.0 << 0.0 << 100.0
+                                                                      << 0.0 << 1;
+    }
+    QTest::newRow("pieces left, no kilos") << es << 0 << 5.0 << 0.0 << 0.0 << 100.0 << 0.0 << 1;
+}
+
+void TestConfirmarCierre::cierre() {
+    QFETCH(QLocale, locale);
+    QFETCH(int, verKilosPesados);
+    QFETCH(double, stock1);
+    QFETCH(double, stock2);
+    QFETCH(double, pesado);
+    QFETCH(double, mermaFinal);
+    QFETCH(double, porcentajeFinal);
+    QFETCH(int, disponible);
+    const QString path = preparar(100, stock1, stock2);
+    if (pesado > 0)
+        ejecutar(path,
+                 QStringLiteral("INSERT INTO LOTESENVASADOS (IDLOTESENVASADOS, LOTE, FECHAENVASADO, PERCHAS, "
+                                "KILOSPESADOS, PORCENTAJEMERMAENVASADO, KILOSMERMAENVASADO) "
+                                "VALUES (GEN_ID(GENIDLOTESENVASADOS, 1), ?, '2025-06-01', 10, ?, 0, 0)"),
+                 {kLote, pesado});
+    const QDate hoy = QDate::currentDate();
+    const int codigo = arrancar(path, locale, verKilosPesados, 2, [&](TFormCierreLotes* b) {
+        enLote(b, 2, [&](TFormConfirmarCierre* d) {
+            QVERIFY(d->GroupBoxCierre->isEnabled());
+            QVERIFY(!d->GroupBoxEnvasado->isEnabled());
+            QCOMPARE(enfocado(), QStringLiteral("kxDBDateTimePickerFechaCierre"));
+            QCOMPARE(d->kxDBEditKilosMerma->text(), QLocale().toString(mermaFinal, 'f', 2));
+            alt(Qt::Key_C);
+            QVERIFY(!d->isVisible());
+        });
+        tecla(Qt::Key_Escape);
+    });
+    QCOMPARE(codigo, 0);
+    QCOMPARE(preguntas,
+             QStringList{QStringLiteral("Una vez cerrado el Lote no podrá ser modificado, ¿Desea Continuar?")});
+    const QVariantList l = lote(path);
+    QCOMPARE(numero(l.at(2)), mermaFinal);
+    QCOMPARE(numero(l.at(3)), porcentajeFinal);
+    QCOMPARE(l.at(4).toInt(), 1);
+    QCOMPARE(l.at(5).toInt(), disponible);
+    QCOMPARE(l.at(6).toInt(), 3);
+    QCOMPARE(l.at(7).toDateTime().date(), hoy);
+}
+
+// Declining the closing question writes nothing and keeps the dialog; Salir then leaves no closing date.
+void TestConfirmarCierre::cierreRechazadoYSalir() {
+    const QString path = preparar(100, 1, 20);
+    respuestas = {false};
+    const int codigo = arrancar(path, es, 0, 2, [&](TFormCierreLotes* b) {
+        enLote(b, 2, [&](TFormConfirmarCierre* d) {
+            alt(Qt::Key_C);
+            QVERIFY(d->isVisible());
+            alt(Qt::Key_S);
+            QVERIFY(!d->isVisible());
+        });
+        QVERIFY(!principal->CierreLotes.tCierresLotes->isEditing());
+        // The close box does the same as Salir.
+        enLote(b, 2, [&](TFormConfirmarCierre* d) { d->close(); });
+        tecla(Qt::Key_Escape);
+    });
+    QCOMPARE(codigo, 0);
+    QCOMPARE(preguntas.size(), 1);
+    const QVariantList l = lote(path);
+    QCOMPARE(l.at(4).toInt(), 0);
+    QVERIFY(!l.at(7).isValid());
+}
+
+// A closed lot opens for a look only, with either button; its packaging history still takes F8.
+void TestConfirmarCierre::loteCerradoSoloConsulta() {
+    const QString path = preparar(100, 1, 20);
+    ejecutar(path, QStringLiteral("UPDATE LOTES SET LOTECERRADOSN = 1, KILOSFINALESMERMA = 20, "
+                                  "PORCENTAJEMERMAFINAL = 20, FECHACIERRELOTE = '2025-10-01' WHERE IDLOTES = 3"));
+    for (const int kilos : {4, 6})
+        ejecutar(path,
+                 QStringLiteral("INSERT INTO LOTESENVASADOS (IDLOTESENVASADOS, LOTE, FECHAENVASADO, PERCHAS, "
+                                "KILOSPESADOS, PORCENTAJEMERMAENVASADO, KILOSMERMAENVASADO) "
+                                "VALUES (GEN_ID(GENIDLOTESENVASADOS, 1), 3, '2025-06-01', 10, 80, 0, ?)"),
+                 {kilos});
+    const int codigo = arrancar(path, es, 0, 2, [&](TFormCierreLotes* b) {
+        // Closed lots are listed under "Todos".
+        b->RadioGroupVer->setItemIndex(2);
+        b->RadioGroupVerClick();
+        for (const int tag : {1, 2}) {
+            enLote(b, tag, [&](TFormConfirmarCierre* d) {
+                QVERIFY(d->SoloConsulta());
+                QVERIFY(!d->GroupBoxCierre->isEnabled());
+                QVERIFY(!d->GroupBoxEnvasado->isEnabled());
+                QVERIFY(!d->PanelTitulo->isEnabled());
+                QVERIFY(!d->tLotesEnvasados->isEditing());
+                QVERIFY(!principal->CierreLotes.tCierresLotes->isEditing());
+                // Neither confirmation can be reached.
+                alt(Qt::Key_C);
+                QVERIFY(d->isVisible());
+                if (tag == 2) {
+                    d->kxDBGridHistorico->setFocus();
+                    QCOMPARE(d->qLotesEnvasados->recordCount(), 2);
+                    tecla(Qt::Key_F8);
+                    QCOMPARE(d->qLotesEnvasados->recordCount(), 1);
+                }
+                tecla(Qt::Key_Escape);
+            });
+        }
+        tecla(Qt::Key_Escape);
+    });
+    QCOMPARE(codigo, 0);
+    QCOMPARE(mensajes, (QStringList{QStringLiteral("¡¡ El Lote ya ha sido Cerrado !!"),
+                                    QStringLiteral("¡¡ El Lote ya ha sido Cerrado !!")}));
+    QCOMPARE(preguntas, QStringList{QStringLiteral("¿Deseas Eliminar la Línea Seleccionada?")});
+    QCOMPARE(TestDb::committed(path, QStringLiteral("SELECT COUNT(*) FROM LOTESENVASADOS WHERE LOTE = 3")).toInt(),
+             1);
+    const QVariantList l = lote(path);
+    QCOMPARE(l.at(2).toDouble(), 20.0);
+    QCOMPARE(l.at(4).toInt(), 1);
+    QCOMPARE(l.at(7).toDateTime().date(), QDate(2025, 10, 1));
+}
+
+// F8 in the closing dialog: the database recomputes the lot's packaging waste, and the closing that follows
+// keeps what it computed instead of writing the row's old figures back.
+void TestConfirmarCierre::borrarEnvasadoAntesDeCerrar() {
+    const QString path = preparar(100, 1, 20);
+    for (const int kilos : {4, 6})
+        ejecutar(path,
+                 QStringLiteral("INSERT INTO LOTESENVASADOS (IDLOTESENVASADOS, LOTE, FECHAENVASADO, PERCHAS, "
+                                "KILOSPESADOS, PORCENTAJEMERMAENVASADO, KILOSMERMAENVASADO) "
+                                "VALUES (GEN_ID(GENIDLOTESENVASADOS, 1), 3, '2025-06-01', 10, 80, 0, ?)"),
+                 {kilos});
+    ejecutar(path, QStringLiteral("UPDATE LOTES SET KILOSMERMAENVASADO = 10, PORCENTAJEMERMAENVASADO = 10 "
+                                  "WHERE IDLOTES = 3"));
+    const int codigo = arrancar(path, es, 0, 2, [&](TFormCierreLotes* b) {
+        enLote(b, 2, [&](TFormConfirmarCierre* d) {
+            // The closing date typed first survives the re-reading.
+            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("20/11/2026"));
+            d->kxDBGridHistorico->setFocus();
+            tecla(Qt::Key_F8);
+            QCOMPARE(d->kxDBEditMermaEnvasado->text(), QStringLiteral("6,00"));
+            alt(Qt::Key_C);
+            QVERIFY(!d->isVisible());
+        });
+        tecla(Qt::Key_Escape);
+    });
+    QCOMPARE(codigo, 0);
+    // Only the word that the cost update comes later; no conflict with the row's own recomputed figures.
+    QCOMPARE(mensajes.size(), 1);
+    QVERIFY2(mensajes.front().startsWith(QStringLiteral("El lote se ha cerrado.")), qPrintable(mensajes.front()));
+    const QVariantList l = lote(path);
+    QCOMPARE(l.at(0).toDouble(), 6.0);
+    QCOMPARE(l.at(1).toDouble(), 6.0);
+    QCOMPARE(l.at(4).toInt(), 1);
+    QCOMPARE(l.at(7).toDateTime().date(), QDate(2026, 11, 20));
+}
+
+// Another user closes the lot while this browser still lists it open: neither button can change it any more.
+// Through the server, as two users work.
+void TestConfirmarCierre::loteCerradoPorOtroUsuario() {
+    const QString base = suite.freshOnServer();
+    if (base.isEmpty()) QSKIP("no server on localhost");
+    QCOMPARE(arrancar(base, es, 0, 5, {}), 0);
+    ejecutar(base, QStringLiteral("UPDATE LOTES SET KILOSFABRICADOS = 100, LOTECERRADOSN = 0 WHERE IDLOTES = 3"));
+    const int codigo = arrancar(base, es, 0, 2, [&](TFormCierreLotes* b) {
+        ejecutar(base, QStringLiteral("UPDATE LOTES SET LOTECERRADOSN = 1, KILOSFINALESMERMA = 7, "
+                                      "FECHACIERRELOTE = '2025-10-01' WHERE IDLOTES = 3"));
+        for (const int tag : {2, 1})
+            enLote(b, tag, [&](TFormConfirmarCierre* d) {
+                QVERIFY(d->SoloConsulta());
+                QVERIFY(!principal->CierreLotes.tCierresLotes->isEditing());
+                tecla(Qt::Key_Escape);
+            });
+        tecla(Qt::Key_Escape);
+    });
+    QCOMPARE(codigo, 0);
+    QCOMPARE(mensajes.count(QStringLiteral("¡¡ El Lote ya ha sido Cerrado !!")), 2);
+    const QVariantList l = lote(base);
+    QCOMPARE(l.at(2).toDouble(), 7.0);
+    QCOMPARE(l.at(7).toDateTime().date(), QDate(2025, 10, 1));
+}
+
+BRISVANE_UI_TEST_MAIN(TestConfirmarCierre)
+#include "tst_confirmarcierre.moc"
