@@ -3,6 +3,7 @@
 #include "app/Ayuda.h"
 #include "app/Funciones.h"
 #include "app/Parametros.h"
+#include "fb/Error.h"
 #include "kx/controls/kxBoton.h"
 #include "kx/controls/kxButton.h"
 #include "kx/controls/kxDBDateTimePicker.h"
@@ -565,16 +566,28 @@ void TFormConfirmarCierre::kxButtonConfirmarClick() {
         suma += kilos.asFloat();
     qLotesEnvasados->first();
 
-    lote.edit();
-    lote.fieldByName(QStringLiteral("KILOSMERMAENVASADO")).setAsFloat(suma);
-    const double kf = lote.fieldByName(QStringLiteral("KILOSFABRICADOS")).asFloat();
-    // A lot without kilos manufactured has no packaging-waste percentage.
-    db::Field& porcentaje = lote.fieldByName(QStringLiteral("PORCENTAJEMERMAENVASADO"));
-    if (kf != 0)
-        porcentaje.setAsFloat(Redondear(suma * 100 / kf));
-    else
-        porcentaje.clear();
-    lote.post();
+    try {
+        lote.edit();
+        lote.fieldByName(QStringLiteral("KILOSMERMAENVASADO")).setAsFloat(suma);
+        const double kf = lote.fieldByName(QStringLiteral("KILOSFABRICADOS")).asFloat();
+        // A lot without kilos manufactured has no packaging-waste percentage.
+        db::Field& porcentaje = lote.fieldByName(QStringLiteral("PORCENTAJEMERMAENVASADO"));
+        if (kf != 0)
+            porcentaje.setAsFloat(Redondear(suma * 100 / kf));
+        else
+            porcentaje.clear();
+        lote.post();
+    } catch (const fb::LockConflict&) {
+        // The run is stored; only the lot's totals wait for the other user. Confirming again brings them up
+        // to date from every run stored by then.
+        if (lote.isEditing()) lote.cancel();
+        ui::showWarning(
+            QStringLiteral("Otro usuario está modificando este lote en este momento. El envasado se "
+                           "ha guardado, pero la merma de envasado del lote no se ha actualizado: "
+                           "pulse de nuevo «Confirmar Envasado» en unos instantes."));
+        kxButtonConfirmar->setFocus();
+        return;
+    }
     kxDBGridHistoricoUpdateFooter();
     accept();
 }

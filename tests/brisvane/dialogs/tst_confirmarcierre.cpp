@@ -1,6 +1,6 @@
 // Mode 2, packaging runs and lot closing: every case runs the whole start-up in process on a copy of the demo
-// company, opens the browser on article 1 (JAM-CEBO, double stock), works the confirmation dialog with keys on
-// lot 3 (JC-2501, warehouse 2) and reads what was left in the database through a second attachment.
+// company, opens the browser on article 1 (JAM-CEBO, double stock), works the confirmation dialog with keys
+// on lot 3 (JC-2501, warehouse 2) and reads what was left in the database through a second attachment.
 #include "ModalDriver.h"
 #include "TestDb.h"
 #include "UiTestMain.h"
@@ -76,14 +76,16 @@ void teclear(const QString& campo, const QString& texto) {
 
 void activar(QWidget* w) {
     w->activateWindow();
-    if (!QTest::qWaitForWindowActive(w) || QApplication::activeWindow() != w) QApplication::setActiveWindow(w);
+    if (!QTest::qWaitForWindowActive(w) || QApplication::activeWindow() != w)
+        QApplication::setActiveWindow(w);
 }
 
 QVariantList lote(const QString& path) {
-    return TestDb::committedRow(path, QStringLiteral("SELECT KILOSMERMAENVASADO, PORCENTAJEMERMAENVASADO, "
-                                                     "KILOSFINALESMERMA, PORCENTAJEMERMAFINAL, LOTECERRADOSN, "
-                                                     "DISPONIBLE, USUARIOCIERRE, FECHACIERRELOTE "
-                                                     "FROM LOTES WHERE IDLOTES = ?"),
+    return TestDb::committedRow(path,
+                                QStringLiteral("SELECT KILOSMERMAENVASADO, PORCENTAJEMERMAENVASADO, "
+                                               "KILOSFINALESMERMA, PORCENTAJEMERMAFINAL, LOTECERRADOSN, "
+                                               "DISPONIBLE, USUARIOCIERRE, FECHACIERRELOTE "
+                                               "FROM LOTES WHERE IDLOTES = ?"),
                                 {kLote});
 }
 
@@ -107,11 +109,12 @@ class TestConfirmarCierre : public QObject {
     QString preparar(double kf, double stock1, double stock2) {
         const QString path = suite.fresh();
         if (arrancar(path, es, 0, 5, {}) != 0) return {};
-        ejecutar(path,
-                 QStringLiteral("UPDATE LOTES SET KILOSFABRICADOS = ?, KILOSFINALESMERMA = 0, LOTECERRADOSN = 0, "
-                                "KILOSMERMAENVASADO = 0, PORCENTAJEMERMAENVASADO = 0, "
-                                "FECHAFABRICACION = '2025-02-12' WHERE IDLOTES = ?"),
-                 {kf, kLote});
+        ejecutar(
+            path,
+            QStringLiteral("UPDATE LOTES SET KILOSFABRICADOS = ?, KILOSFINALESMERMA = 0, LOTECERRADOSN = 0, "
+                           "KILOSMERMAENVASADO = 0, PORCENTAJEMERMAENVASADO = 0, "
+                           "FECHAFABRICACION = '2025-02-12' WHERE IDLOTES = ?"),
+            {kf, kLote});
         ejecutar(path,
                  QStringLiteral("UPDATE LOTESALMACEN SET CANTIDADSTOCK1 = ?, CANTIDADSTOCK2 = ? "
                                 "WHERE LOTE = ? AND ALMACEN = 2"),
@@ -133,22 +136,23 @@ class TestConfirmarCierre : public QObject {
                 true, 500);
         TFormPrincipal p;
         principal = &p;
-        p.argumentos = QStringList{path,
-                                   QStringLiteral("SYSDBA"),
-                                   path.contains(QStringLiteral("localhost:")) ? TestDb::serverParams().password
-                                                                               : QStringLiteral("x"),
-                                   QStringLiteral("2"),
-                                   QStringLiteral("0"),
-                                   QStringLiteral("1"),
-                                   QStringLiteral("0"),
-                                   QStringLiteral("0"),
-                                   QStringLiteral("0"),
-                                   QStringLiteral("3"),
-                                   QStringLiteral("2"),
-                                   QString::number(modo),
-                                   QStringLiteral("1"),
-                                   QStringLiteral("1"),
-                                   QString::number(verKilosPesados)};
+        p.argumentos =
+            QStringList{path,
+                        QStringLiteral("SYSDBA"),
+                        path.contains(QStringLiteral("localhost:")) ? TestDb::serverParams().password
+                                                                    : QStringLiteral("x"),
+                        QStringLiteral("2"),
+                        QStringLiteral("0"),
+                        QStringLiteral("1"),
+                        QStringLiteral("0"),
+                        QStringLiteral("0"),
+                        QStringLiteral("0"),
+                        QStringLiteral("3"),
+                        QStringLiteral("2"),
+                        QString::number(modo),
+                        QStringLiteral("1"),
+                        QStringLiteral("1"),
+                        QString::number(verKilosPesados)};
         return p.FormShow();
     }
 
@@ -205,6 +209,7 @@ private slots:
     void loteCerradoSoloConsulta();
     void borrarEnvasadoAntesDeCerrar();
     void loteCerradoPorOtroUsuario();
+    void envasadoConLoteBloqueado();
 };
 
 // One packaging run typed with keys: Enter in "% Merma" works out the kilos, Enter in "Merma" the percentage.
@@ -218,16 +223,19 @@ void TestConfirmarCierre::envasado_data() {
     QTest::addColumn<QVariant>("porcentajeLote");
     for (const QLocale& l : {es, en}) {
         const QString n = l == es ? QStringLiteral("es") : QStringLiteral("en");
-        QTest::newRow(qPrintable(n + QStringLiteral(" 2 %"))) << l << "kxDBEdit3" << "2" << 1000.0 << 2.0 << 2.0
-                                                             << QVariant(0.2);
-        QTest::newRow(qPrintable(n + QStringLiteral(" 3 kg"))) << l << "kxDBEdit4" << "3" << 1000.0 << 3.0 << 3.0
-                                                              << QVariant(0.3);
-        QTest::newRow(qPrintable(n + QStringLiteral(" 2.5 %"))) << l << "kxDBEdit3" << "2.5" << 1000.0 << 2.5
-                                                               << 2.5 << QVariant(0.25);
+        QTest::newRow(qPrintable(n + QStringLiteral(" 2 %"))) << l << "kxDBEdit3"
+                                                              << "2" << 1000.0 << 2.0 << 2.0 << QVariant(0.2);
+        QTest::newRow(qPrintable(n + QStringLiteral(" 3 kg")))
+            << l << "kxDBEdit4"
+            << "3" << 1000.0 << 3.0 << 3.0 << QVariant(0.3);
+        QTest::newRow(qPrintable(n + QStringLiteral(" 2.5 %")))
+            << l << "kxDBEdit3"
+            << "2.5" << 1000.0 << 2.5 << 2.5 << QVariant(0.25);
     }
     // Without kilos manufactured there is no percentage of them: nothing is divided by zero. The database's
     // own update rule stores an empty percentage as 0.
-    QTest::newRow("no kilos manufactured") << es << "kxDBEdit3" << "2" << 0.0 << 2.0 << 2.0 << QVariant(0.0);
+    QTest::newRow("no kilos manufactured") << es << "kxDBEdit3"
+                                           << "2" << 0.0 << 2.0 << 2.0 << QVariant(0.0);
 }
 
 void TestConfirmarCierre::envasado() {
@@ -250,7 +258,8 @@ void TestConfirmarCierre::envasado() {
             tecla(Qt::Key_Return);
             tecla(Qt::Key_Return);
             teclear(QStringLiteral("kxDBEdit4"), QStringLiteral("3"));
-            QCOMPARE(d->tLotesEnvasados->fieldByName(QStringLiteral("PORCENTAJEMERMAENVASADO")).asFloat(), 0.0);
+            QCOMPARE(d->tLotesEnvasados->fieldByName(QStringLiteral("PORCENTAJEMERMAENVASADO")).asFloat(),
+                     0.0);
             tecla(Qt::Key_Up, Qt::NoModifier);
             tecla(Qt::Key_Up, Qt::NoModifier);
             tecla(Qt::Key_Up, Qt::NoModifier);
@@ -267,8 +276,9 @@ void TestConfirmarCierre::envasado() {
     });
     QCOMPARE(codigo, 0);
     const QVariantList run = TestDb::committedRow(
-        path, QStringLiteral("SELECT PERCHAS, KILOSPESADOS, PORCENTAJEMERMAENVASADO, KILOSMERMAENVASADO, SECADERO "
-                             "FROM LOTESENVASADOS WHERE LOTE = ?"),
+        path,
+        QStringLiteral("SELECT PERCHAS, KILOSPESADOS, PORCENTAJEMERMAENVASADO, KILOSMERMAENVASADO, SECADERO "
+                       "FROM LOTESENVASADOS WHERE LOTE = ?"),
         {kLote});
     QCOMPARE(run, (QVariantList{12.0, 100.0, porcentaje, merma, QStringLiteral("Secadero 2")}));
     const QVariantList l = lote(path);
@@ -293,8 +303,9 @@ void TestConfirmarCierre::dosEnvasados() {
         tecla(Qt::Key_Escape);
     });
     QCOMPARE(codigo, 0);
-    QCOMPARE(TestDb::committed(path, QStringLiteral("SELECT COUNT(*) FROM LOTESENVASADOS WHERE LOTE = 3")).toInt(),
-             2);
+    QCOMPARE(
+        TestDb::committed(path, QStringLiteral("SELECT COUNT(*) FROM LOTESENVASADOS WHERE LOTE = 3")).toInt(),
+        2);
     const QVariantList l = lote(path);
     QCOMPARE(l.at(0).toDouble(), 5.0);
     QCOMPARE(l.at(1).toDouble(), 2.5);
@@ -313,14 +324,14 @@ void TestConfirmarCierre::cierre_data() {
     QTest::addColumn<int>("disponible");
     for (const QLocale& l : {es, en}) {
         const QString n = l == es ? QStringLiteral("es ") : QStringLiteral("en ");
-        QTest::newRow(qPrintable(n + QStringLiteral("weighed 95"))) << l << 1 << 3.0 << 20.0 << 95.0 << 5.0 << 5.0
-                                                                   << 1;
-        QTest::newRow(qPrintable(n + QStringLiteral("stock 20 left"))) << l << 0 << 3.0 << 20.0 << 0.0 << 20.0
-                                                                      << 20.0 << 1;
-        QTest::newRow(qPrintable(n + QStringLiteral("stock 0"))) << l << 0 << 0.0 << 0.0 << 0.0 << 100.0 << 0.0
-                                                                << 0;
-        QTest::newRow(qPrintable(n + QStringLiteral("stock below 0"))) << l << 0 << 0.0 << -5.0 << 0.0 << 100.0
-                                                                      << 0.0 << 1;
+        QTest::newRow(qPrintable(n + QStringLiteral("weighed 95")))
+            << l << 1 << 3.0 << 20.0 << 95.0 << 5.0 << 5.0 << 1;
+        QTest::newRow(qPrintable(n + QStringLiteral("stock 20 left")))
+            << l << 0 << 3.0 << 20.0 << 0.0 << 20.0 << 20.0 << 1;
+        QTest::newRow(qPrintable(n + QStringLiteral("stock 0")))
+            << l << 0 << 0.0 << 0.0 << 0.0 << 100.0 << 0.0 << 0;
+        QTest::newRow(qPrintable(n + QStringLiteral("stock below 0")))
+            << l << 0 << 0.0 << -5.0 << 0.0 << 100.0 << 0.0 << 1;
     }
     QTest::newRow("pieces left, no kilos") << es << 0 << 5.0 << 0.0 << 0.0 << 100.0 << 0.0 << 1;
 }
@@ -354,8 +365,8 @@ void TestConfirmarCierre::cierre() {
         tecla(Qt::Key_Escape);
     });
     QCOMPARE(codigo, 0);
-    QCOMPARE(preguntas,
-             QStringList{QStringLiteral("Una vez cerrado el Lote no podrá ser modificado, ¿Desea Continuar?")});
+    QCOMPARE(preguntas, QStringList{QStringLiteral(
+                            "Una vez cerrado el Lote no podrá ser modificado, ¿Desea Continuar?")});
     const QVariantList l = lote(path);
     QCOMPARE(numero(l.at(2)), mermaFinal);
     QCOMPARE(numero(l.at(3)), porcentajeFinal);
@@ -391,8 +402,9 @@ void TestConfirmarCierre::cierreRechazadoYSalir() {
 // A closed lot opens for a look only, with either button; its packaging history still takes F8.
 void TestConfirmarCierre::loteCerradoSoloConsulta() {
     const QString path = preparar(100, 1, 20);
-    ejecutar(path, QStringLiteral("UPDATE LOTES SET LOTECERRADOSN = 1, KILOSFINALESMERMA = 20, "
-                                  "PORCENTAJEMERMAFINAL = 20, FECHACIERRELOTE = '2025-10-01' WHERE IDLOTES = 3"));
+    ejecutar(path,
+             QStringLiteral("UPDATE LOTES SET LOTECERRADOSN = 1, KILOSFINALESMERMA = 20, "
+                            "PORCENTAJEMERMAFINAL = 20, FECHACIERRELOTE = '2025-10-01' WHERE IDLOTES = 3"));
     for (const int kilos : {4, 6})
         ejecutar(path,
                  QStringLiteral("INSERT INTO LOTESENVASADOS (IDLOTESENVASADOS, LOTE, FECHAENVASADO, PERCHAS, "
@@ -429,8 +441,9 @@ void TestConfirmarCierre::loteCerradoSoloConsulta() {
     QCOMPARE(mensajes, (QStringList{QStringLiteral("¡¡ El Lote ya ha sido Cerrado !!"),
                                     QStringLiteral("¡¡ El Lote ya ha sido Cerrado !!")}));
     QCOMPARE(preguntas, QStringList{QStringLiteral("¿Deseas Eliminar la Línea Seleccionada?")});
-    QCOMPARE(TestDb::committed(path, QStringLiteral("SELECT COUNT(*) FROM LOTESENVASADOS WHERE LOTE = 3")).toInt(),
-             1);
+    QCOMPARE(
+        TestDb::committed(path, QStringLiteral("SELECT COUNT(*) FROM LOTESENVASADOS WHERE LOTE = 3")).toInt(),
+        1);
     const QVariantList l = lote(path);
     QCOMPARE(l.at(2).toDouble(), 20.0);
     QCOMPARE(l.at(4).toInt(), 1);
@@ -464,7 +477,8 @@ void TestConfirmarCierre::borrarEnvasadoAntesDeCerrar() {
     QCOMPARE(codigo, 0);
     // Only the word that the cost update comes later; no conflict with the row's own recomputed figures.
     QCOMPARE(mensajes.size(), 1);
-    QVERIFY2(mensajes.front().startsWith(QStringLiteral("El lote se ha cerrado.")), qPrintable(mensajes.front()));
+    QVERIFY2(mensajes.front().startsWith(QStringLiteral("El lote se ha cerrado.")),
+             qPrintable(mensajes.front()));
     const QVariantList l = lote(path);
     QCOMPARE(l.at(0).toDouble(), 6.0);
     QCOMPARE(l.at(1).toDouble(), 6.0);
@@ -478,7 +492,8 @@ void TestConfirmarCierre::loteCerradoPorOtroUsuario() {
     const QString base = suite.freshOnServer();
     if (base.isEmpty()) QSKIP("no server on localhost");
     QCOMPARE(arrancar(base, es, 0, 5, {}), 0);
-    ejecutar(base, QStringLiteral("UPDATE LOTES SET KILOSFABRICADOS = 100, LOTECERRADOSN = 0 WHERE IDLOTES = 3"));
+    ejecutar(base,
+             QStringLiteral("UPDATE LOTES SET KILOSFABRICADOS = 100, LOTECERRADOSN = 0 WHERE IDLOTES = 3"));
     const int codigo = arrancar(base, es, 0, 2, [&](TFormCierreLotes* b) {
         ejecutar(base, QStringLiteral("UPDATE LOTES SET LOTECERRADOSN = 1, KILOSFINALESMERMA = 7, "
                                       "FECHACIERRELOTE = '2025-10-01' WHERE IDLOTES = 3"));
@@ -495,6 +510,48 @@ void TestConfirmarCierre::loteCerradoPorOtroUsuario() {
     const QVariantList l = lote(base);
     QCOMPARE(l.at(2).toDouble(), 7.0);
     QCOMPARE(l.at(7).toDateTime().date(), QDate(2025, 10, 1));
+}
+
+// Another user holds the lot row (an update not yet committed) while a packaging run is confirmed: the user
+// is told that someone else is changing the lot, the dialog stays open, and confirming again once the other
+// user is done stores the run and the lot's totals without undoing what the other user stored.
+void TestConfirmarCierre::envasadoConLoteBloqueado() {
+    const QString path = preparar(200, 10, 200);
+    QVERIFY(!path.isEmpty());
+    fb::Attachment otro = TestDb::connect(path);
+    auto tr = std::make_unique<fb::Transaction>(otro);
+    const int codigo = arrancar(path, es, 0, 2, [&](TFormCierreLotes* b) {
+        enLote(b, 1, [&](TFormConfirmarCierre* d) {
+            alt(Qt::Key_K);
+            teclear(QStringLiteral("kxDBEdit1"), QStringLiteral("90"));
+            tecla(Qt::Key_Return);
+            teclear(QStringLiteral("kxDBEdit4"), QStringLiteral("2"));
+            fb::Statement st(*tr, QStringLiteral("UPDATE LOTES SET OBSERVACIONES = 'Revisado por calidad' "
+                                                 "WHERE IDLOTES = 3"));
+            st.execute(*tr, {});
+            st.close();
+            activar(d);
+            alt(Qt::Key_C);
+            QVERIFY(d->isVisible());
+            QCOMPARE(mensajes.size(), 1);
+            QVERIFY2(mensajes.front().contains(QStringLiteral("Otro usuario está modificando")),
+                     qPrintable(mensajes.front()));
+            tr->commit();
+            activar(d);
+            alt(Qt::Key_C);
+            QVERIFY(!d->isVisible());
+        });
+        tecla(Qt::Key_Escape);
+    });
+    QCOMPARE(codigo, 0);
+    QCOMPARE(
+        TestDb::committed(path, QStringLiteral("SELECT COUNT(*) FROM LOTESENVASADOS WHERE LOTE = 3")).toInt(),
+        1);
+    const QVariantList l = lote(path);
+    QCOMPARE(l.at(0).toDouble(), 2.0);
+    QCOMPARE(l.at(1).toDouble(), 1.0);
+    QCOMPARE(TestDb::committed(path, QStringLiteral("SELECT OBSERVACIONES FROM LOTES WHERE IDLOTES = 3")),
+             QVariant(QStringLiteral("Revisado por calidad")));
 }
 
 BRISVANE_UI_TEST_MAIN(TestConfirmarCierre)
