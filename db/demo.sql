@@ -8,6 +8,9 @@
   the database's own triggers, so the stock figures are never typed by hand.
   Movement ids are drawn by the database in the order the lines are inserted.
   Pictures (EMPRESAS.LOGOTIPO, ARTICULOS.FOTO) are left NULL on purpose.
+  The lot module's own data (lot figures, packaging runs, closed lots, and the
+  lots 10 and 11 with their documents) is in demo_lotes.sql, which needs the
+  module's objects and so runs after the module's first start.
 
   Key ids
   - Company group 1 "Grupo Cárnicas Sierra Morena".

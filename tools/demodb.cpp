@@ -1,6 +1,8 @@
 // Builds the demo company database: the suite's schema and the demo data from
 // db/, and pictures for the company logo and the article photos (drawn here,
-// so the demo carries no image files of unknown origin).
+// so the demo carries no image files of unknown origin). The step "lotes" adds
+// the lot module's demo data (db/demo_lotes.sql) to a database the module has
+// already started on once.
 #include "fb/Attachment.h"
 #include "fb/Error.h"
 #include "fb/Script.h"
@@ -15,6 +17,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -152,12 +155,49 @@ void setPicture(fb::Transaction& tr, const QString& select, const QString& updat
         upd.execute(tr, {draw(name), id});
 }
 
-void setPictures(fb::Attachment& att) {
-    fb::Transaction tr(att);
-    setPicture(tr, QStringLiteral("SELECT IDEMPRESAS, NOMBRE FROM EMPRESAS"),
+// Pictures for the companies and articles that have none.
+void setPictures(fb::Transaction& tr) {
+    setPicture(tr, QStringLiteral("SELECT IDEMPRESAS, NOMBRE FROM EMPRESAS WHERE LOGOTIPO IS NULL"),
                QStringLiteral("UPDATE EMPRESAS SET LOGOTIPO = :LOGO WHERE IDEMPRESAS = :ID"), logo);
-    setPicture(tr, QStringLiteral("SELECT IDARTICULOS, NOMBRE FROM ARTICULOS"),
+    setPicture(tr, QStringLiteral("SELECT IDARTICULOS, NOMBRE FROM ARTICULOS WHERE FOTO IS NULL"),
                QStringLiteral("UPDATE ARTICULOS SET FOTO = :FOTO WHERE IDARTICULOS = :ID"), photo);
+}
+
+bool exists(fb::Transaction& tr, const QString& sql) {
+    fb::Statement st(tr, sql);
+    st.execute(tr);
+    const bool found = st.fetch();
+    st.close();
+    return found;
+}
+
+// The lot module's demo data, on a database the module has started on: all of
+// it in one transaction, so a failure leaves the database as it was.
+void addLotData(fb::Attachment& att, const QString& path, const QString& dir) {
+    const QString file = dir + QStringLiteral("/demo_lotes.sql");
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        throw fb::Error(QStringLiteral("cannot read %1: %2").arg(file, f.errorString()));
+    const QStringList statements = fb::splitScript(QString::fromUtf8(f.readAll()));
+
+    fb::Transaction tr(att);
+    if (!exists(tr, QStringLiteral("SELECT 1 FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'LOTESENVASADOS'")) ||
+        !exists(tr, QStringLiteral("SELECT 1 FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = 'LOTES' "
+                                   "AND RDB$FIELD_NAME = 'LOTECERRADOSN'")))
+        throw fb::Error(QStringLiteral("%1 lacks the lot module's tables and columns (LOTESENVASADOS, "
+                                       "LOTES.LOTECERRADOSN): start brisvane on it once first")
+                            .arg(path));
+    if (exists(tr, QStringLiteral("SELECT 1 FROM LOTESENVASADOS")))
+        throw fb::Error(QStringLiteral("%1 already holds packaging runs: the lot demo data is not added twice")
+                            .arg(path));
+    for (const QString& sql : statements) {
+        try {
+            fb::Statement(tr, sql, false).execute(tr);
+        } catch (const fb::Error& e) {
+            throw fb::Error(e.message() + QStringLiteral("\nin: ") + sql.section(u'\n', 0, 0).left(200));
+        }
+    }
+    setPictures(tr);
     tr.commit();
 }
 
@@ -166,19 +206,37 @@ void setPictures(fb::Attachment& att) {
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    if (argc < 3) {
-        std::fprintf(stderr, "usage: brisvane_demodb DATABASE DB_FOLDER\n");
+    const bool lotes = argc == 4 && std::strcmp(argv[3], "lotes") == 0;
+    if (argc < 3 || argc > 4 || (argc == 4 && !lotes)) {
+        std::fprintf(stderr, "usage: brisvane_demodb DATABASE DB_FOLDER\n"
+                             "       brisvane_demodb DATABASE DB_FOLDER lotes\n"
+                             "The first form creates DATABASE from DB_FOLDER/schema.sql and demo.sql; the second\n"
+                             "adds DB_FOLDER/demo_lotes.sql to it once brisvane has started on it.\n");
         return 2;
     }
     const QString path = QString::fromLocal8Bit(argv[1]);
     const QString dir = QString::fromLocal8Bit(argv[2]);
+    fb::ConnectParams params;
+    params.user = QStringLiteral("SYSDBA");
+    if (lotes) {
+        try {
+            fb::Attachment att = fb::Attachment::attach(path, params);
+            addLotData(att, path, dir);
+            att.detach();
+        } catch (const fb::Error& e) {
+            // The database was there before: it is left as it was, never removed.
+            std::fprintf(stderr, "brisvane_demodb: %s\n", e.message().toLocal8Bit().constData());
+            return 1;
+        }
+        return 0;
+    }
     try {
-        fb::ConnectParams params;
-        params.user = QStringLiteral("SYSDBA");
         fb::Attachment att = fb::Attachment::create(path, params);
         fb::runScriptFile(att, dir + QStringLiteral("/schema.sql"));
         fb::runScriptFile(att, dir + QStringLiteral("/demo.sql"));
-        setPictures(att);
+        fb::Transaction tr(att);
+        setPictures(tr);
+        tr.commit();
         att.detach();
     } catch (const fb::Error& e) {
         std::fprintf(stderr, "brisvane_demodb: %s\n", e.message().toLocal8Bit().constData());

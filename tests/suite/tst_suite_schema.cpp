@@ -304,6 +304,48 @@ private slots:
                         (QList<double>{1, 12}));
     }
 
+    // The lot module's demo data loads once the module's update is in, and reads
+    // as the module keeps its figures; article 1 offers the lot browser open and
+    // closed lots of more than one year.
+    void lotDemoDataReadsAsTheModuleKeepsIt() {
+        Attachment att = TestDb::connect(copyOf(withModule_));
+        try {
+            runScriptFile(att, dbScript("demo_lotes.sql"));
+        } catch (const Error& e) {
+            QFAIL(qPrintable(e.message()));
+        }
+        const struct {
+            const char* what;
+            const char* offending;
+        } rules[] = {
+            {"a run's waste is its weighed kilos by its percentage",
+             "SELECT COUNT(*) FROM LOTESENVASADOS "
+             "WHERE ABS(KILOSMERMAENVASADO - ROUND(KILOSPESADOS * PORCENTAJEMERMAENVASADO / 100, 2)) > 0.001"},
+            {"a lot holds the sum of its runs and its share of the kilos manufactured",
+             "SELECT COUNT(*) FROM LOTES L WHERE L.LOTECERRADOSN IS NULL OR L.KILOSFABRICADOS IS NULL "
+             "OR ABS(L.KILOSMERMAENVASADO - COALESCE((SELECT SUM(E.KILOSMERMAENVASADO) FROM LOTESENVASADOS E "
+             "WHERE E.LOTE = L.IDLOTES), 0)) > 0.001 "
+             "OR ABS(L.PORCENTAJEMERMAENVASADO - ROUND(L.KILOSMERMAENVASADO * 100 / L.KILOSFABRICADOS, 2)) > 0.001"},
+            {"a lot's kilos and date of manufacture are its order's",
+             "SELECT COUNT(*) FROM LOTES L JOIN CABEPROD C ON C.LOTE = L.IDLOTES "
+             "WHERE L.KILOSFABRICADOS <> C.CANTIDAD2 OR L.FECHAFABRICACION <> C.FECHAPARTE"},
+            {"a closed lot is sold out and its closing complete",
+             "SELECT COUNT(*) FROM LOTES L WHERE L.LOTECERRADOSN = 1 AND (L.FECHACIERRELOTE IS NULL "
+             "OR L.USUARIOCIERRE IS NULL OR L.DISPONIBLE <> 0 "
+             "OR ABS(L.PORCENTAJEMERMAFINAL - ROUND(L.KILOSFINALESMERMA * 100 / L.KILOSFABRICADOS, 2)) > 0.001 "
+             "OR EXISTS (SELECT 1 FROM LOTESALMACEN LA WHERE LA.LOTE = L.IDLOTES "
+             "AND (LA.CANTIDADSTOCK1 <> 0 OR LA.CANTIDADSTOCK2 <> 0)))"},
+        };
+        for (const auto& rule : rules)
+            QVERIFY2(scalar(att, QString::fromLatin1(rule.offending)).toInt() == 0, rule.what);
+
+        const QString lotsOfArticle1 = QStringLiteral(
+            "SELECT COUNT(DISTINCT EXTRACT(YEAR FROM L.FECHAFABRICACION)) FROM LOTESALMACEN LA "
+            "JOIN LOTES L ON L.IDLOTES = LA.LOTE WHERE L.ARTICULO = 1 AND L.LOTECERRADOSN = :C");
+        QVERIFY(scalar(att, lotsOfArticle1, {0}).toInt() >= 1);
+        QVERIFY(scalar(att, lotsOfArticle1, {1}).toInt() >= 2);
+    }
+
     // The suite and the module connect as the suite's own users, not as the
     // database's owner: documents, their lots and the procedures work for them.
     void suiteUserWorksTheDocuments() {
