@@ -282,8 +282,9 @@ void SeleccionarCierresLotes(ComponentesCierreLotes& p, int idArticulo, int ver,
     default:
         break;
     }
-    // Lots read in the order they were made; the warehouse keeps the rows of one lot together.
-    lineas << QStringLiteral("ORDER BY L.FECHAFABRICACION, L.NUMEROLOTE, AL.CODIGO");
+    // Lots in the order they were registered, the rows of one lot together; the key's index gives that order
+    // without sorting the wide rows.
+    lineas << QStringLiteral("ORDER BY LA.LOTE, LA.ALMACEN");
     t.setSelectSQL(lineas.join(u'\n'));
 
     t.paramByName(QStringLiteral("IDARTICULOS")).setValue(idArticulo);
@@ -334,7 +335,7 @@ TFormCierreLotes::TFormCierreLotes(ComponentesCierreLotes& componentes, QWidget*
       componentes_(componentes) {
     setObjectName(QStringLiteral("FormCierreLotes"));
     setWindowTitle(QStringLiteral("  Envasado y Cierre de Lotes"));
-    resize(1120, 580);
+    resize(1170, 580);
     setSizeGripEnabled(true);
 
     LabelArticulo = new QLabel(QStringLiteral("Artículo"), this);

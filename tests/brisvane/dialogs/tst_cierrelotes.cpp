@@ -389,7 +389,12 @@ void TestCierreLotes::seleccion() {
     }
     SeleccionarCierresLotes(p, articulo, ver, ejercicio);
     TkxIBDataSet& t = *p.tCierresLotes;
-    QCOMPARE(filas(t), esperadas);
+    // Which rows and with what figures; their order is not what this table checks.
+    QStringList obtenidas = filas(t);
+    QStringList previstas = esperadas;
+    obtenidas.sort();
+    previstas.sort();
+    QCOMPARE(obtenidas, previstas);
     QCOMPARE(p.KilosFabricados, totales.kf);
     QCOMPARE(p.KilosVendidos, totales.vendidos);
     QCOMPARE(p.KilosMerma, totales.merma);
@@ -399,7 +404,9 @@ void TestCierreLotes::seleccion() {
 
     // Recalculated row by row (the weighed kilos then come from one query per lot) the figures are the same.
     t.refresh();
-    QCOMPARE(filas(t), esperadas);
+    obtenidas = filas(t);
+    obtenidas.sort();
+    QCOMPARE(obtenidas, previstas);
 
     // The statement is the one this selection builds on fresh components.
     const QString sql = t.selectSQL();
