@@ -424,9 +424,11 @@ TFormConfirmarCierre::TFormConfirmarCierre(ComponentesCierreLotes& componentes, 
 }
 
 TFormConfirmarCierre::~TFormConfirmarCierre() {
-    FormClose();
+    // Closing the history must not query the database for its footer (the connection may be gone).
+    kxDBGridHistorico->onUpdateFooter = nullptr;
     // The controls go before the datasets they show, which are children of the dialog too.
     qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
+    FormClose();
 }
 
 void TFormConfirmarCierre::Preparar(int tag) {
@@ -694,6 +696,7 @@ void TFormConfirmarCierre::kxDBGridHistoricoKeyDown(int& key, Qt::KeyboardModifi
 }
 
 void TFormConfirmarCierre::kxDBGridHistoricoUpdateFooter() {
+    if (!qLotesEnvasados->active() || componentes_.tCierresLotes->isEmpty()) return;
     TkxIBQuery suma;
     suma.setDatabase(componentes_.Modulo.IBDBRISVANE);
     suma.setTransaction(componentes_.Modulo.IBTBRISVANE);

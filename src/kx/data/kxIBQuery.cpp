@@ -42,6 +42,9 @@ void TkxIBQuery::doBeforeOpen() {
         PrepararQuery();
         db::IBQuery::doBeforeOpen();
     } catch (const fb::Abort&) {
+    } catch (const fb::ConnectionLost&) {
+        // Nothing can be read any more: the loss is told once, where it is handled, not here as well.
+        throw;
     } catch (const std::exception& e) {
         kxAvisos().mensaje(kxTextoError(e));
     }

@@ -210,6 +210,8 @@ private slots:
     void borrarEnvasadoAntesDeCerrar();
     void loteCerradoPorOtroUsuario();
     void envasadoConLoteBloqueado();
+    // Last: a lost connection ends every event loop of the process.
+    void conexionPerdidaEnElHistorico();
 };
 
 // One packaging run typed with keys: Enter in "% Merma" works out the kilos, Enter in "Merma" the percentage.
@@ -552,6 +554,40 @@ void TestConfirmarCierre::envasadoConLoteBloqueado() {
     QCOMPARE(l.at(1).toDouble(), 1.0);
     QCOMPARE(TestDb::committed(path, QStringLiteral("SELECT OBSERVACIONES FROM LOTES WHERE IDLOTES = 3")),
              QVariant(QStringLiteral("Revisado por calidad")));
+}
+
+// The connection dies while a closed lot's history is open: deleting a run tells the loss once, in Spanish,
+// and the run ends with an error instead of crashing while the dialog is taken down.
+void TestConfirmarCierre::conexionPerdidaEnElHistorico() {
+    const QString path = preparar(100, 1, 20);
+    QVERIFY(!path.isEmpty());
+    ejecutar(path,
+             QStringLiteral("INSERT INTO LOTESENVASADOS (IDLOTESENVASADOS, LOTE, FECHAENVASADO, PERCHAS, "
+                            "KILOSPESADOS, PORCENTAJEMERMAENVASADO, KILOSMERMAENVASADO) "
+                            "VALUES (GEN_ID(GENIDLOTESENVASADOS, 1), 3, '2025-06-01', 10, 80, 0, 4)"));
+    ui::resetConnectionLoss();
+    bool visto = false;
+    const int codigo = arrancar(path, es, 0, 2, [&](TFormCierreLotes* b) {
+        enLote(b, 1, [&](TFormConfirmarCierre* d) {
+            visto = true;
+            const QVariant id = TestDb::committed(
+                path, QStringLiteral("SELECT FIRST 1 MON$ATTACHMENT_ID FROM MON$ATTACHMENTS WHERE "
+                                     "MON$ATTACHMENT_ID <> CURRENT_CONNECTION AND MON$SYSTEM_FLAG = 0"));
+            QVERIFY(id.isValid());
+            ejecutar(path, QStringLiteral("DELETE FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID = ?"), {id});
+            d->kxDBGridHistorico->setFocus();
+            tecla(Qt::Key_F8);
+        });
+    });
+    QVERIFY(visto);
+    QCOMPARE(codigo, 1);
+    QCOMPARE(mensajes.size(), 1);
+    QVERIFY2(mensajes.front().startsWith(QStringLiteral("Se ha perdido la conexión con la base de datos")),
+             qPrintable(mensajes.join(u'|')));
+    QCOMPARE(
+        TestDb::committed(path, QStringLiteral("SELECT COUNT(*) FROM LOTESENVASADOS WHERE LOTE = 3")).toInt(),
+        1);
+    ui::resetConnectionLoss();
 }
 
 BRISVANE_UI_TEST_MAIN(TestConfirmarCierre)
