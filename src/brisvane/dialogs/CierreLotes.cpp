@@ -8,6 +8,7 @@
 #include "kx/controls/kxButton.h"
 #include "kx/controls/kxDBEditLookupSrc.h"
 #include "kx/controls/kxDBGrid.h"
+#include "kx/controls/kxFilaBotones.h"
 #include "kx/controls/kxGlifo.h"
 #include "kx/data/kxRxMemoryData.h"
 #include "sys/FloatMask.h"
@@ -421,11 +422,7 @@ TFormCierreLotes::TFormCierreLotes(ComponentesCierreLotes& componentes, QWidget*
     // design's toolkit resolves a repeated accelerator; Esc closes the browser.
     kxButtonCancelar->setShortcut(QKeySequence());
 
-    kxBoton1 = new TkxBoton(this);
-    kxBoton1->setObjectName(QStringLiteral("kxBoton1"));
-    kxBoton1->setGlyph(kxGlifoRecurso(QStringLiteral("AYUDA")));
-    kxBoton1->setToolTip(QStringLiteral("Botón de Ayuda"));
-    kxBoton1->setFixedSize(32, 30);
+    kxBoton1 = kxCrearBotonAyuda(this, QStringLiteral("kxBoton1"));
     kxBoton1->onClick = [this] { kxBoton1Click(); };
 
     PopupMenuImpresion = new QMenu(this);
@@ -486,13 +483,6 @@ TFormCierreLotes::TFormCierreLotes(ComponentesCierreLotes& componentes, QWidget*
 void TFormCierreLotes::seleccionar() {
     SeleccionarCierresLotes(componentes_, IdArticulo, RadioGroupVer->itemIndex(),
                             RxSpinEditEjercicio->value());
-}
-
-void TFormCierreLotes::showEvent(QShowEvent* event) {
-    ui::DialogBase::showEvent(event);
-    if (mostrado_) return;
-    mostrado_ = true;
-    FormShow();
 }
 
 void TFormCierreLotes::FormShow() {

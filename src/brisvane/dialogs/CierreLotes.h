@@ -101,11 +101,10 @@ public:
 
 protected:
     void formKeyDown(int& key, Qt::KeyboardModifiers modifiers) override;
-    void showEvent(QShowEvent* event) override;
+    void firstShow() override { FormShow(); }
 
 private:
     void seleccionar();
 
     ComponentesCierreLotes& componentes_;
-    bool mostrado_ = false;
 };

@@ -9,6 +9,7 @@
 #include "kx/controls/kxDBDateTimePicker.h"
 #include "kx/controls/kxDBEdit.h"
 #include "kx/controls/kxDBGrid.h"
+#include "kx/controls/kxFilaBotones.h"
 #include "kx/controls/kxGlifo.h"
 #include "kx/controls/uUPClickSplitter.h"
 #include "sys/FloatMask.h"
@@ -349,11 +350,7 @@ TFormConfirmarCierre::TFormConfirmarCierre(ComponentesCierreLotes& componentes, 
         pal.setColor(QPalette::WindowText, ui::colorFromBGR(kAzul));
         LabelHelp->setPalette(pal);
     }
-    kxBoton1 = new TkxBoton(this);
-    kxBoton1->setObjectName(QStringLiteral("kxBoton1"));
-    kxBoton1->setGlyph(kxGlifoRecurso(QStringLiteral("AYUDA")));
-    kxBoton1->setToolTip(QStringLiteral("Botón de Ayuda"));
-    kxBoton1->setFixedSize(32, 30);
+    kxBoton1 = kxCrearBotonAyuda(this, QStringLiteral("kxBoton1"));
     kxBoton1->onClick = [this] { kxBoton1Click(); };
     kxButtonCancelar = new TkxButton(QStringLiteral("  &Salir"), this);
     kxButtonCancelar->setObjectName(QStringLiteral("kxButtonCancelar"));
@@ -495,13 +492,6 @@ void TFormConfirmarCierre::releerLote() {
     lote.cancel();
     lote.edit();
     lote.fieldByName(QStringLiteral("FECHACIERRELOTE")).setValue(fechaCierre);
-}
-
-void TFormConfirmarCierre::showEvent(QShowEvent* event) {
-    ui::DialogBase::showEvent(event);
-    if (mostrado_) return;
-    mostrado_ = true;
-    FormShow();
 }
 
 void TFormConfirmarCierre::FormShow() {

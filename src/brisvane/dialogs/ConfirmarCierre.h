@@ -100,7 +100,7 @@ public:
 
 protected:
     void formKeyDown(int& key, Qt::KeyboardModifiers modifiers) override;
-    void showEvent(QShowEvent* event) override;
+    void firstShow() override { FormShow(); }
 
 private:
     void abrirHistorico();
@@ -111,6 +111,5 @@ private:
 
     ComponentesCierreLotes& componentes_;
     bool soloConsulta_ = false;
-    bool mostrado_ = false;
     bool cerrado_ = false;
 };

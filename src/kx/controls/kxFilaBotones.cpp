@@ -7,16 +7,21 @@
 #include <QDialog>
 #include <QHBoxLayout>
 
+TkxBoton* kxCrearBotonAyuda(QWidget* parent, const QString& nombre) {
+    auto* b = new TkxBoton(parent);
+    b->setObjectName(nombre);
+    b->setGlyph(kxGlifoRecurso(QStringLiteral("AYUDA")));
+    b->setToolTip(QStringLiteral("Botón de Ayuda"));
+    b->setFixedSize(32, 30);
+    return b;
+}
+
 TkxFilaBotones kxCrearFilaBotones(QDialog* dialogo, const QString& nombreAyuda, const QString& nombreAceptar,
                                   const QString& nombreCancelar) {
     TkxFilaBotones f;
     f.Fila = new QHBoxLayout;
     if (!nombreAyuda.isEmpty()) {
-        f.Ayuda = new TkxBoton(dialogo);
-        f.Ayuda->setObjectName(nombreAyuda);
-        f.Ayuda->setGlyph(kxGlifoRecurso(QStringLiteral("AYUDA")));
-        f.Ayuda->setToolTip(QStringLiteral("Botón de Ayuda"));
-        f.Ayuda->setFixedSize(32, 30);
+        f.Ayuda = kxCrearBotonAyuda(dialogo, nombreAyuda);
         f.Fila->addWidget(f.Ayuda);
     }
     f.Fila->addStretch();

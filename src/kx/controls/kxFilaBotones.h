@@ -4,6 +4,7 @@
 
 class QDialog;
 class QHBoxLayout;
+class QWidget;
 class TkxBoton;
 class TkxButton;
 
@@ -15,6 +16,9 @@ struct TkxFilaBotones {
     TkxButton* Cancelar = nullptr;
     QHBoxLayout* Fila = nullptr;
 };
+
+// The help button of a form, with the house glyph and hint.
+TkxBoton* kxCrearBotonAyuda(QWidget* parent, const QString& nombre);
 
 // Makes the row on dialog with the given object names (an empty help name leaves the help button out).
 TkxFilaBotones kxCrearFilaBotones(QDialog* dialogo, const QString& nombreAyuda, const QString& nombreAceptar,

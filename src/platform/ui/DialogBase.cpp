@@ -54,6 +54,7 @@ void DialogBase::showEvent(QShowEvent* event) {
     placed_ = true;
     const QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
     if (!owner || !owner->isVisible()) centerOnScreen(this);
+    firstShow();
 }
 
 } // namespace ui

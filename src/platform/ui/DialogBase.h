@@ -41,6 +41,8 @@ protected:
     // The form's part of every key, before the focused control: set key to 0 to swallow it. The base
     // handles F1.
     virtual void formKeyDown(int& key, Qt::KeyboardModifiers modifiers);
+    // Runs once, when the dialog is first shown and placed (the design's FormShow).
+    virtual void firstShow() {}
     void showEvent(QShowEvent* event) override;
 
 private:
