@@ -11,7 +11,12 @@ namespace {
 const std::array kModos = {
     ModoDialogo{1, [](TFormPrincipal& p) { CrearComponentesControlMermas(p.ControlMermas, p.Conexion()); },
                 [](TFormPrincipal& p) { EjecutarControlMermas(p.ControlMermas); }},
-    ModoDialogo{2, [](TFormPrincipal& p) { CrearComponentesCierreLotes(p.CierreLotes, p.Conexion()); },
+    ModoDialogo{2,
+                [](TFormPrincipal& p) {
+                    CrearComponentesCierreLotes(p.CierreLotes, p.Conexion());
+                    p.CierreLotes.PartesAlmacen = &p.PartesAlmacen;
+                    p.PartesAlmacen.tCierresLotes = p.CierreLotes.tCierresLotes;
+                },
                 [](TFormPrincipal& p) { MostrarCierreLotes(p.CierreLotes); }},
 };
 

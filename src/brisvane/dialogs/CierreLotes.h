@@ -3,6 +3,7 @@
 #include "app/ConexionModulo.h"
 #include "kx/data/kxIBDataSet.h"
 #include "kx/data/kxIBQuery.h"
+#include "schema/PartesAlmacen.h"
 #include "ui/DialogBase.h"
 
 #include <QHash>
@@ -29,6 +30,8 @@ struct ComponentesCierreLotes {
     TkxIBDataSet* tCierresLotes = nullptr;
     db::DataSource* dsCierresLotes = nullptr;
     TkxIBQuery* qSumaLotesEnvasados = nullptr;
+    // The warehouse documents of the main module, through which a closing writes its waste off.
+    ComponentesPartesAlmacen* PartesAlmacen = nullptr;
 
     double KilosFabricados = 0;
     double KilosVendidos = 0;

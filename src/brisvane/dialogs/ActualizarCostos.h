@@ -1,0 +1,124 @@
+#pragma once
+
+#include "CierreLotes.h"
+#include "kx/data/kxRxMemoryData.h"
+#include "ui/DialogBase.h"
+
+#include <QDateTime>
+#include <QString>
+#include <functional>
+
+class QCheckBox;
+class QLabel;
+class QPushButton;
+class QTabWidget;
+class TkxBoton;
+class TkxButton;
+class TkxDBEdit;
+class TkxDBGrid;
+namespace ui {
+class RadioGroup;
+class SpinEdit;
+} // namespace ui
+
+// What the series selection leaves for the write-off document: the series (0 = none chosen), its code, the
+// reference, the notes and the document's date and time.
+struct DatosParteMerma {
+    int IdSerie = 0;
+    QString CodigoSerie;
+    QString Referencia;
+    QString Notas;
+    QDateTime FechaParte;
+};
+
+// The new average cost of a manufactured article from its last closed lots, and its confirmation: the
+// article's and the lot's costs, the write-off of the lot's waste, and the costs of the sale products made
+// from the article.
+class TFormActualizarCostos : public ui::DialogBase {
+    Q_OBJECT
+public:
+    explicit TFormActualizarCostos(ComponentesCierreLotes& componentes, QWidget* parent = nullptr);
+    ~TFormActualizarCostos() override;
+
+    // Handed over by the caller.
+    int IdArticulo = 0;
+    int IdLote = 0;
+    QDateTime FechaFabricacion;
+    QDateTime FechaCierre;
+
+    // Working values of the last load (see CargarValoresCalculo).
+    double KEnvasados = 0;
+    double PmcArtAnterior = 0;
+    double PmcArt = 0;
+    double PmcEnvase = 0;
+    double UnidadesEnvase = 0;
+    int DobleStockMatPrima = 0;
+    double K_Envasados = 0;
+    double K_Fabricados = 0;
+    double K_Merma = 0;
+    double P_Merma = 0;
+    double P_MermaCierre = 0;
+    double PMC_Articulo = 0;
+    double Precio_Coste_Lote = 0;
+    double Pmc_Envase = 0;
+    double Precio_Coste_Lote_Y_Envase = 0;
+    double PMC_Articulo_Antes = 0;
+    bool NoCalcular = false;
+
+    // The series selection's results (IdSerie, CodigoSerie, Referencia, Notas, FechaParte).
+    DatosParteMerma Parte;
+
+    TkxRxMemoryData* RxUltimosLotes;
+    db::DataSource* dsRxUltimosLotes;
+    TkxRxMemoryData* RxProductosVenta;
+    db::DataSource* dsRxProductosVenta;
+
+    QLabel* fcLabelTitulo;
+    ui::SpinEdit* RxSpinEditUltimos;
+    TkxDBEdit* EditUltimos;
+    QPushButton* ButtonNuevosValores;
+    ui::RadioGroup* RadioGroupTipoSeleccion;
+    QTabWidget* PageControl1;
+    QWidget* TabSheetUltimosXX;
+    QWidget* TabSheetHistorial;
+    TkxDBGrid* kxDBGridUltimos;
+    TkxDBGrid* kxDBGridHistorico;
+    QLabel* Label3;
+    QLabel* LabelNuevoPMC;
+    TkxDBEdit* NuevoPMC;
+    TkxDBEdit* EnvaseAsociado;
+    QCheckBox* AplicarCosteEnvase;
+    TkxBoton* kxBotonAyudaDireccion;
+    TkxButton* kxButtonConfirmarLote;
+    TkxButton* kxButtonCancelar;
+
+    void FormShow();
+    // Loads the listed lots and works out every value from scratch.
+    void CargarValoresCalculo();
+    void RxSpinEditUltimosChange();
+    void AplicarCosteEnvaseClick();
+    void kxDBGridUltimosUpdateFooter();
+    void kxBotonAyudaDireccionClick();
+    // The confirmation: costs, write-off document, sale products.
+    void kxButtonConfirmarLoteClick();
+    // One attempt at the write-off document; true when it was stored.
+    bool GenerarParteMerma(int articulo, double kilosMerma, double kilosFabricados);
+    // The valuation text of the waste: "Cierre Merma Valorada en: PMC [ (kf * pmc / kilos) + envase = coste ]".
+    QString TextoValoracion() const;
+
+    // The dialogs the confirmation opens; replaceable so that a test can answer them.
+    static std::function<bool(DatosParteMerma&, ComponentesCierreLotes&)> seleccionarSerie;
+    static std::function<void(TFormActualizarCostos&)> actualizarProductosVenta;
+
+protected:
+    void firstShow() override { FormShow(); }
+
+private:
+    TkxDBGrid* gridActivo() const;
+
+    ComponentesCierreLotes& componentes_;
+};
+
+// Opens the cost update of a lot just closed, captioned with titulo.
+void AbrirActualizarCostos(ComponentesCierreLotes& componentes, int idArticulo, int idLote,
+                           const QDateTime& fechaCierre, const QDateTime& fechaFabricacion, const QString& titulo);

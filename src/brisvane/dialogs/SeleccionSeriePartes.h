@@ -1,0 +1,37 @@
+#pragma once
+
+#include "ActualizarCostos.h"
+#include "ui/DialogBase.h"
+
+class QPlainTextEdit;
+class QLabel;
+class TkxButton;
+class TkxDBDateTimePicker;
+class TkxDBEdit;
+class TkxDBEditLookup;
+
+// Shows the series selection for the write-off document on datos (read at start, written back by Aceptar and
+// Cancelar); true when the user accepted with a series.
+bool SeleccionarSerieParte(DatosParteMerma& datos, ComponentesCierreLotes& componentes);
+
+// The series, date, reference and notes of the warehouse document that writes a closed lot's waste off.
+class TFormSeleccionSeriePartes : public ui::DialogBase {
+    Q_OBJECT
+public:
+    TFormSeleccionSeriePartes(DatosParteMerma& datos, ComponentesCierreLotes& componentes,
+                              QWidget* parent = nullptr);
+
+    TkxDBEditLookup* kxDBEditLookupSerie;
+    TkxDBDateTimePicker* kxDBDateTimePickerFecha;
+    TkxDBEdit* kxDBEditReferencia;
+    QPlainTextEdit* DBMemoNotasParte;
+    TkxButton* BitBtnAceptar;
+    TkxButton* BitBtnCancelar;
+
+    void kxDBEditLookupSerieConfirmarCambios();
+    void BitBtnAceptarClick();
+    void BitBtnCancelarClick();
+
+private:
+    DatosParteMerma& datos_;
+};
