@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QString>
 #include <functional>
+#include <optional>
 
 class QCheckBox;
 class QLabel;
@@ -103,8 +104,11 @@ public:
     void kxButtonConfirmarLoteClick();
     // One attempt at the write-off document; true when it was stored.
     bool GenerarParteMerma(int articulo, double kilosMerma, double kilosFabricados);
-    // The valuation text of the waste: "Cierre Merma Valorada en: PMC [ (kf * pmc / kilos) + envase = coste ]".
+    // The valuation text of the waste: "Cierre Merma Valorada en: PMC [ (kf * pmc / kilos) + envase = coste
+    // ]".
     QString TextoValoracion() const;
+
+    ComponentesCierreLotes& Componentes() const { return componentes_; }
 
     // The dialogs the confirmation opens; replaceable so that a test can answer them.
     static std::function<bool(DatosParteMerma&, ComponentesCierreLotes&)> seleccionarSerie;
@@ -117,8 +121,11 @@ private:
     TkxDBGrid* gridActivo() const;
 
     ComponentesCierreLotes& componentes_;
+    // Why the last attempt at the write-off document stored nothing, when it was not for want of a series.
+    std::optional<QString> parteRechazado_;
 };
 
 // Opens the cost update of a lot just closed, captioned with titulo.
 void AbrirActualizarCostos(ComponentesCierreLotes& componentes, int idArticulo, int idLote,
-                           const QDateTime& fechaCierre, const QDateTime& fechaFabricacion, const QString& titulo);
+                           const QDateTime& fechaCierre, const QDateTime& fechaFabricacion,
+                           const QString& titulo);

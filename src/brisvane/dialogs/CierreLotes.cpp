@@ -1,5 +1,6 @@
 #include "CierreLotes.h"
 
+#include "ActualizarCostos.h"
 #include "ConfirmarCierre.h"
 #include "app/Ayuda.h"
 #include "app/Funciones.h"
@@ -578,7 +579,7 @@ void TFormCierreLotes::kxBoton1Click() {
 void TFormCierreLotes::Button1Click() {
     const db::DataSet& t = *componentes_.tCierresLotes;
     if (t.isEmpty()) return;
-    AbrirActualizarCostos(t.fieldByName(QStringLiteral("ARTICULO")).asInteger(),
+    AbrirActualizarCostos(componentes_, t.fieldByName(QStringLiteral("ARTICULO")).asInteger(),
                           t.fieldByName(QStringLiteral("IDLOTES")).asInteger(),
                           t.fieldByName(QStringLiteral("FECHACIERRELOTE")).asDateTime(),
                           t.fieldByName(QStringLiteral("FECHAFABRICACION")).asDateTime(),

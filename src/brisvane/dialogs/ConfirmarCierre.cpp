@@ -1,5 +1,6 @@
 #include "ConfirmarCierre.h"
 
+#include "ActualizarCostos.h"
 #include "app/Ayuda.h"
 #include "app/Funciones.h"
 #include "app/Parametros.h"
@@ -99,12 +100,6 @@ std::optional<double> numeroTecleado(const TkxDBEdit* e) {
 } // namespace
 
 std::function<void(int)> TFormConfirmarCierre::mostrarAyuda = [](int tema) { MostrarAyuda(tema); };
-
-void AbrirActualizarCostos(int, int, const QDateTime&, const QDateTime&, const QString&) {
-    ui::showInformation(
-        QStringLiteral("El lote se ha cerrado. La actualización de costes del lote todavía no "
-                       "está disponible en esta versión."));
-}
 
 void AbrirConfirmarCierre(ComponentesCierreLotes& p, int tag, QWidget* parent) {
     auto dialogo = std::make_unique<TFormConfirmarCierre>(p, parent);
@@ -628,7 +623,7 @@ void TFormConfirmarCierre::kxButtonConfirmarLoteClick() {
     lote.fieldByName(QStringLiteral("DISPONIBLE")).setAsInteger(hay ? 1 : 0);
     lote.post();
 
-    AbrirActualizarCostos(lote.fieldByName(QStringLiteral("ARTICULO")).asInteger(),
+    AbrirActualizarCostos(componentes_, lote.fieldByName(QStringLiteral("ARTICULO")).asInteger(),
                           lote.fieldByName(QStringLiteral("IDLOTES")).asInteger(),
                           lote.fieldByName(QStringLiteral("FECHACIERRELOTE")).asDateTime(),
                           lote.fieldByName(QStringLiteral("FECHAFABRICACION")).asDateTime(),

@@ -25,10 +25,6 @@ class GroupBox;
 // lot; a closed lot is only shown.
 void AbrirConfirmarCierre(ComponentesCierreLotes& componentes, int tag, QWidget* parent);
 
-// The cost update of a lot just closed, captioned with titulo: the one place that opens it.
-void AbrirActualizarCostos(int idArticulo, int idLote, const QDateTime& fechaCierre,
-                           const QDateTime& fechaFabricacion, const QString& titulo);
-
 // One packaging run of a lot, its closing, or a look at a closed lot, with the lot's packaging history below.
 class TFormConfirmarCierre : public ui::DialogBase {
     Q_OBJECT

@@ -278,6 +278,32 @@ QString TextoStockInsuficiente(double stockActual, double stockAsignado, double 
            sysx::shortestText(disponible);
 }
 
+std::optional<StockSalida> LeerStockSalida(ComponentesPartesAlmacen& p, int articulo, int almacen,
+                                           const db::Field* dobleLinea) {
+    ConsultaTemporal q(p, TextoStockArticulo(articulo, almacen), false);
+    q->open();
+    if (q->fieldByName(QStringLiteral("AFECTASTOCK")).asInteger() != 1) return std::nullopt;
+    // A line appended in this session has not read its article's columns yet; the
+    // article's own setting then decides the unit.
+    const bool doble =
+        (!dobleLinea || dobleLinea->isNull() ? q->fieldByName(QStringLiteral("DOBLESTOCK")) : *dobleLinea)
+            .asInteger() == 1;
+    const QString u = doble ? QStringLiteral("2") : QStringLiteral("1");
+    return StockSalida{doble, q->fieldByName(QStringLiteral("STOCKACTUAL") + u).asFloat(),
+                       q->fieldByName(QStringLiteral("STOCKASIGNADO") + u).asFloat()};
+}
+
+std::optional<QString> FaltaStockSalida(ComponentesPartesAlmacen& p, int articulo, int almacen,
+                                        double pedido1, double pedido2) {
+    const std::optional<StockSalida> s = LeerStockSalida(p, articulo, almacen, nullptr);
+    if (!s) return std::nullopt;
+    const double pedido = s->doble ? pedido2 : pedido1;
+    const double disponible = s->actual - s->asignado;
+    if (pedido != 0 && mayor(pedido, disponible))
+        return TextoStockInsuficiente(s->actual, s->asignado, disponible);
+    return std::nullopt;
+}
+
 void tLineasPartesAlmacenBeforePost(ComponentesPartesAlmacen& p) {
     TkxIBDataSet* t = p.tLineasPartesAlmacen;
     db::Field& articulo = campo(t, "ARTICULO");
@@ -285,19 +311,14 @@ void tLineasPartesAlmacenBeforePost(ComponentesPartesAlmacen& p) {
     const DatosParte parte = parteDeLinea(p);
     if (parte.tipo != u"S" && parte.tipo != u"SC" && parte.tipo != u"ST") return;
 
-    ConsultaTemporal q(p, TextoStockArticulo(articulo.asInteger(), parte.almacen), false);
-    q->open();
-    if (q->fieldByName(QStringLiteral("AFECTASTOCK")).asInteger() != 1) return;
-    // A line appended in this session has not read its article's columns yet; the
-    // article's own setting then decides the unit.
-    db::Field& dobleLinea = campo(t, "DOBLESTOCK");
-    const bool doble =
-        (dobleLinea.isNull() ? q->fieldByName(QStringLiteral("DOBLESTOCK")) : dobleLinea).asInteger() == 1;
-    const QString u = doble ? QStringLiteral("2") : QStringLiteral("1");
+    const std::optional<StockSalida> s =
+        LeerStockSalida(p, articulo.asInteger(), parte.almacen, &campo(t, "DOBLESTOCK"));
+    if (!s) return;
+    const QString u = s->doble ? QStringLiteral("2") : QStringLiteral("1");
     const std::optional<double> retirado = retiradoPorLaLinea(p, articulo.asInteger(), parte.almacen, u);
     // The figures shown are the stock as the line finds it, its own stored quantity given back.
-    const double actual = q->fieldByName(QStringLiteral("STOCKACTUAL") + u).asFloat() + retirado.value_or(0);
-    const double asignado = q->fieldByName(QStringLiteral("STOCKASIGNADO") + u).asFloat();
+    const double actual = s->actual + retirado.value_or(0);
+    const double asignado = s->asignado;
     const double disponible = actual - asignado;
     const double pedido = t->fieldByName(QStringLiteral("CANTIDADSTOCK") + u).asFloat();
     // An edit that asks no more than the line already holds (lots, remarks, a lower quantity)

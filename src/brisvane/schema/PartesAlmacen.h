@@ -5,6 +5,7 @@
 #include "kx/data/kxIBStoredProc.h"
 
 #include <QString>
+#include <optional>
 
 // The warehouse documents of the main module: documents, their lines, the lots of a line, stock movements,
 // delivery-note lines, and the procedures their rules call.
@@ -31,6 +32,20 @@ void CrearComponentesPartesAlmacen(ComponentesPartesAlmacen& componentes, const 
 // True when the company works with two stock units and the article keeps its stock in
 // the second one; false otherwise and when the question cannot be asked.
 bool DobleStock(ComponentesPartesAlmacen& componentes, int Empresa, int Articulo);
+
+// An article's stock in a warehouse as an outgoing line sees it, in the line's unit (the line's DOBLESTOCK
+// when it has one, else the article's): nothing when the article keeps no stock.
+struct StockSalida {
+    bool doble;
+    double actual;
+    double asignado;
+};
+std::optional<StockSalida> LeerStockSalida(ComponentesPartesAlmacen& componentes, int articulo, int almacen,
+                                           const db::Field* dobleLinea);
+// The refusal text of a new outgoing line of pedido1 (unit 1) or pedido2 (unit 2) that asks for more than the
+// warehouse has; nothing when it fits. The same rule the line's post applies.
+std::optional<QString> FaltaStockSalida(ComponentesPartesAlmacen& componentes, int articulo, int almacen,
+                                        double pedido1, double pedido2);
 
 // The message shown when an outgoing line asks for more than the warehouse has.
 QString TextoStockInsuficiente(double stockActual, double stockAsignado, double disponible);

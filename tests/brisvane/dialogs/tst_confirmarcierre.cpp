@@ -6,6 +6,7 @@
 #include "UiTestMain.h"
 #include "app/Parametros.h"
 #include "app/Principal.h"
+#include "dialogs/ActualizarCostos.h"
 #include "dialogs/CierreLotes.h"
 #include "dialogs/ConfirmarCierre.h"
 #include "fb/Statement.h"
@@ -72,6 +73,11 @@ void teclear(const QString& campo, const QString& texto) {
     e->selectAll();
     QTest::keyClicks(e, texto);
     QTest::keyClick(e, Qt::Key_Return);
+}
+
+// The cost update that follows a closing is left with Salir: these cases are about the closing itself.
+void salirDeLosCostes() {
+    alAbrirseModal<TFormActualizarCostos>([](TFormActualizarCostos* f) { f->reject(); });
 }
 
 void activar(QWidget* w) {
@@ -361,6 +367,7 @@ void TestConfirmarCierre::cierre() {
             QVERIFY(!d->GroupBoxEnvasado->isEnabled());
             QCOMPARE(enfocado(), QStringLiteral("kxDBDateTimePickerFechaCierre"));
             QCOMPARE(d->kxDBEditKilosMerma->text(), QLocale().toString(mermaFinal, 'f', 2));
+            salirDeLosCostes();
             alt(Qt::Key_C);
             QVERIFY(!d->isVisible());
         });
@@ -471,16 +478,15 @@ void TestConfirmarCierre::borrarEnvasadoAntesDeCerrar() {
             d->kxDBGridHistorico->setFocus();
             tecla(Qt::Key_F8);
             QCOMPARE(d->kxDBEditMermaEnvasado->text(), QStringLiteral("6,00"));
+            salirDeLosCostes();
             alt(Qt::Key_C);
             QVERIFY(!d->isVisible());
         });
         tecla(Qt::Key_Escape);
     });
     QCOMPARE(codigo, 0);
-    // Only the word that the cost update comes later; no conflict with the row's own recomputed figures.
-    QCOMPARE(mensajes.size(), 1);
-    QVERIFY2(mensajes.front().startsWith(QStringLiteral("El lote se ha cerrado.")),
-             qPrintable(mensajes.front()));
+    // No conflict with the row's own recomputed figures.
+    QCOMPARE(mensajes, QStringList());
     const QVariantList l = lote(path);
     QCOMPARE(l.at(0).toDouble(), 6.0);
     QCOMPARE(l.at(1).toDouble(), 6.0);

@@ -1,0 +1,699 @@
+#include "ActualizarCostos.h"
+
+#include "ActualizarCostosProductoVenta.h"
+#include "AyudaCostes.h"
+#include "SeleccionSeriePartes.h"
+#include "app/Funciones.h"
+#include "app/Parametros.h"
+#include "fb/Error.h"
+#include "kx/controls/kxBoton.h"
+#include "kx/controls/kxButton.h"
+#include "kx/controls/kxDBEdit.h"
+#include "kx/controls/kxDBGrid.h"
+#include "kx/controls/kxFilaBotones.h"
+#include "kx/controls/kxGlifo.h"
+#include "kx/data/kxIBQuery.h"
+#include "sys/FloatMask.h"
+#include "sys/Number.h"
+#include "ui/Colors.h"
+#include "ui/Notices.h"
+#include "ui/RadioGroup.h"
+#include "ui/SpinEdit.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QTabWidget>
+#include <QVBoxLayout>
+#include <cmath>
+#include <memory>
+
+namespace {
+
+constexpr unsigned kRojo = 0x0000FF;
+constexpr unsigned kAzulMarino = 0x800000;
+
+// The whole-number reading of a stored cost: half to even, so 0.5 counts as nothing and 0.51 as 1.
+bool cuentaComoEntero(double v) {
+    return std::nearbyint(v) != 0;
+}
+
+std::unique_ptr<TkxIBQuery> consulta(const ComponentesCierreLotes& p, const QStringList& sql) {
+    auto q = std::make_unique<TkxIBQuery>();
+    q->setDatabase(p.Modulo.IBDBRISVANE);
+    q->setTransaction(p.Modulo.IBTBRISVANE);
+    q->setSQL(sql);
+    return q;
+}
+
+// Runs a writing statement in the run's transaction and makes it permanent at once.
+void ejecutarYConfirmar(const ComponentesCierreLotes& p, const QStringList& sql,
+                        const std::vector<std::pair<QString, QVariant>>& parametros) {
+    db::IBTransaction& tr = *p.Modulo.IBTBRISVANE;
+    if (!tr.inTransaction()) tr.startTransaction();
+    const auto q = consulta(p, sql);
+    for (const auto& [nombre, valor] : parametros)
+        q->paramByName(nombre).setValue(valor);
+    q->execSQL();
+    tr.commitRetaining();
+}
+
+const QString kMascara = QStringLiteral("#,##0.00");
+
+void camposUltimosLotes(TkxRxMemoryData& m) {
+    m.fieldDefs = {{QStringLiteral("Lote"), db::FieldType::String, 25},
+                   {QStringLiteral("KilosEnvasados"), db::FieldType::Float},
+                   {QStringLiteral("KilosFabricados"), db::FieldType::Float},
+                   {QStringLiteral("KilosMerma"), db::FieldType::Float},
+                   {QStringLiteral("TotalCosteLote"), db::FieldType::Float},
+                   {QStringLiteral("PorcentajeMermaCierre"), db::FieldType::Float},
+                   {QStringLiteral("PMCArticulo"), db::FieldType::Float},
+                   {QStringLiteral("PrecioCosteLote"), db::FieldType::Float},
+                   {QStringLiteral("PMCEnvaseAsociado"), db::FieldType::Float},
+                   {QStringLiteral("PorcentajeMerma"), db::FieldType::Float},
+                   {QStringLiteral("IdLote"), db::FieldType::Integer}};
+    m.afterOpen = [](db::DataSet& d) {
+        for (int i = 0; i < d.fieldCount(); ++i)
+            if (d.field(i).dataType() == db::FieldType::Float) d.field(i).displayFormat = kMascara;
+        d.fieldByName(QStringLiteral("PorcentajeMerma")).setDisplayLabel(QStringLiteral("% Merma Envasado"));
+    };
+}
+
+void camposProductosVenta(TkxRxMemoryData& m) {
+    m.fieldDefs = {{QStringLiteral("Codigo"), db::FieldType::String, 18},
+                   {QStringLiteral("Nombre"), db::FieldType::String, 50},
+                   {QStringLiteral("PMCAnterior"), db::FieldType::Float},
+                   {QStringLiteral("PMCEnvase"), db::FieldType::Float},
+                   {QStringLiteral("PMCNuevo"), db::FieldType::Float},
+                   {QStringLiteral("IdArticulo"), db::FieldType::Integer},
+                   {QStringLiteral("Peso"), db::FieldType::Float}};
+    m.afterOpen = [](db::DataSet& d) {
+        const struct {
+            const char* campo;
+            const char* etiqueta;
+        } etiquetas[] = {
+            {"Codigo", "Código"},           {"Nombre", "Nombre"},         {"PMCAnterior", "P.M.C. Anterior"},
+            {"PMCEnvase", "P.M.C. Envase"}, {"PMCNuevo", "P.M.C. Nuevo"}, {"Peso", "Peso"}};
+        for (const auto& e : etiquetas) {
+            db::Field& f = d.fieldByName(QString::fromLatin1(e.campo));
+            f.setDisplayLabel(QString::fromUtf8(e.etiqueta));
+            if (f.dataType() == db::FieldType::Float) {
+                f.displayFormat = kMascara;
+                f.minValue = 0;
+                f.maxValue = 1e9;
+            }
+        }
+    };
+}
+
+QStringList columnasUltimos() {
+    return {QStringLiteral("Lote\t18\tLote\tT"),
+            QStringLiteral("KilosEnvasados\t12\tKilos~Envasados\tT"),
+            QStringLiteral("KilosFabricados\t12\tKilos~Fabricados\tT"),
+            QStringLiteral("KilosMerma\t12\tKilos~Merma\tT"),
+            QStringLiteral("TotalCosteLote\t12\tTotal~Coste Lote\tT"),
+            QStringLiteral("PorcentajeMermaCierre\t10\t%~Merma Cierre\tT"),
+            QStringLiteral("PMCArticulo\t10\tP.M.C.~Artículo\tT"),
+            QStringLiteral("PrecioCosteLote\t12\tCoste Lote\tT"),
+            QStringLiteral("PMCEnvaseAsociado\t10\tP.M.C.~Envase\tT")};
+}
+
+} // namespace
+
+std::function<bool(DatosParteMerma&, ComponentesCierreLotes&)> TFormActualizarCostos::seleccionarSerie =
+    [](DatosParteMerma& datos, ComponentesCierreLotes& componentes) {
+        return SeleccionarSerieParte(datos, componentes);
+    };
+
+std::function<void(TFormActualizarCostos&)> TFormActualizarCostos::actualizarProductosVenta =
+    [](TFormActualizarCostos& costes) { MostrarActualizarCostosProductoVenta(costes, costes.Componentes()); };
+
+void AbrirActualizarCostos(ComponentesCierreLotes& componentes, int idArticulo, int idLote,
+                           const QDateTime& fechaCierre, const QDateTime& fechaFabricacion,
+                           const QString& titulo) {
+    auto f = std::make_unique<TFormActualizarCostos>(componentes, QApplication::activeModalWidget());
+    f->FechaFabricacion = fechaFabricacion;
+    f->FechaCierre = fechaCierre;
+    f->setWindowTitle(titulo);
+    f->IdArticulo = idArticulo;
+    f->IdLote = idLote;
+    f->exec();
+}
+
+TFormActualizarCostos::TFormActualizarCostos(ComponentesCierreLotes& componentes, QWidget* parent)
+    : ui::DialogBase(parent,
+                     Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+      componentes_(componentes) {
+    setObjectName(QStringLiteral("FormActualizarCostos"));
+    setWindowTitle(QStringLiteral(" Actualizar Costes"));
+    resize(1000, 640);
+
+    RxUltimosLotes = new TkxRxMemoryData(this);
+    RxUltimosLotes->setObjectName(QStringLiteral("RxUltimosLotes"));
+    camposUltimosLotes(*RxUltimosLotes);
+    dsRxUltimosLotes = new db::DataSource(this);
+    dsRxUltimosLotes->setObjectName(QStringLiteral("dsRxUltimosLotes"));
+    dsRxUltimosLotes->setDataSet(RxUltimosLotes);
+    RxProductosVenta = new TkxRxMemoryData(this);
+    RxProductosVenta->setObjectName(QStringLiteral("RxProductosVenta"));
+    camposProductosVenta(*RxProductosVenta);
+    dsRxProductosVenta = new db::DataSource(this);
+    dsRxProductosVenta->setObjectName(QStringLiteral("dsRxProductosVenta"));
+    dsRxProductosVenta->setDataSet(RxProductosVenta);
+
+    fcLabelTitulo = new QLabel(QStringLiteral("Actualizar Costes sobre los Últimos Lotes Fabricados"), this);
+    fcLabelTitulo->setObjectName(QStringLiteral("fcLabelTitulo"));
+    {
+        QFont f = fcLabelTitulo->font();
+        f.setBold(true);
+        f.setPointSizeF(f.pointSizeF() * 1.3);
+        fcLabelTitulo->setFont(f);
+        QPalette pal = fcLabelTitulo->palette();
+        pal.setColor(QPalette::WindowText, ui::colorFromBGR(kAzulMarino));
+        fcLabelTitulo->setPalette(pal);
+    }
+
+    auto* labelCalcular = new QLabel(QStringLiteral("Calcular sobre los ú&ltimos"), this);
+    RxSpinEditUltimos = new ui::SpinEdit(this);
+    RxSpinEditUltimos->setObjectName(QStringLiteral("RxSpinEditUltimos"));
+    RxSpinEditUltimos->setRange(1, 9999);
+    RxSpinEditUltimos->setValue(30);
+    RxSpinEditUltimos->setFixedWidth(80);
+    labelCalcular->setBuddy(RxSpinEditUltimos);
+    connect(RxSpinEditUltimos, &QSpinBox::valueChanged, this, [this] { RxSpinEditUltimosChange(); });
+    auto* labelLotes = new QLabel(QStringLiteral("Lotes Fabricados"), this);
+    EditUltimos = new TkxDBEdit(this);
+    EditUltimos->setObjectName(QStringLiteral("EditUltimos"));
+    EditUltimos->setReadOnly(true);
+    EditUltimos->setFocusPolicy(Qt::NoFocus);
+    EditUltimos->setText(QStringLiteral("30"));
+    EditUltimos->setFixedWidth(50);
+    ButtonNuevosValores = new QPushButton(QStringLiteral("Cargar &Valores de Cálculo"), this);
+    ButtonNuevosValores->setObjectName(QStringLiteral("ButtonNuevosValores"));
+    ButtonNuevosValores->setAutoDefault(false);
+    connect(ButtonNuevosValores, &QPushButton::clicked, this, [this] { CargarValoresCalculo(); });
+
+    RadioGroupTipoSeleccion =
+        new ui::RadioGroup(QStringLiteral(" Tipo de Selección sobre los últimos Lotes Fabricados"), this);
+    RadioGroupTipoSeleccion->setObjectName(QStringLiteral("RadioGroupTipoSeleccion"));
+    RadioGroupTipoSeleccion->setItems(
+        {QStringLiteral("  Por Fecha Cierre de Lote."), QStringLiteral("  Por Fecha de Fabricación.")});
+    RadioGroupTipoSeleccion->setColumns(2);
+    RadioGroupTipoSeleccion->setItemIndex(0);
+
+    const auto rejilla = [this](TkxDBGrid*& g, const QString& nombre, QWidget* padre) {
+        g = new TkxDBGrid(padre);
+        g->setObjectName(nombre);
+        g->GuardarColumnas = false;
+        g->setReadOnly(true);
+        g->setOption(ui::GridOption::Editing, false);
+        g->setOption(ui::GridOption::RowSelect);
+        g->setOption(ui::GridOption::ShowFooter);
+        g->setTitleLines(2);
+        g->setToolTip(QStringLiteral("Pulsar F8 para Eliminar la Línea seleccionada"));
+        g->setDataSource(dsRxUltimosLotes);
+        g->setSelected(columnasUltimos());
+        g->onUpdateFooter = [this](ui::DataGrid&) { kxDBGridUltimosUpdateFooter(); };
+        auto* l = new QVBoxLayout(padre);
+        l->setContentsMargins(2, 2, 2, 2);
+        l->addWidget(g);
+    };
+    PageControl1 = new QTabWidget(this);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    TabSheetUltimosXX = new QWidget;
+    TabSheetUltimosXX->setObjectName(QStringLiteral("TabSheetUltimosXX"));
+    TabSheetHistorial = new QWidget;
+    TabSheetHistorial->setObjectName(QStringLiteral("TabSheetHistorial"));
+    rejilla(kxDBGridUltimos, QStringLiteral("kxDBGridUltimos"), TabSheetUltimosXX);
+    rejilla(kxDBGridHistorico, QStringLiteral("kxDBGridHistorico"), TabSheetHistorial);
+    PageControl1->addTab(TabSheetUltimosXX, QStringLiteral("Últimos"));
+    PageControl1->addTab(TabSheetHistorial, QStringLiteral("Historial"));
+    connect(PageControl1, &QTabWidget::currentChanged, this, [this] { CargarValoresCalculo(); });
+
+    Label3 = new QLabel(QStringLiteral("NOTA: Nuevo P.M.C. =      Coste Lote / nº de líneas cargadas"), this);
+    Label3->setObjectName(QStringLiteral("Label3"));
+    LabelNuevoPMC = new QLabel(QStringLiteral("&Nuevo P.M.C."), this);
+    {
+        QFont f = LabelNuevoPMC->font();
+        f.setBold(true);
+        LabelNuevoPMC->setFont(f);
+        QPalette pal = LabelNuevoPMC->palette();
+        pal.setColor(QPalette::WindowText, ui::colorFromBGR(kRojo));
+        LabelNuevoPMC->setPalette(pal);
+    }
+    NuevoPMC = new TkxDBEdit(this);
+    NuevoPMC->setObjectName(QStringLiteral("NuevoPMC"));
+    NuevoPMC->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    NuevoPMC->setFixedWidth(110);
+    NuevoPMC->setEtiqueta1(LabelNuevoPMC);
+    NuevoPMC->setEtiqueta(true);
+    LabelNuevoPMC->setBuddy(NuevoPMC);
+    EnvaseAsociado = new TkxDBEdit(this);
+    EnvaseAsociado->setObjectName(QStringLiteral("EnvaseAsociado"));
+    EnvaseAsociado->setReadOnly(true);
+    EnvaseAsociado->setFocusPolicy(Qt::NoFocus);
+    EnvaseAsociado->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    EnvaseAsociado->setFixedWidth(110);
+    AplicarCosteEnvase =
+        new QCheckBox(QStringLiteral("Añadir Coste del &Envase Asociado a Materia Prima"), this);
+    AplicarCosteEnvase->setObjectName(QStringLiteral("AplicarCosteEnvase"));
+    AplicarCosteEnvase->setChecked(true);
+    connect(AplicarCosteEnvase, &QCheckBox::clicked, this, [this] { AplicarCosteEnvaseClick(); });
+
+    kxBotonAyudaDireccion = kxCrearBotonAyuda(this, QStringLiteral("kxBotonAyudaDireccion"));
+    kxBotonAyudaDireccion->setToolTip(QStringLiteral("Ayuda sobre la Dirección"));
+    kxBotonAyudaDireccion->onClick = [this] { kxBotonAyudaDireccionClick(); };
+    auto* labelAyuda = new QLabel(QStringLiteral(" Ayuda General Opciones"), this);
+    kxButtonConfirmarLote = new TkxButton(QStringLiteral("  &Confirmar Actualización"), this);
+    kxButtonConfirmarLote->setObjectName(QStringLiteral("kxButtonConfirmarLote"));
+    kxButtonConfirmarLote->setGlyph(kxGlifoRecurso(QStringLiteral("ACEPTAR")));
+    kxButtonConfirmarLote->setAutoDefault(false);
+    kxButtonConfirmarLote->setMinimumSize(190, 30);
+    connect(kxButtonConfirmarLote, &QPushButton::clicked, this, [this] { kxButtonConfirmarLoteClick(); });
+    kxButtonCancelar = new TkxButton(QStringLiteral(" &Salir"), this);
+    kxButtonCancelar->setObjectName(QStringLiteral("kxButtonCancelar"));
+    kxButtonCancelar->setGlyph(kxGlifoRecurso(QStringLiteral("CANCELAR")));
+    kxButtonCancelar->setAutoDefault(false);
+    kxButtonCancelar->setMinimumSize(110, 30);
+    connect(kxButtonCancelar, &QPushButton::clicked, this, &QDialog::reject);
+
+    auto* numero = new QHBoxLayout;
+    numero->addWidget(labelCalcular);
+    numero->addWidget(RxSpinEditUltimos);
+    numero->addWidget(labelLotes);
+    numero->addSpacing(12);
+    numero->addWidget(ButtonNuevosValores);
+    numero->addStretch();
+    auto* seleccion = new QHBoxLayout;
+    seleccion->addLayout(numero, 1);
+    seleccion->addWidget(RadioGroupTipoSeleccion);
+
+    auto* pestana = new QHBoxLayout;
+    pestana->addStretch();
+    pestana->addWidget(new QLabel(QStringLiteral("Lotes:"), this));
+    pestana->addWidget(EditUltimos);
+
+    auto* coste = new QGridLayout;
+    coste->addWidget(Label3, 0, 0, 1, 4);
+    coste->addWidget(LabelNuevoPMC, 1, 0);
+    coste->addWidget(NuevoPMC, 1, 1);
+    coste->addWidget(new QLabel(QStringLiteral("Envase Asociado"), this), 1, 2);
+    coste->addWidget(EnvaseAsociado, 1, 3);
+    coste->addWidget(AplicarCosteEnvase, 2, 0, 1, 4);
+    coste->setColumnStretch(4, 1);
+
+    auto* pie = new QHBoxLayout;
+    pie->addWidget(kxBotonAyudaDireccion);
+    pie->addWidget(labelAyuda);
+    pie->addStretch();
+    pie->addWidget(kxButtonConfirmarLote);
+    pie->addWidget(kxButtonCancelar);
+
+    auto* todo = new QVBoxLayout(this);
+    todo->setContentsMargins(10, 10, 10, 10);
+    todo->addWidget(fcLabelTitulo);
+    todo->addLayout(seleccion);
+    todo->addLayout(pestana);
+    todo->addWidget(PageControl1, 1);
+    todo->addLayout(coste);
+    todo->addLayout(pie);
+    onHelp = [this] { kxBotonAyudaDireccionClick(); };
+}
+
+TFormActualizarCostos::~TFormActualizarCostos() {
+    // The grids go before the lists they show.
+    kxDBGridUltimos->onUpdateFooter = nullptr;
+    kxDBGridHistorico->onUpdateFooter = nullptr;
+    qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
+}
+
+void TFormActualizarCostos::FormShow() {
+    Precio_Coste_Lote = 0;
+    Precio_Coste_Lote_Y_Envase = 0;
+    NuevoPMC->setText(QStringLiteral("0"));
+    EnvaseAsociado->setText(QStringLiteral("0"));
+    CargarValoresCalculo();
+    kxButtonConfirmarLote->setFocus();
+}
+
+TkxDBGrid* TFormActualizarCostos::gridActivo() const {
+    return PageControl1->currentWidget() == TabSheetHistorial ? kxDBGridHistorico : kxDBGridUltimos;
+}
+
+void TFormActualizarCostos::CargarValoresCalculo() {
+    if (EditUltimos->text().trimmed().isEmpty()) return;
+    NoCalcular = true;
+    const auto calcular = qScopeGuard([this] { NoCalcular = false; });
+    PMC_Articulo_Antes = KEnvasados = K_Envasados = K_Fabricados = K_Merma = P_Merma = P_MermaCierre =
+        PMC_Articulo = Precio_Coste_Lote = Precio_Coste_Lote_Y_Envase = Pmc_Envase = 0;
+    int n = 0;
+
+    TkxRxMemoryData& lista = *RxUltimosLotes;
+    lista.close();
+    lista.open();
+    lista.disableControls();
+    const auto reanudar = qScopeGuard([&lista] {
+        lista.first();
+        lista.enableControls();
+    });
+
+    const bool historial = PageControl1->currentWidget() == TabSheetHistorial;
+    const bool porFabricacion = RadioGroupTipoSeleccion->itemIndex() == 1;
+    QStringList sql;
+    // The number of lots is the spin edit's whole number, never free text.
+    sql << (historial ? QStringLiteral("SELECT IDLOTES, A.PRECIOMEDIOCOSTE,")
+                      : QStringLiteral("SELECT FIRST %1 IDLOTES, A.PRECIOMEDIOCOSTE,")
+                            .arg(RxSpinEditUltimos->value()))
+        << QStringLiteral(
+               "  L.FECHAFABRICACION, L.NUMEROLOTE, L.PRECIOCOSTELOTE, L.PRECIOMEDIOCOSTEARTICULO,")
+        << QStringLiteral("  L.KILOSFABRICADOS, L.KILOSFINALESMERMA, L.KILOSMERMAENVASADO,")
+        << QStringLiteral("  L.FECHACIERRELOTE, L.PORCENTAJEMERMAENVASADO, L.PORCENTAJEMERMAFINAL,")
+        << QStringLiteral("  C.PRECIOCOSTOCERRADO, C.CANTIDAD1, C.CANTIDAD2, C.FECHAPARTECERRADO,")
+        << QStringLiteral("  A.DOBLESTOCK, AE.PRECIOULTIMACOMPRA AS PUCENVASE,")
+        << QStringLiteral("  AE.UNIDADESCAJA AS UNIDADESCAJAENVASE, AE.TIPOARTICULO")
+        << QStringLiteral("FROM LOTES L")
+        << QStringLiteral("LEFT OUTER JOIN CABEPROD C ON (L.IDLOTES = C.LOTE)")
+        << QStringLiteral("INNER JOIN ARTICULOS A ON (A.IDARTICULOS = L.ARTICULO)")
+        << QStringLiteral("LEFT OUTER JOIN ARTICULOS AE ON (AE.IDARTICULOS = A.ENVASEASOCIADO)")
+        << QStringLiteral("WHERE (L.ARTICULO = :PARIDARTICULO)");
+    if (porFabricacion)
+        sql << QStringLiteral("AND (L.FECHAFABRICACION <= \"%1\")").arg(FechaHoraSQL(FechaFabricacion))
+            << QStringLiteral("ORDER BY L.FECHAFABRICACION DESC");
+    else
+        sql << QStringLiteral("AND (L.FECHACIERRELOTE <= \"%1\")").arg(FechaHoraSQL(FechaCierre))
+            << QStringLiteral("ORDER BY L.FECHACIERRELOTE DESC");
+    const auto q = consulta(componentes_, sql);
+    q->paramByName(QStringLiteral("PARIDARTICULO")).setValue(IdArticulo);
+    q->open();
+
+    const auto valor = [&q](const char* c) { return q->fieldByName(QString::fromLatin1(c)).asFloat(); };
+    const auto poner = [&lista](const char* c, const QVariant& v) {
+        lista.fieldByName(QString::fromLatin1(c)).setValue(v);
+    };
+    for (q->first(); !q->eof(); q->next()) {
+        DobleStockMatPrima = q->fieldByName(QStringLiteral("DOBLESTOCK")).asInteger();
+        const double kf = valor("KILOSFABRICADOS");
+        const double costeOrden = valor("PRECIOCOSTOCERRADO");
+        if (cuentaComoEntero(valor("PRECIOMEDIOCOSTEARTICULO"))) {
+            PmcArtAnterior = valor("PRECIOMEDIOCOSTEARTICULO");
+        } else {
+            const double cantidad = DobleStockMatPrima != 0 ? valor("CANTIDAD2") : valor("CANTIDAD1");
+            PmcArtAnterior = cantidad > 0 ? costeOrden / cantidad : costeOrden;
+        }
+        KEnvasados = kf - valor("KILOSFINALESMERMA");
+        if (cuentaComoEntero(valor("PRECIOCOSTELOTE")))
+            PmcArt = valor("PRECIOCOSTELOTE");
+        else
+            PmcArt = KEnvasados != 0 ? kf * PmcArtAnterior / KEnvasados : kf * PmcArtAnterior;
+        UnidadesEnvase = valor("UNIDADESCAJAENVASE");
+        PmcEnvase = UnidadesEnvase != 0 ? valor("PUCENVASE") / UnidadesEnvase : valor("PUCENVASE");
+
+        lista.append();
+        const double total = Redondear(costeOrden);
+        poner("Lote", q->fieldByName(QStringLiteral("NUMEROLOTE")).asString());
+        poner("TotalCosteLote", total);
+        poner("KilosEnvasados", Redondear(KEnvasados));
+        poner("KilosFabricados", kf);
+        poner("KilosMerma", valor("KILOSFINALESMERMA"));
+        poner("PorcentajeMerma", valor("PORCENTAJEMERMAENVASADO"));
+        poner("PorcentajeMermaCierre", valor("PORCENTAJEMERMAFINAL"));
+        poner("PMCArticulo", Redondear(PmcArtAnterior));
+        poner("PrecioCosteLote", KEnvasados != 0 ? total / KEnvasados : total);
+        poner("PMCEnvaseAsociado", Redondear(PmcEnvase));
+        poner("IdLote", q->fieldByName(QStringLiteral("IDLOTES")).asInteger());
+        lista.post();
+
+        const auto fila = [&lista](const char* c) {
+            return lista.fieldByName(QString::fromLatin1(c)).asFloat();
+        };
+        K_Envasados += fila("KilosEnvasados");
+        K_Fabricados += fila("KilosFabricados");
+        K_Merma += fila("KilosMerma");
+        P_Merma += fila("PorcentajeMerma");
+        P_MermaCierre += fila("PorcentajeMermaCierre");
+        PMC_Articulo += fila("PMCArticulo");
+        Precio_Coste_Lote += fila("PrecioCosteLote");
+        Pmc_Envase += fila("PMCEnvaseAsociado");
+        ++n;
+        PMC_Articulo_Antes = valor("PRECIOMEDIOCOSTE");
+    }
+    q->close();
+    if (n > 0) {
+        P_Merma /= n;
+        P_MermaCierre /= n;
+        PMC_Articulo /= n;
+        Precio_Coste_Lote /= n;
+        Pmc_Envase /= n;
+    }
+    // The figures go to the screen as the shortest text of the rounded value, with the user's separator, and
+    // read back the same whatever the locale.
+    EnvaseAsociado->setText(sysx::shortestText(Redondear(Pmc_Envase)));
+    Precio_Coste_Lote_Y_Envase = sysx::parseFloat(EnvaseAsociado->text()).value_or(0) + Precio_Coste_Lote;
+    NuevoPMC->setText(sysx::shortestText(
+        Redondear(AplicarCosteEnvase->isChecked() ? Precio_Coste_Lote_Y_Envase : Precio_Coste_Lote)));
+    NoCalcular = false;
+    kxDBGridUltimosUpdateFooter();
+}
+
+void TFormActualizarCostos::RxSpinEditUltimosChange() {
+    EditUltimos->setText(QString::number(RxSpinEditUltimos->value()));
+}
+
+void TFormActualizarCostos::AplicarCosteEnvaseClick() {
+    const std::optional<double> a = sysx::parseFloat(NuevoPMC->text().trimmed());
+    const std::optional<double> b = sysx::parseFloat(EnvaseAsociado->text().trimmed());
+    if (!a || !b) return;
+    if (AplicarCosteEnvase->isChecked()) {
+        Precio_Coste_Lote_Y_Envase = Redondear(*a + *b);
+        NuevoPMC->setText(sysx::shortestText(Precio_Coste_Lote_Y_Envase));
+    } else {
+        Precio_Coste_Lote = Redondear(*a - *b);
+        NuevoPMC->setText(sysx::shortestText(Precio_Coste_Lote));
+    }
+}
+
+void TFormActualizarCostos::kxDBGridUltimosUpdateFooter() {
+    if (NoCalcular) return;
+    const sysx::FloatMask mascara(MascaraDecimales(Parametros.Decimales));
+    TkxDBGrid* g = gridActivo();
+    const std::pair<const char*, double> pies[] = {
+        {"KilosEnvasados", K_Envasados},   {"KilosFabricados", K_Fabricados},
+        {"KilosMerma", K_Merma},           {"PorcentajeMermaCierre", P_MermaCierre},
+        {"PMCArticulo", PMC_Articulo},     {"PrecioCosteLote", Precio_Coste_Lote},
+        {"PMCEnvaseAsociado", Pmc_Envase}, {"PorcentajeMerma", P_Merma}};
+    for (const auto& [campo, v] : pies)
+        g->setFooterCellText(QString::fromLatin1(campo), mascara.format(v));
+}
+
+void TFormActualizarCostos::kxBotonAyudaDireccionClick() {
+    MostrarAyudaCostes(this);
+}
+
+QString TFormActualizarCostos::TextoValoracion() const {
+    const db::DataSet& lote = *componentes_.tCierresLotes;
+    return QStringLiteral("Cierre Merma Valorada en: PMC [ (") +
+           lote.fieldByName(QStringLiteral("KILOSFABRICADOS")).asString() + QStringLiteral(" * ") +
+           sysx::shortestText(PmcArtAnterior) + QStringLiteral(" / ") + sysx::shortestText(K_Envasados) +
+           QStringLiteral(") + ") + sysx::shortestText(PmcEnvase) + QStringLiteral(" = ") +
+           sysx::shortestText(PmcArt) + QStringLiteral(" ]");
+}
+
+void TFormActualizarCostos::kxButtonConfirmarLoteClick() {
+    const bool conEnvase = AplicarCosteEnvase->isChecked();
+    const double coste = conEnvase ? Precio_Coste_Lote_Y_Envase : Precio_Coste_Lote;
+    ejecutarYConfirmar(
+        componentes_,
+        {QStringLiteral("UPDATE ARTICULOS SET PRECIOMEDIOCOSTE = :PMC"),
+         QStringLiteral("WHERE (IDARTICULOS = :IdArticulo);")},
+        {{QStringLiteral("PMC"), Redondear(coste)}, {QStringLiteral("IdArticulo"), IdArticulo}});
+    ejecutarYConfirmar(componentes_,
+                       {QStringLiteral("UPDATE LOTES SET PRECIOCOSTELOTE = :PCL,"),
+                        QStringLiteral("                 PRECIOMEDIOCOSTEARTICULO = :PMC"),
+                        QStringLiteral("WHERE (IDLOTES = :IDLOTE);")},
+                       {{QStringLiteral("PCL"), coste},
+                        {QStringLiteral("PMC"), PMC_Articulo_Antes},
+                        {QStringLiteral("IDLOTE"), IdLote}});
+
+    const db::DataSet& lote = *componentes_.tCierresLotes;
+    const int articulo = lote.fieldByName(QStringLiteral("ARTICULO")).asInteger();
+    const double merma = lote.fieldByName(QStringLiteral("KILOSFINALESMERMA")).asFloat();
+    const double fabricados = lote.fieldByName(QStringLiteral("KILOSFABRICADOS")).asFloat();
+    parteRechazado_.reset();
+    while (!GenerarParteMerma(articulo, merma, fabricados)) {
+        if (parteRechazado_) {
+            // The costs are stored; the waste stays in the warehouse and the user knows why.
+            ui::showWarning(
+                QStringLiteral("No se ha dado de baja la merma del lote: no se ha creado ningún Parte "
+                               "de Almacén.\n\n%1\n\nEl Precio Medio de Coste del artículo y el coste "
+                               "del lote sí se han guardado.")
+                    .arg(*parteRechazado_));
+            accept();
+            return;
+        }
+    }
+
+    const auto q = consulta(
+        componentes_,
+        {QStringLiteral("SELECT A.IDARTICULOS, A.DOBLESTOCK AS DOBLESTOCKART, A.PESOUNIDAD,"),
+         QStringLiteral("       A.CODIGO, A.NOMBRE, A.PRECIOMEDIOCOSTE,"),
+         QStringLiteral("       AE.PRECIOULTIMACOMPRA AS PUCENVASE,"),
+         QStringLiteral("       AE.UNIDADESCAJA AS UNIDADESCAJAENVASE,"),
+         QStringLiteral("       AE.TIPOARTICULO"), QStringLiteral("FROM ARTICULOS A"),
+         QStringLiteral("LEFT OUTER JOIN ARTICULOS AE ON (A.ENVASEASOCIADO = AE.IDARTICULOS)"),
+         QStringLiteral("WHERE (A.MATERIAPRIMA = :ParIdArticulo)"), QStringLiteral("ORDER BY A.CODIGO;")});
+    q->paramByName(QStringLiteral("ParIdArticulo")).setValue(IdArticulo);
+    q->open();
+    q->last();
+    if (q->isEmpty()) {
+        q->close();
+        accept();
+        return;
+    }
+    TkxRxMemoryData& productos = *RxProductosVenta;
+    productos.close();
+    productos.open();
+    const auto valor = [&q](const char* c) { return q->fieldByName(QString::fromLatin1(c)).asFloat(); };
+    for (q->first(); !q->eof(); q->next()) {
+        const double peso = valor("PESOUNIDAD");
+        const bool porPeso = DobleStockMatPrima == 1 &&
+                             q->fieldByName(QStringLiteral("DOBLESTOCKART")).asInteger() == 0 && peso != 0;
+        const double base = porPeso ? Precio_Coste_Lote * peso : Precio_Coste_Lote;
+        const double unidades = valor("UNIDADESCAJAENVASE");
+        const double envase = Redondear(unidades != 0 ? valor("PUCENVASE") / unidades : valor("PUCENVASE"));
+        productos.append();
+        productos.fieldByName(QStringLiteral("IdArticulo"))
+            .setValue(q->fieldByName(QStringLiteral("IDARTICULOS")).value());
+        productos.fieldByName(QStringLiteral("Codigo"))
+            .setValue(q->fieldByName(QStringLiteral("CODIGO")).value());
+        productos.fieldByName(QStringLiteral("Nombre"))
+            .setValue(q->fieldByName(QStringLiteral("NOMBRE")).value());
+        productos.fieldByName(QStringLiteral("PMCAnterior")).setAsFloat(Redondear(valor("PRECIOMEDIOCOSTE")));
+        productos.fieldByName(QStringLiteral("PMCEnvase")).setAsFloat(envase);
+        productos.fieldByName(QStringLiteral("Peso")).setAsFloat(peso);
+        productos.fieldByName(QStringLiteral("PMCNuevo")).setAsFloat(Redondear(base));
+        productos.post();
+    }
+    productos.first();
+    q->close();
+    actualizarProductosVenta(*this);
+    accept();
+}
+
+bool TFormActualizarCostos::GenerarParteMerma(int articulo, double kilosMerma, double) {
+    ComponentesPartesAlmacen& pa = *componentes_.PartesAlmacen;
+    const db::DataSet& lote = *componentes_.tCierresLotes;
+    seleccionarSerie(Parte, componentes_);
+    if (Parte.IdSerie == 0) {
+        ui::showInformation(
+            QStringLiteral("Debe de Seleccionar la Serie y Fecha para generar el Parte de Almacén."));
+        return false;
+    }
+    const bool doble = lote.fieldByName(QStringLiteral("DOBLESTOCK")).asInteger() != 0;
+    // The same stock rule as the line's post, before anything is written: a refused write-off leaves no
+    // document behind.
+    if (const std::optional<QString> falta = FaltaStockSalida(
+            pa, articulo, Parametros.IdAlmacen, doble ? 0 : kilosMerma, doble ? kilosMerma : 0)) {
+        parteRechazado_ = falta->trimmed();
+        return false;
+    }
+    const QString valoracion = TextoValoracion();
+
+    TkxIBDataSet& cabecera = *pa.tPartesAlmacen;
+    TkxIBDataSet& lineas = *pa.tLineasPartesAlmacen;
+    TkxIBDataSet& lotes = *pa.tLotesLineaParteAlmacen;
+    TkxIBDataSet& movimientos = *pa.tMovimientosAlmacen;
+    const auto cerrar = qScopeGuard([&] {
+        movimientos.close();
+        cabecera.close();
+        lineas.close();
+    });
+    QVariant idParte;
+    try {
+        cabecera.close();
+        cabecera.paramByName(QStringLiteral("IdParteAlmacen")).setValue(0);
+        cabecera.open();
+        cabecera.append();
+        cabecera.fieldByName(QStringLiteral("TIPOMOVIMIENTO")).setAsString(QStringLiteral("S"));
+        cabecera.fieldByName(QStringLiteral("ALMACEN")).setAsInteger(Parametros.IdAlmacen);
+        cabecera.fieldByName(QStringLiteral("SERIEDOCUMENTO")).setAsInteger(Parte.IdSerie);
+        cabecera.fieldByName(QStringLiteral("REFERENCIAPARTE")).setAsString(Parte.Referencia);
+        cabecera.fieldByName(QStringLiteral("FECHAPARTE")).setAsDateTime(Parte.FechaParte);
+        cabecera.fieldByName(QStringLiteral("NOTASPARTE"))
+            .setAsString(Parte.Notas.isEmpty() ? valoracion : Parte.Notas);
+        cabecera.post();
+        idParte = cabecera.fieldByName(QStringLiteral("IDPARTEALMACEN")).value();
+
+        lineas.close();
+        lineas.paramByName(QStringLiteral("IDPARTEALMACEN")).setValue(idParte);
+        lineas.open();
+        lineas.append();
+        lineas.fieldByName(QStringLiteral("NUMEROLINEA")).setAsInteger(1);
+        lineas.fieldByName(doble ? QStringLiteral("CANTIDADSTOCK2") : QStringLiteral("CANTIDADSTOCK1"))
+            .setAsFloat(kilosMerma);
+        lineas.fieldByName(QStringLiteral("PARTEALMACEN")).setValue(idParte);
+        lineas.fieldByName(QStringLiteral("REFERENCIALINEAS"))
+            .setAsString(Parte.Referencia.isEmpty() ? QStringLiteral("Baja por Merma") : Parte.Referencia);
+        lineas.fieldByName(QStringLiteral("PRECIO")).setAsFloat(PmcArt);
+        lineas.fieldByName(QStringLiteral("UNIDADES")).setAsFloat(0);
+        lineas.fieldByName(QStringLiteral("ARTICULO")).setAsInteger(articulo);
+        lineas.post();
+        componentes_.Modulo.IBTBRISVANE->commitRetaining();
+        const QVariant idLinea = lineas.fieldByName(QStringLiteral("IDLINEASPARTEALMACEN")).value();
+
+        lotes.close();
+        lotes.paramByName(QStringLiteral("IDLINEAPARTEALMACEN")).setValue(idLinea);
+        lotes.open();
+        lotes.append();
+        lotes.fieldByName(QStringLiteral("LOTE"))
+            .setValue(lote.fieldByName(QStringLiteral("IDLOTES")).value());
+        lotes.fieldByName(QStringLiteral("LINEAPARTEALMACEN")).setValue(idLinea);
+        lotes
+            .fieldByName(doble ? QStringLiteral("CANTIDADPEDIDASTOCK2")
+                               : QStringLiteral("CANTIDADPEDIDASTOCK1"))
+            .setAsFloat(kilosMerma);
+        lotes.post();
+        componentes_.Modulo.IBTBRISVANE->commitRetaining();
+
+        lineas.close();
+        lineas.paramByName(QStringLiteral("IDPARTEALMACEN")).setValue(idParte);
+        lineas.open();
+        const QVariant idMovimiento = lineas.fieldByName(QStringLiteral("MOVIMIENTOALMACEN")).value();
+
+        movimientos.close();
+        movimientos.paramByName(QStringLiteral("ParIdMovimiento")).setValue(idMovimiento);
+        movimientos.open();
+        movimientos.edit();
+        db::Field& descripcion = movimientos.fieldByName(QStringLiteral("DESCRIPCIONMOVIMIENTO"));
+        descripcion.setAsString(descripcion.asString() + QStringLiteral(" - ") + valoracion);
+        movimientos.fieldByName(QStringLiteral("LOTE"))
+            .setValue(lote.fieldByName(QStringLiteral("IDLOTES")).value());
+        movimientos.post();
+        componentes_.Modulo.IBTBRISVANE->commitRetaining();
+    } catch (...) {
+        // A document is stored whole or not at all: what was written of it goes (its lines and their stock
+        // movements with it).
+        if (idParte.isValid()) {
+            try {
+                for (db::DataSet* d : {static_cast<db::DataSet*>(&movimientos),
+                                       static_cast<db::DataSet*>(&lotes), static_cast<db::DataSet*>(&lineas)})
+                    if (d->isEditing()) d->cancel();
+                ejecutarYConfirmar(componentes_,
+                                   {QStringLiteral("DELETE FROM PARTEALMACEN"),
+                                    QStringLiteral("WHERE (IDPARTEALMACEN = :IDPARTE)")},
+                                   {{QStringLiteral("IDPARTE"), idParte}});
+            } catch (...) {
+            }
+        }
+        const ui::ErrorNotice aviso = ui::describeError(std::current_exception());
+        parteRechazado_ = aviso.kind == ui::ErrorNotice::Kind::Silent
+                              ? QStringLiteral("El Parte de Almacén no se ha podido completar.")
+                              : aviso.text;
+        if (aviso.kind == ui::ErrorNotice::Kind::ConnectionLost) throw;
+        return false;
+    }
+    return true;
+}
