@@ -42,6 +42,12 @@ bool cuentaComoEntero(double v) {
     return std::nearbyint(v) != 0;
 }
 
+// A date and time for the statement, to the millisecond the lot holds: in whole seconds the lot just closed,
+// whose closing time has a fraction of a second, would fall outside its own selection.
+QString FechaHoraExacta(const QDateTime& fecha) {
+    return FechaSQL(fecha) + u' ' + fecha.time().toString(QStringLiteral("hh:mm:ss.zzz"));
+}
+
 std::unique_ptr<TkxIBQuery> consulta(const ComponentesCierreLotes& p, const QStringList& sql) {
     auto q = std::make_unique<TkxIBQuery>();
     q->setDatabase(p.Modulo.IBDBRISVANE);
@@ -351,6 +357,7 @@ void TFormActualizarCostos::CargarValoresCalculo() {
     PMC_Articulo_Antes = KEnvasados = K_Envasados = K_Fabricados = K_Merma = P_Merma = P_MermaCierre =
         PMC_Articulo = Precio_Coste_Lote = Precio_Coste_Lote_Y_Envase = Pmc_Envase = 0;
     int n = 0;
+    int conCoste = 0;
 
     TkxRxMemoryData& lista = *RxUltimosLotes;
     lista.close();
@@ -381,10 +388,10 @@ void TFormActualizarCostos::CargarValoresCalculo() {
         << QStringLiteral("LEFT OUTER JOIN ARTICULOS AE ON (AE.IDARTICULOS = A.ENVASEASOCIADO)")
         << QStringLiteral("WHERE (L.ARTICULO = :PARIDARTICULO)");
     if (porFabricacion)
-        sql << QStringLiteral("AND (L.FECHAFABRICACION <= \"%1\")").arg(FechaHoraSQL(FechaFabricacion))
+        sql << QStringLiteral("AND (L.FECHAFABRICACION <= \"%1\")").arg(FechaHoraExacta(FechaFabricacion))
             << QStringLiteral("ORDER BY L.FECHAFABRICACION DESC");
     else
-        sql << QStringLiteral("AND (L.FECHACIERRELOTE <= \"%1\")").arg(FechaHoraSQL(FechaCierre))
+        sql << QStringLiteral("AND (L.FECHACIERRELOTE <= \"%1\")").arg(FechaHoraExacta(FechaCierre))
             << QStringLiteral("ORDER BY L.FECHACIERRELOTE DESC");
     const auto q = consulta(componentes_, sql);
     q->paramByName(QStringLiteral("PARIDARTICULO")).setValue(IdArticulo);
@@ -422,7 +429,9 @@ void TFormActualizarCostos::CargarValoresCalculo() {
         poner("PorcentajeMerma", valor("PORCENTAJEMERMAENVASADO"));
         poner("PorcentajeMermaCierre", valor("PORCENTAJEMERMAFINAL"));
         poner("PMCArticulo", Redondear(PmcArtAnterior));
-        poner("PrecioCosteLote", KEnvasados != 0 ? total / KEnvasados : total);
+        // A lot with nothing packaged has no cost per packaged kilo: it is listed without one and left out of
+        // the average, which its whole production cost would otherwise swamp.
+        poner("PrecioCosteLote", KEnvasados > 0 ? QVariant(total / KEnvasados) : QVariant());
         poner("PMCEnvaseAsociado", Redondear(PmcEnvase));
         poner("IdLote", q->fieldByName(QStringLiteral("IDLOTES")).asInteger());
         lista.post();
@@ -436,7 +445,10 @@ void TFormActualizarCostos::CargarValoresCalculo() {
         P_Merma += fila("PorcentajeMerma");
         P_MermaCierre += fila("PorcentajeMermaCierre");
         PMC_Articulo += fila("PMCArticulo");
-        Precio_Coste_Lote += fila("PrecioCosteLote");
+        if (KEnvasados > 0) {
+            Precio_Coste_Lote += fila("PrecioCosteLote");
+            ++conCoste;
+        }
         Pmc_Envase += fila("PMCEnvaseAsociado");
         ++n;
         PMC_Articulo_Antes = valor("PRECIOMEDIOCOSTE");
@@ -446,9 +458,9 @@ void TFormActualizarCostos::CargarValoresCalculo() {
         P_Merma /= n;
         P_MermaCierre /= n;
         PMC_Articulo /= n;
-        Precio_Coste_Lote /= n;
         Pmc_Envase /= n;
     }
+    if (conCoste > 0) Precio_Coste_Lote /= conCoste;
     // The figures go to the screen as the shortest text of the rounded value, with the user's separator, and
     // read back the same whatever the locale.
     EnvaseAsociado->setText(sysx::shortestText(Redondear(Pmc_Envase)));
