@@ -5,6 +5,7 @@
 #include "ModalDriver.h"
 #include "TestDb.h"
 #include "UiTestMain.h"
+#include "app/Funciones.h"
 #include "app/Parametros.h"
 #include "app/Principal.h"
 #include "dialogs/ActualizarCostos.h"
@@ -12,6 +13,7 @@
 #include "fb/Transaction.h"
 #include "kx/controls/kxDBEdit.h"
 #include "kx/data/kxAvisos.h"
+#include "schema/PartesAlmacen.h"
 #include "ui/Notices.h"
 #include "ui/RadioGroup.h"
 #include "ui/SpinEdit.h"
@@ -163,6 +165,9 @@ private slots:
 
     void carga_data();
     void carga();
+    void confirmacion_data();
+    void confirmacion();
+    void bajaRechazada();
 };
 
 void TestActualizarCostos::carga_data() {
@@ -256,6 +261,236 @@ void TestActualizarCostos::carga() {
     f.AplicarCosteEnvase->click();
     QCOMPARE(f.NuevoPMC->text(), nuevoConEnvase);
     QCOMPARE(mensajes, QStringList());
+}
+
+namespace {
+
+// The demo's ham, lot 3 (JC-2501, 1080 kg made, warehouse 2) closed on 01/10/2025 with the waste given, its
+// production order at 8000 (so 8.00 a packaged kilo with 80 kg of waste), the packaging at 0.12 a unit and
+// two sale products of the ham: one of 0.25 kg a unit and one without a weight.
+QStringList loteCerrado(double merma) {
+    return {
+        QStringLiteral("UPDATE LOTES SET KILOSFABRICADOS = 1080, KILOSFINALESMERMA = %1, LOTECERRADOSN = 1, "
+                       "FECHAFABRICACION = '2025-02-12', FECHACIERRELOTE = '2025-10-01 12:00:00' "
+                       "WHERE IDLOTES = 3")
+            .arg(merma),
+        QStringLiteral("UPDATE CABEPROD SET PRECIOCOSTOCERRADO = 8000, CANTIDAD2 = 1080, CERRADO = 1 "
+                       "WHERE LOTE = 3"),
+        QStringLiteral(
+            "UPDATE ARTICULOS SET PRECIOMEDIOCOSTE = 6.24, ENVASEASOCIADO = 20 WHERE IDARTICULOS = 1"),
+        QStringLiteral(
+            "UPDATE ARTICULOS SET PRECIOULTIMACOMPRA = 12, UNIDADESCAJA = 100 WHERE IDARTICULOS = 20"),
+        QStringLiteral("UPDATE ARTICULOS SET MATERIAPRIMA = NULL WHERE MATERIAPRIMA = 1"),
+        QStringLiteral("UPDATE ARTICULOS SET MATERIAPRIMA = 1, DOBLESTOCK = 0, PESOUNIDAD = 0.25, "
+                       "ENVASEASOCIADO = 21, PRECIOMEDIOCOSTE = 1.5 WHERE IDARTICULOS = 10"),
+        QStringLiteral("UPDATE ARTICULOS SET MATERIAPRIMA = 1, DOBLESTOCK = 0, PESOUNIDAD = 0, "
+                       "ENVASEASOCIADO = NULL, PRECIOMEDIOCOSTE = 7 WHERE IDARTICULOS = 11")};
+}
+
+// The module's components over one connection, positioned on lot 3 as the closing leaves them.
+struct Cierre {
+    TestConn conn;
+    QObject dueno;
+    ComponentesCierreLotes p;
+    ComponentesPartesAlmacen pa;
+    explicit Cierre(const QString& path) : conn(path) {
+        const ConexionModulo m{&dueno, &conn.db, &conn.tr};
+        CrearComponentesPartesAlmacen(pa, m);
+        CrearComponentesCierreLotes(p, m);
+        p.PartesAlmacen = &pa;
+        pa.tCierresLotes = p.tCierresLotes;
+        SeleccionarCierresLotes(p, 1, 2, 0);
+        p.tCierresLotes->locate(QStringLiteral("IDLOTES"), 3);
+    }
+};
+
+QVariant valor(const QString& path, const QString& sql) {
+    return TestDb::committed(path, sql);
+}
+
+} // namespace
+
+// What the confirmation stores: the article's and the lot's costs, one whole write-off document with its
+// line, lot line and movement text, and the sale products' new costs offered for update.
+void TestActualizarCostos::confirmacion_data() {
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<bool>("conEnvase");
+    QTest::addColumn<double>("merma");
+    QTest::addColumn<QString>("referencia");
+    QTest::addColumn<QString>("notas");
+    QTest::addColumn<double>("pmcArticulo");
+    QTest::addColumn<double>("costeLote");
+    QTest::addColumn<QString>("notasParte"); // empty: the valuation text
+    QTest::addColumn<QString>("referenciaLinea");
+    QTest::addColumn<QString>("textoValoracion");
+    const QString es80 =
+        QStringLiteral("Cierre Merma Valorada en: PMC [ (1080 * 7,40740740740741 / 1000) + 0,12 = 8 ]");
+    const QString en80 =
+        QStringLiteral("Cierre Merma Valorada en: PMC [ (1080 * 7.40740740740741 / 1000) + 0.12 = 8 ]");
+    QTest::newRow("es with packaging")
+        << es << true << 80.0 << QString() << QString() << 8.12 << 8.12 << es80 << "Baja por Merma" << es80;
+    QTest::newRow("en with packaging")
+        << en << true << 80.0 << QString() << QString() << 8.12 << 8.12 << en80 << "Baja por Merma" << en80;
+    QTest::newRow("es without packaging, notes and reference")
+        << es << false << 80.0 << "MER-OCT"
+        << "Merma del lote JC-2501" << 8.0 << 8.0 << "Merma del lote JC-2501"
+        << "MER-OCT" << es80;
+    QTest::newRow("no waste: a line of 0")
+        << es << true << 0.0 << QString() << QString() << Redondear(8000.0 / 1080 + 0.12)
+        << 8000.0 / 1080 + 0.12
+        << QStringLiteral("Cierre Merma Valorada en: PMC [ (1080 * 7,40740740740741 / 1080) + 0,12 = "
+                          "7,40740740740741 ]")
+        << "Baja por Merma"
+        << QStringLiteral("Cierre Merma Valorada en: PMC [ (1080 * 7,40740740740741 / 1080) + 0,12 = "
+                          "7,40740740740741 ]");
+}
+
+void TestActualizarCostos::confirmacion() {
+    QFETCH(QLocale, locale);
+    QFETCH(bool, conEnvase);
+    QFETCH(double, merma);
+    QFETCH(QString, referencia);
+    QFETCH(QString, notas);
+    QFETCH(double, pmcArticulo);
+    QFETCH(double, costeLote);
+    QFETCH(QString, notasParte);
+    QFETCH(QString, referenciaLinea);
+    QFETCH(QString, textoValoracion);
+    QLocale::setDefault(locale);
+    Parametros.Decimales = 2;
+    Parametros.IdAlmacen = 2;
+    Parametros.IdEmpresa = 1;
+    Parametros.GrupoEmpresas = 1;
+    Parametros.IdUsuario = 3;
+
+    const QString path = cwd.filePath(QStringLiteral("confirmacion.fdb"));
+    QFile::remove(path);
+    QVERIFY(QFile::copy(preparada, path));
+    ejecutarTodas(path, loteCerrado(merma));
+    const int partes = valor(path, QStringLiteral("SELECT COUNT(*) FROM PARTEALMACEN")).toInt();
+
+    int series = 0;
+    TFormActualizarCostos::seleccionarSerie = [&](DatosParteMerma& d, ComponentesCierreLotes&) {
+        // The first time the user leaves without a series: the selection is offered again.
+        if (++series == 1) return false;
+        d = DatosParteMerma{2, QStringLiteral("MER"), referencia, notas,
+                            QDateTime(QDate(2025, 10, 1), QTime(12, 30))};
+        return true;
+    };
+    QStringList productos;
+    TFormActualizarCostos::actualizarProductosVenta = [&](TFormActualizarCostos& f) {
+        db::DataSet& r = *f.RxProductosVenta;
+        for (r.first(); !r.eof(); r.next())
+            productos << r.fieldByName(QStringLiteral("Codigo")).asString() + u' ' +
+                             QString::number(r.fieldByName(QStringLiteral("PMCNuevo")).asFloat()) + u' ' +
+                             QString::number(r.fieldByName(QStringLiteral("PMCEnvase")).asFloat());
+    };
+    {
+        Cierre c(path);
+        TFormActualizarCostos f(c.p);
+        f.IdArticulo = 1;
+        f.IdLote = 3;
+        f.FechaCierre = QDateTime(QDate(2025, 10, 1), QTime(12, 0));
+        f.CargarValoresCalculo();
+        if (!conEnvase) {
+            f.AplicarCosteEnvase->click();
+        }
+        QCOMPARE(f.TextoValoracion(), textoValoracion);
+        f.kxButtonConfirmarLoteClick();
+        c.conn.tr.commit();
+    }
+    QCOMPARE(series, 2);
+    QCOMPARE(mensajes, QStringList{QStringLiteral(
+                           "Debe de Seleccionar la Serie y Fecha para generar el Parte de Almacén.")});
+    QCOMPARE(valor(path, QStringLiteral("SELECT PRECIOMEDIOCOSTE FROM ARTICULOS WHERE IDARTICULOS = 1"))
+                 .toDouble(),
+             pmcArticulo);
+    const QVariantList lote = TestDb::committedRow(
+        path,
+        QStringLiteral("SELECT PRECIOCOSTELOTE, PRECIOMEDIOCOSTEARTICULO FROM LOTES WHERE IDLOTES = 3"));
+    QVERIFY2(std::fabs(lote.at(0).toDouble() - costeLote) < 1e-9, qPrintable(lote.at(0).toString()));
+    QCOMPARE(lote.at(1).toDouble(), 6.24);
+
+    QCOMPARE(valor(path, QStringLiteral("SELECT COUNT(*) FROM PARTEALMACEN")).toInt(), partes + 1);
+    const QVariantList parte = TestDb::committedRow(
+        path, QStringLiteral(
+                  "SELECT P.SERIEDOCUMENTO, P.TIPOMOVIMIENTO, P.ALMACEN, P.NOTASPARTE, P.REFERENCIAPARTE, "
+                  "L.NUMEROLINEA, L.CANTIDADSTOCK2, L.REFERENCIALINEAS, L.ARTICULO, LL.LOTE, "
+                  "LL.CANTIDADPEDIDASTOCK2, M.DESCRIPCIONMOVIMIENTO, M.LOTE, P.FECHAPARTE "
+                  "FROM PARTEALMACEN P JOIN LINEASPARTEALMACEN L ON L.PARTEALMACEN = P.IDPARTEALMACEN "
+                  "JOIN LOTESLINEAPARTEALMACEN LL ON LL.LINEAPARTEALMACEN = L.IDLINEASPARTEALMACEN "
+                  "JOIN MOVIMIENTOSALMACEN M ON M.IDMOVIMIENTOSALMACEN = L.MOVIMIENTOALMACEN "
+                  "ORDER BY P.IDPARTEALMACEN DESC"));
+    QCOMPARE(parte.size(), 14);
+    QCOMPARE(parte.at(0).toInt(), 2);
+    QCOMPARE(parte.at(1).toString().trimmed(), QStringLiteral("S"));
+    QCOMPARE(parte.at(2).toInt(), 2);
+    QCOMPARE(parte.at(3).toString(), notasParte);
+    QCOMPARE(parte.at(4).toString(), referencia);
+    QCOMPARE(parte.at(5).toInt(), 1);
+    QCOMPARE(parte.at(6).toDouble(), merma);
+    QCOMPARE(parte.at(7).toString(), referenciaLinea);
+    QCOMPARE(parte.at(8).toInt(), 1);
+    QCOMPARE(parte.at(9).toInt(), 3);
+    QCOMPARE(parte.at(10).toDouble(), merma);
+    QVERIFY2(parte.at(11).toString().endsWith(QStringLiteral(" - ") + textoValoracion),
+             qPrintable(parte.at(11).toString()));
+    QCOMPARE(parte.at(12).toInt(), 3);
+    QCOMPARE(parte.at(13).toDateTime(), QDateTime(QDate(2025, 10, 1), QTime(12, 30)));
+
+    // Sale products: 0.25 kg a unit of a double-stock ham costs a quarter; without a weight, the kilo's cost.
+    // Their own packaging (21: 0.036) is offered apart. The raw material's cost goes without packaging.
+    const double base = conEnvase ? (merma > 0 ? 8.0 : 8000.0 / 1080) : 8.0;
+    QCOMPARE(productos, (QStringList{QStringLiteral("JAM-DESH ") + QString::number(Redondear(base)) +
+                                         QStringLiteral(" 0"),
+                                     QStringLiteral("JAM-LON100 ") + QString::number(Redondear(base * 0.25)) +
+                                         QStringLiteral(" 0.04")}));
+}
+
+// The stock cannot cover the waste: no document at all is left behind, the user is told why and that the
+// costs were stored, and no sale product is offered.
+void TestActualizarCostos::bajaRechazada() {
+    QLocale::setDefault(es);
+    const QString path = cwd.filePath(QStringLiteral("rechazada.fdb"));
+    QFile::remove(path);
+    QVERIFY(QFile::copy(preparada, path));
+    ejecutarTodas(path, loteCerrado(5000));
+    const QVariantList antes = TestDb::committedRow(
+        path, QStringLiteral(
+                  "SELECT (SELECT COUNT(*) FROM PARTEALMACEN), (SELECT COUNT(*) FROM LINEASPARTEALMACEN), "
+                  "(SELECT COUNT(*) FROM MOVIMIENTOSALMACEN), (SELECT STOCKACTUAL2 FROM ARTICULOSALMACEN "
+                  "WHERE ARTICULOCARACTERISTICA = 1 AND ALMACEN = 2) FROM RDB$DATABASE"));
+    TFormActualizarCostos::seleccionarSerie = [](DatosParteMerma& d, ComponentesCierreLotes&) {
+        d = DatosParteMerma{2, QStringLiteral("MER"), {}, {}, QDateTime::currentDateTime()};
+        return true;
+    };
+    bool productos = false;
+    TFormActualizarCostos::actualizarProductosVenta = [&](TFormActualizarCostos&) { productos = true; };
+    {
+        Cierre c(path);
+        TFormActualizarCostos f(c.p);
+        f.IdArticulo = 1;
+        f.IdLote = 3;
+        f.FechaCierre = QDateTime(QDate(2025, 10, 1), QTime(12, 0));
+        f.CargarValoresCalculo();
+        f.kxButtonConfirmarLoteClick();
+        c.conn.tr.commit();
+    }
+    QVERIFY(!productos);
+    QCOMPARE(mensajes.size(), 1);
+    QVERIFY2(mensajes.front().startsWith(QStringLiteral("No se ha dado de baja la merma del lote")) &&
+                 mensajes.front().contains(QStringLiteral("No existe Stock suficiente")) &&
+                 mensajes.front().contains(QStringLiteral("sí se han guardado")),
+             qPrintable(mensajes.front()));
+    const QVariantList despues = TestDb::committedRow(
+        path, QStringLiteral(
+                  "SELECT (SELECT COUNT(*) FROM PARTEALMACEN), (SELECT COUNT(*) FROM LINEASPARTEALMACEN), "
+                  "(SELECT COUNT(*) FROM MOVIMIENTOSALMACEN), (SELECT STOCKACTUAL2 FROM ARTICULOSALMACEN "
+                  "WHERE ARTICULOCARACTERISTICA = 1 AND ALMACEN = 2) FROM RDB$DATABASE"));
+    QCOMPARE(despues, antes);
+    QCOMPARE(valor(path, QStringLiteral("SELECT PRECIOMEDIOCOSTE FROM ARTICULOS WHERE IDARTICULOS = 1"))
+                 .toDouble(),
+             0.12); // nothing packaged: no lot gives a cost per kilo, only the packaging is left
 }
 
 BRISVANE_UI_TEST_MAIN(TestActualizarCostos)
