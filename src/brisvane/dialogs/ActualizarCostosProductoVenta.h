@@ -1,24 +1,32 @@
 #pragma once
 
-#include "ActualizarCostos.h"
 #include "ui/DialogBase.h"
 
 class QCheckBox;
+class QLabel;
+class TFormActualizarCostos;
 class TkxBoton;
 class TkxButton;
 class TkxDBGrid;
+class TkxRxMemoryData;
+struct ComponentesCierreLotes;
+namespace db {
+class DataSource;
+}
 
 // Shows the sale products of the cost update (its RxProductosVenta) and writes their new costs on Aceptar.
 void MostrarActualizarCostosProductoVenta(TFormActualizarCostos& costes, ComponentesCierreLotes& componentes);
 
 // The new costs of the sale products made from a manufactured article, editable in place before they are
-// written.
+// written. productos has the fields Codigo, Nombre, PMCAnterior, PMCEnvase, PMCNuevo, IdArticulo and Peso;
+// fuente shows it.
 class TFormActualizarCostosProductoVenta : public ui::DialogBase {
     Q_OBJECT
 public:
-    TFormActualizarCostosProductoVenta(TFormActualizarCostos& costes, ComponentesCierreLotes& componentes,
-                                       QWidget* parent = nullptr);
+    TFormActualizarCostosProductoVenta(TkxRxMemoryData& productos, db::DataSource* fuente,
+                                       ComponentesCierreLotes& componentes, QWidget* parent = nullptr);
 
+    QLabel* fcLabelTitulo;
     TkxDBGrid* kxDBGridUltimos;
     QCheckBox* EnvaseAsociado;
     TkxBoton* kxBotonAyudaDireccion;
@@ -26,8 +34,9 @@ public:
     TkxButton* BotonCancelar;
 
     void BotonAceptarClick();
+    void kxBotonAyudaDireccionClick();
 
 private:
-    TFormActualizarCostos& costes_;
+    TkxRxMemoryData& productos_;
     ComponentesCierreLotes& componentes_;
 };

@@ -3,6 +3,8 @@
 #include "ActualizarCostos.h"
 #include "ui/DialogBase.h"
 
+#include <QTime>
+
 class QPlainTextEdit;
 class QLabel;
 class TkxButton;
@@ -21,6 +23,8 @@ public:
     TFormSeleccionSeriePartes(DatosParteMerma& datos, ComponentesCierreLotes& componentes,
                               QWidget* parent = nullptr);
 
+    QLabel* PanelTitulo;
+    QPlainTextEdit* MemoAyudaRapida;
     TkxDBEditLookup* kxDBEditLookupSerie;
     TkxDBDateTimePicker* kxDBDateTimePickerFecha;
     TkxDBEdit* kxDBEditReferencia;
@@ -32,6 +36,11 @@ public:
     void BitBtnAceptarClick();
     void BitBtnCancelarClick();
 
+    // Cancelar, Esc and the close box alike.
+    void reject() override;
+
 private:
     DatosParteMerma& datos_;
+    // The time of day the document takes, whatever date the user picks.
+    QTime hora_;
 };
