@@ -10,17 +10,25 @@
   - Every lot with a production order: KILOSFABRICADOS and FECHAFABRICACION
     from its order (CANTIDAD2 and FECHAPARTE), PERCHASFABRICADAS, created by
     user 2 MJRUIZ.
-  - Packaging runs (LOTESENVASADOS 1 to 11): lot 1 JC-2401 (ids 1, 2), lot 4
-    PC-2401 (3, 4), lot 9 JI-2201 (5, 6), lot 2 JC-2402 (7, 8), lot 8 CS-2505
-    (9), lot 10 JC-2503 (10, 11). KILOSMERMAENVASADO of a run is KILOSPESADOS
-    by its percentage; the lot holds the sum of its runs and that sum as a
-    percentage of the kilos manufactured, as the module keeps them.
+  - Packaging runs (LOTESENVASADOS 1 to 12): lot 1 JC-2401 (ids 1, 2), lot 4
+    PC-2401 (3, 4), lot 9 JI-2201 (5, 6), lot 2 JC-2402 (7, 8, 12), lot 8
+    CS-2505 (9), lot 10 JC-2503 (10, 11). KILOSMERMAENVASADO of a run is
+    KILOSPESADOS by its percentage; the lot holds the sum of its runs and that
+    sum as a percentage of the kilos manufactured, as the module keeps them.
   - Closed by user 2 (LOTECERRADOSN 1), the final waste being the kilos written
     off at the closing: lot 4 on 20/02/2025 (10.5 kg, MER/1), lot 1 on
     28/02/2025 (28.5 kg, MER/2), lot 9 on 28/04/2023 (22.2 kg, before this
     database) and lot 10 on 28/11/2025 (14.5 kg, MER/3).
   - Open (LOTECERRADOSN 0): lots 2, 3, 5, 6, 7, 8 and 11. Lot 3 JC-2501 has
     no packaging yet: it is the lot the production window (mode 1) shows.
+  - Lot 2 JC-2402 is ready to close in the drying rooms: every piece it kept in
+    warehouse 2 was packaged and sold (delivery notes 8 and 9), and what stays
+    there, 0 pieces and 26.5 kg (2.57 %, its packaging lost 26.59 kg), is what
+    its closing writes off. Its order costs 6243.60 EUR: 6.21 EUR a packaged
+    kilo.
+  - Costs after the closing of JC-2503: article 1 at 6.54 EUR/kg; its sale
+    products from it and their own packaging, JAM-LON100 6.54 * 0.1 + 0.036 =
+    0.69 a sachet, JAM-DESH (double stock, per kilo) 6.54 + 0.15 = 6.69.
 
   New ids
   - Article 5 SAL-VELA salchichón en vela: manufactured, single stock (units).
@@ -29,7 +37,8 @@
   - Production orders 10 and 11 (order 11 still open, not costed).
   - Warehouse documents 18 to 20 with lines 40 to 42 (document 20, line 42:
     the write-off of lot 10).
-  - Delivery notes 6 and 7 with lines 12 and 13 (the sale of lot 10).
+  - Delivery notes 6 and 7 with lines 12 and 13 (the sale of lot 10), 8 and 9
+    with lines 14 and 15 (lot 2's pieces in warehouse 2).
 */
 
 SET SQL DIALECT 1;
@@ -121,6 +130,30 @@ VALUES (13, 7, 1, 1, 2, 1, 24, 199.0, 24, 199.0, 11.60, 0, 2);
 INSERT INTO LOTESLINEAALBVENTA (LOTE, LINEAALBVENTA, CANTIDADPEDIDASTOCK1, CANTIDADPEDIDASTOCK2, FECHA_CONSUMO_PREFERENTE)
 VALUES (10, 13, 24, 199.0, '2026-11-18 09:30:00');
 
+-- Lot JC-2402 leaves the drying rooms: the run packaged in October, then the
+-- last five racks. The best-before date stops at the lot's expiry.
+INSERT INTO ALBARANESVENTA (IDALBARANESVENTA, EMPRESA, SERIEDOCUMENTO, NUMERO, FECHAALBARAN, CLIENTE, ALMACEN,
+                            AGENTEVENTA, REFERENCIA, OBSERVACIONES, USUARIOALTA, FECHAALTA)
+VALUES (8, 1, 1, 8, '2025-12-02 10:00:00', 1, 2, 1, 'PED 2025/0241', 'Campaña de Navidad, tercera entrega.', 3,
+        '2025-12-02 10:00:00');
+INSERT INTO LINEASALBARANVENTA (IDLINEASALBARANVENTA, ALBARANVENTA, NUMEROLINEA, ARTICULO, ALMACEN, FORMATO,
+                                CANTIDADSTOCK1, CANTIDADSTOCK2, CANTIDADASERVIR1, CANTIDADASERVIR2, PRECIO, DESCUENTO1,
+                                TIPOIVA)
+VALUES (14, 8, 1, 1, 2, 1, 30, 256.0, 30, 256.0, 11.60, 0, 2);
+INSERT INTO LOTESLINEAALBVENTA (LOTE, LINEAALBVENTA, CANTIDADPEDIDASTOCK1, CANTIDADPEDIDASTOCK2, FECHA_CONSUMO_PREFERENTE)
+VALUES (2, 14, 30, 256.0, '2026-09-30 00:00:00');
+
+INSERT INTO ALBARANESVENTA (IDALBARANESVENTA, EMPRESA, SERIEDOCUMENTO, NUMERO, FECHAALBARAN, CLIENTE, ALMACEN,
+                            AGENTEVENTA, REFERENCIA, OBSERVACIONES, USUARIOALTA, FECHAALTA)
+VALUES (9, 1, 1, 9, '2025-12-11 09:30:00', 1, 2, 1, 'PED 2025/0241', 'Campaña de Navidad, última entrega.', 3,
+        '2025-12-11 09:30:00');
+INSERT INTO LINEASALBARANVENTA (IDLINEASALBARANVENTA, ALBARANVENTA, NUMEROLINEA, ARTICULO, ALMACEN, FORMATO,
+                                CANTIDADSTOCK1, CANTIDADSTOCK2, CANTIDADASERVIR1, CANTIDADASERVIR2, PRECIO, DESCUENTO1,
+                                TIPOIVA)
+VALUES (15, 9, 1, 1, 2, 1, 50, 405.5, 50, 405.5, 11.60, 0, 2);
+INSERT INTO LOTESLINEAALBVENTA (LOTE, LINEAALBVENTA, CANTIDADPEDIDASTOCK1, CANTIDADPEDIDASTOCK2, FECHA_CONSUMO_PREFERENTE)
+VALUES (2, 15, 50, 405.5, '2026-09-30 00:00:00');
+
 /* ------------------------------------------------------- packaging runs */
 
 -- Each run: pieces taken down from their racks, weighed, meshed; the waste is
@@ -143,7 +176,8 @@ VALUES (5, 9, '2023-01-16 09:00:00', 4, 345.2, 3.21, 11.08, 'Bodega 2');
 INSERT INTO LOTESENVASADOS (IDLOTESENVASADOS, LOTE, FECHAENVASADO, PERCHAS, KILOSPESADOS, PORCENTAJEMERMAENVASADO,
                             KILOSMERMAENVASADO, SECADERO)
 VALUES (6, 9, '2023-03-13 09:00:00', 4, 334.8, 3.32, 11.12, 'Bodega 2');
--- Lot JC-2402: the pieces sent to dispatch on 02/04/2025, and a run still in the cellar.
+-- Lot JC-2402: the pieces sent to dispatch on 02/04/2025, then the rest of the
+-- lot, packaged for the Christmas deliveries.
 INSERT INTO LOTESENVASADOS (IDLOTESENVASADOS, LOTE, FECHAENVASADO, PERCHAS, KILOSPESADOS, PORCENTAJEMERMAENVASADO,
                             KILOSMERMAENVASADO, SECADERO)
 VALUES (7, 2, '2025-04-01 09:30:00', 4, 352.8, 2.49, 8.78, 'Bodega 1');
@@ -159,6 +193,9 @@ VALUES (10, 10, '2025-10-27 09:00:00', 4, 311.2, 2.80, 8.71, 'Secadero 1');
 INSERT INTO LOTESENVASADOS (IDLOTESENVASADOS, LOTE, FECHAENVASADO, PERCHAS, KILOSPESADOS, PORCENTAJEMERMAENVASADO,
                             KILOSMERMAENVASADO, SECADERO)
 VALUES (11, 10, '2025-11-17 09:00:00', 2, 204.8, 2.83, 5.80, 'Secadero 1');
+INSERT INTO LOTESENVASADOS (IDLOTESENVASADOS, LOTE, FECHAENVASADO, PERCHAS, KILOSPESADOS, PORCENTAJEMERMAENVASADO,
+                            KILOSMERMAENVASADO, SECADERO)
+VALUES (12, 2, '2025-12-09 09:30:00', 5, 416.3, 2.60, 10.82, 'Bodega 1');
 
 /* ------------------------------------------------------------ lot figures */
 
@@ -202,8 +239,11 @@ UPDATE LOTES SET KILOSFINALESMERMA = 14.5, PORCENTAJEMERMAFINAL = 2.81, FECHACIE
                  USUARIOCIERRE = 2, LOTECERRADOSN = 1, DISPONIBLE = 0
  WHERE IDLOTES = 10;
 
--- The closing of JC-2503 set the article's average cost to the lot's.
+-- The closing of JC-2503 set the article's average cost to the lot's, and the
+-- costs of the sale products made from it, each with its own packaging.
 UPDATE ARTICULOS SET PRECIOMEDIOCOSTE = 6.54 WHERE IDARTICULOS = 1;
+UPDATE ARTICULOS SET PRECIOMEDIOCOSTE = 0.69, PRECIOULTIMACOMPRA = 0.69 WHERE IDARTICULOS = 10;
+UPDATE ARTICULOS SET PRECIOMEDIOCOSTE = 6.69, PRECIOULTIMACOMPRA = 6.69 WHERE IDARTICULOS = 11;
 
 /* ------------------------------------------------- finishing touches */
 
@@ -218,7 +258,7 @@ UPDATE LINEASALBARANVENTA L
                            FROM LOTESLINEAALBVENTA X
                            JOIN LOTES LO ON (LO.IDLOTES = X.LOTE)
                           WHERE (X.LINEAALBVENTA = L.IDLINEASALBARANVENTA))
- WHERE (L.IDLINEASALBARANVENTA BETWEEN 12 AND 13);
+ WHERE (L.IDLINEASALBARANVENTA BETWEEN 12 AND 15);
 
 UPDATE MOVIMIENTOSALMACEN
    SET DESCRIPCIONMOVIMIENTO = DESCRIPCIONMOVIMIENTO
@@ -236,6 +276,8 @@ DECLARE VARIABLE N INTEGER;
 BEGIN
   EXECUTE PROCEDURE PRRECALCULARALBARANVENTA(6);
   EXECUTE PROCEDURE PRRECALCULARALBARANVENTA(7);
+  EXECUTE PROCEDURE PRRECALCULARALBARANVENTA(8);
+  EXECUTE PROCEDURE PRRECALCULARALBARANVENTA(9);
 
   N = GEN_ID(GENIDLOTES, (SELECT MAX(IDLOTES) FROM LOTES) - GEN_ID(GENIDLOTES, 0));
   N = GEN_ID(GENIDPARTEALMACEN, (SELECT MAX(IDPARTEALMACEN) FROM PARTEALMACEN) - GEN_ID(GENIDPARTEALMACEN, 0));

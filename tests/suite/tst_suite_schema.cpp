@@ -346,6 +346,81 @@ private slots:
         QVERIFY(scalar(att, lotsOfArticle1, {1}).toInt() >= 2);
     }
 
+    // The cost update of a closed ham lot finds its figures in the demo: the costed production orders of
+    // the ham's lots, the ham's mesh, the sale products made from it with their weights and packaging, and
+    // lot JC-2402 ready to close in the drying rooms with only its packaging waste left there.
+    void lotCostChainHasItsFigures() {
+        Attachment att = TestDb::connect(copyOf(withModule_));
+        try {
+            runScriptFile(att, dbScript("demo_lotes.sql"));
+        } catch (const Error& e) {
+            QFAIL(qPrintable(e.message()));
+        }
+        const QString orderCost =
+            QStringLiteral("SELECT C.PRECIOCOSTOCERRADO / C.CANTIDAD2 FROM CABEPROD C "
+                           "WHERE C.LOTE = %1 AND C.CERRADO = 1 AND C.CANTIDAD1 > 0 AND C.CANTIDAD2 > 0");
+        const struct {
+            QString what;
+            QString sql;
+            double low, high;
+        } cases[] = {
+            {QStringLiteral("order of JC-2401, EUR a kilo manufactured"), orderCost.arg(1), 5.5, 6.5},
+            {QStringLiteral("order of JC-2402, EUR a kilo manufactured"), orderCost.arg(2), 5.5, 6.5},
+            {QStringLiteral("order of JC-2501, EUR a kilo manufactured"), orderCost.arg(3), 5.5, 6.5},
+            {QStringLiteral("order of JC-2503, EUR a kilo manufactured"), orderCost.arg(10), 5.5, 6.5},
+            {QStringLiteral("the ham's closed lots, mean EUR a packaged kilo"),
+             QStringLiteral("SELECT AVG(C.PRECIOCOSTOCERRADO / (L.KILOSFABRICADOS - L.KILOSFINALESMERMA)) "
+                            "FROM LOTES L JOIN CABEPROD C ON C.LOTE = L.IDLOTES "
+                            "WHERE L.ARTICULO = 1 AND L.LOTECERRADOSN = 1"),
+             5.5, 6.5},
+            {QStringLiteral("the ham's mesh, EUR a piece"),
+             QStringLiteral("SELECT AE.PRECIOULTIMACOMPRA / AE.UNIDADESCAJA FROM ARTICULOS A "
+                            "JOIN ARTICULOS AE ON AE.IDARTICULOS = A.ENVASEASOCIADO WHERE A.IDARTICULOS = 1"),
+             0.12, 0.12},
+            {QStringLiteral("sale products of the ham without weight or packaging"),
+             QStringLiteral("SELECT COUNT(*) FROM ARTICULOS A LEFT JOIN ARTICULOS AE "
+                            "ON AE.IDARTICULOS = A.ENVASEASOCIADO WHERE A.MATERIAPRIMA = 1 "
+                            "AND (COALESCE(A.PESOUNIDAD, 0) <= 0 OR AE.UNIDADESCAJA IS NULL "
+                            "OR AE.UNIDADESCAJA <= 0 OR AE.PRECIOULTIMACOMPRA IS NULL)"),
+             0, 0},
+            {QStringLiteral("single-stock sale product of the ham, kilos a unit"),
+             QStringLiteral(
+                 "SELECT MAX(PESOUNIDAD) FROM ARTICULOS WHERE MATERIAPRIMA = 1 AND DOBLESTOCK = 0"),
+             0.05, 10},
+            {QStringLiteral("double-stock sale product of the ham, kilos a unit"),
+             QStringLiteral(
+                 "SELECT MAX(PESOUNIDAD) FROM ARTICULOS WHERE MATERIAPRIMA = 1 AND DOBLESTOCK = 1"),
+             0.05, 10},
+            {QStringLiteral("JC-2402 in the drying rooms: pieces left"),
+             QStringLiteral("SELECT CANTIDADSTOCK1 FROM LOTESALMACEN WHERE LOTE = 2 AND ALMACEN = 2"), 0, 0},
+            {QStringLiteral("JC-2402 in the drying rooms: kilos left, % of those manufactured"),
+             QStringLiteral("SELECT LA.CANTIDADSTOCK2 * 100 / L.KILOSFABRICADOS FROM LOTESALMACEN LA "
+                            "JOIN LOTES L ON L.IDLOTES = LA.LOTE WHERE LA.LOTE = 2 AND LA.ALMACEN = 2"),
+             1, 4},
+            {QStringLiteral("JC-2402 closed on its kilos left, EUR a packaged kilo"),
+             QStringLiteral(
+                 "SELECT C.PRECIOCOSTOCERRADO / (L.KILOSFABRICADOS - LA.CANTIDADSTOCK2) FROM LOTES L "
+                 "JOIN CABEPROD C ON C.LOTE = L.IDLOTES "
+                 "JOIN LOTESALMACEN LA ON LA.LOTE = L.IDLOTES AND LA.ALMACEN = 2 "
+                 "WHERE L.IDLOTES = 2"),
+             5.5, 6.5},
+            {QStringLiteral("drying rooms' ham free beyond the whole of JC-2501, kilos"),
+             QStringLiteral("SELECT AA.STOCKACTUAL2 - AA.STOCKASIGNADO2 - LA.CANTIDADSTOCK2 "
+                            "FROM ARTICULOSALMACEN AA JOIN LOTESALMACEN LA ON LA.ALMACEN = AA.ALMACEN "
+                            "WHERE AA.ARTICULOCARACTERISTICA = 1 AND AA.ALMACEN = 2 AND LA.LOTE = 3"),
+             0, 1e9},
+            {QStringLiteral("next write-off number of series MER"),
+             QStringLiteral("EXECUTE PROCEDURE PROBTENERNUMEROEPARTEALMACEN(1, 2, 0)"), 4, 4},
+        };
+        for (const auto& c : cases) {
+            const QVariant v = scalar(att, c.sql);
+            QVERIFY2(v.isValid() && !v.isNull(), qPrintable(c.what + QStringLiteral(": nothing found")));
+            const double x = v.toDouble();
+            QVERIFY2(x >= c.low - 1e-9 && x <= c.high + 1e-9,
+                     qPrintable(c.what + QStringLiteral(": ") + QString::number(x, 'g', 12)));
+        }
+    }
+
     // The suite and the module connect as the suite's own users, not as the
     // database's owner: documents, their lots and the procedures work for them.
     void suiteUserWorksTheDocuments() {
