@@ -1,5 +1,7 @@
 #include "ActualizarCostosProductoVenta.h"
 
+#include "sys/Number.h"
+
 #include "ActualizarCostos.h"
 #include "AyudaCostes.h"
 #include "kx/controls/kxBoton.h"
@@ -154,7 +156,10 @@ void TFormActualizarCostosProductoVenta::BotonAceptarClick() {
         if (!tr->inTransaction()) tr->startTransaction();
         // The costs go to the statement as the doubles the user sees (no single-precision rounding).
         const double nuevo = p.fieldByName(QStringLiteral("PMCNuevo")).asFloat();
-        const double pmc = conEnvase ? nuevo + p.fieldByName(QStringLiteral("PMCEnvase")).asFloat() : nuevo;
+        // The sum as the user reads it (6.20 + 0.15 is 6.35, not the binary 6.3500000000000005).
+        const double pmc = conEnvase ? sysx::toFloat(sysx::shortestText(
+                                           nuevo + p.fieldByName(QStringLiteral("PMCEnvase")).asFloat()))
+                                     : nuevo;
         actualizar.paramByName(QStringLiteral("PMC")).setAsFloat(pmc);
         actualizar.paramByName(QStringLiteral("PUC")).setAsFloat(nuevo);
         actualizar.paramByName(QStringLiteral("IdArticulo"))

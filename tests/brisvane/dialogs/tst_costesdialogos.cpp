@@ -413,14 +413,24 @@ void TestCostesDialogos::costesProductosVenta_data() {
     QTest::addColumn<bool>("conEnvase");
     QTest::addColumn<QString>("tecleado"); // typed into product 12's new cost; empty: nothing typed
     QTest::addColumn<double>("nuevo12");
+    QTest::addColumn<double>("conEnvase12"); // what product 12 stores with its packaging
     for (const QLocale& l : {es, en}) {
         const QString n = l == es ? QStringLiteral("es ") : QStringLiteral("en ");
         const QString dosCuatro = l == es ? QStringLiteral("2,4") : QStringLiteral("2.4");
         for (const bool envase : {true, false}) {
             const QString e = envase ? QStringLiteral("with packaging") : QStringLiteral("without packaging");
-            QTest::newRow(qPrintable(n + e)) << l << envase << QString() << 1.0;
+            QTest::newRow(qPrintable(n + e)) << l << envase << QString() << 1.0 << 1.15;
             QTest::newRow(qPrintable(n + e + QStringLiteral(", typed ") + dosCuatro))
-                << l << envase << dosCuatro << 2.4;
+                << l << envase << dosCuatro << 2.4 << 2.55;
+        }
+    }
+    // 6.20 + 0.15 is 6.3500000000000005 in binary: the cost stored is the 6.35 the user reads.
+    for (const QLocale& l : {es, en}) {
+        const QString seisDos = l == es ? QStringLiteral("6,2") : QStringLiteral("6.2");
+        {
+            QTest::newRow(qPrintable((l == es ? QStringLiteral("es") : QStringLiteral("en")) +
+                                     QStringLiteral(" typed 6.2, sum as read")))
+                << l << true << seisDos << 6.2 << 6.35;
         }
     }
 }
@@ -430,6 +440,7 @@ void TestCostesDialogos::costesProductosVenta() {
     QFETCH(bool, conEnvase);
     QFETCH(QString, tecleado);
     QFETCH(double, nuevo12);
+    QFETCH(double, conEnvase12);
     QLocale::setDefault(locale);
     productosVenta({{10, 0.95, 0.15, 2, 0.1}, {12, 0.70, 0.15, 1, 0.1}},
                    [&](TFormActualizarCostosProductoVenta* d) {
@@ -452,7 +463,7 @@ void TestCostesDialogos::costesProductosVenta() {
     const QVariantList p10 = costes(10), p12 = costes(12);
     COMPARAR_EXACTO(p10.at(0).toDouble(), conEnvase ? 2.15 : 2.0);
     COMPARAR_EXACTO(p10.at(1).toDouble(), 2.0);
-    COMPARAR_EXACTO(p12.at(0).toDouble(), conEnvase ? nuevo12 + 0.15 : nuevo12);
+    COMPARAR_EXACTO(p12.at(0).toDouble(), conEnvase ? conEnvase12 : nuevo12);
     COMPARAR_EXACTO(p12.at(1).toDouble(), nuevo12);
 }
 
