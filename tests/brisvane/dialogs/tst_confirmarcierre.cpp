@@ -7,8 +7,10 @@
 #include "app/Parametros.h"
 #include "app/Principal.h"
 #include "dialogs/ActualizarCostos.h"
+#include "dialogs/ActualizarCostosProductoVenta.h"
 #include "dialogs/CierreLotes.h"
 #include "dialogs/ConfirmarCierre.h"
+#include "dialogs/SeleccionSeriePartes.h"
 #include "fb/Statement.h"
 #include "fb/Transaction.h"
 #include "kx/controls/kxButton.h"
@@ -216,6 +218,7 @@ private slots:
     void borrarEnvasadoAntesDeCerrar();
     void loteCerradoPorOtroUsuario();
     void envasadoConLoteBloqueado();
+    void cadenaCompleta();
     // Last: a lost connection ends every event loop of the process.
     void conexionPerdidaEnElHistorico();
 };
@@ -560,6 +563,100 @@ void TestConfirmarCierre::envasadoConLoteBloqueado() {
     QCOMPARE(l.at(1).toDouble(), 1.0);
     QCOMPARE(TestDb::committed(path, QStringLiteral("SELECT OBSERVACIONES FROM LOTES WHERE IDLOTES = 3")),
              QVariant(QStringLiteral("Revisado por calidad")));
+}
+
+// The whole chain from the browser, with keys on every real dialog: the lot closed with 80 kg of stock left,
+// its cost update, the series of the write-off, the sale products; everything read back after the final
+// commit.
+void TestConfirmarCierre::cadenaCompleta() {
+    const QString path = preparar(1080, 3, 80);
+    QVERIFY(!path.isEmpty());
+    ejecutar(path,
+             QStringLiteral("UPDATE CABEPROD SET PRECIOCOSTOCERRADO = 8000, CANTIDAD2 = 1080, CERRADO = 1 "
+                            "WHERE LOTE = 3"));
+    ejecutar(path, QStringLiteral("UPDATE ARTICULOS SET MATERIAPRIMA = NULL WHERE MATERIAPRIMA = 1"));
+    ejecutar(path, QStringLiteral("UPDATE ARTICULOS SET MATERIAPRIMA = 1, DOBLESTOCK = 0, PESOUNIDAD = 0.25, "
+                                  "ENVASEASOCIADO = NULL WHERE IDARTICULOS = 10"));
+    ejecutar(path,
+             QStringLiteral("UPDATE ARTICULOS SET MATERIAPRIMA = 1, DOBLESTOCK = 1, ENVASEASOCIADO = NULL "
+                            "WHERE IDARTICULOS = 11"));
+    ejecutar(path, QStringLiteral("UPDATE ARTICULOS SET ENVASEASOCIADO = 20 WHERE IDARTICULOS = 1"));
+    ejecutar(path, QStringLiteral("UPDATE ARTICULOS SET PRECIOULTIMACOMPRA = 12, UNIDADESCAJA = 100 "
+                                  "WHERE IDARTICULOS = 20"));
+    const int partes = TestDb::committed(path, QStringLiteral("SELECT COUNT(*) FROM PARTEALMACEN")).toInt();
+    bool costes = false, serie = false, productos = false;
+    const int codigo = arrancar(path, es, 0, 2, [&](TFormCierreLotes* b) {
+        enLote(b, 2, [&](TFormConfirmarCierre*) {
+            alAbrirseModal<TFormActualizarCostos>(
+                [&](TFormActualizarCostos* f) {
+                    costes = true;
+                    activar(f);
+                    QCOMPARE(f->NuevoPMC->text(), QStringLiteral("8,12"));
+                    alAbrirseModal<TFormSeleccionSeriePartes>(
+                        [&](TFormSeleccionSeriePartes* s) {
+                            serie = true;
+                            activar(s);
+                            alt(Qt::Key_S);
+                            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("MER"));
+                            tecla(Qt::Key_Tab);
+                            alt(Qt::Key_R);
+                            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("MER-JC2501"));
+                            alt(Qt::Key_A);
+                            QVERIFY(!s->isVisible());
+                        },
+                        true, 500);
+                    alAbrirseModal<TFormActualizarCostosProductoVenta>(
+                        [&](TFormActualizarCostosProductoVenta* v) {
+                            productos = true;
+                            activar(v);
+                            alt(Qt::Key_A);
+                            QVERIFY(!v->isVisible());
+                        },
+                        true, 1000);
+                    alt(Qt::Key_C);
+                    QVERIFY(!f->isVisible());
+                },
+                true, 500);
+            alt(Qt::Key_C);
+        });
+        tecla(Qt::Key_Escape);
+    });
+    QCOMPARE(codigo, 0);
+    QVERIFY(costes && serie && productos);
+    QCOMPARE(mensajes, QStringList());
+    const QVariantList l = lote(path);
+    QCOMPARE(l.at(2).toDouble(), 80.0);
+    QCOMPARE(l.at(4).toInt(), 1);
+    QCOMPARE(TestDb::committed(path,
+                               QStringLiteral("SELECT PRECIOMEDIOCOSTE FROM ARTICULOS WHERE IDARTICULOS = 1"))
+                 .toDouble(),
+             8.12);
+    QCOMPARE(TestDb::committed(path, QStringLiteral("SELECT PRECIOCOSTELOTE FROM LOTES WHERE IDLOTES = 3"))
+                 .toDouble(),
+             8.12);
+    QCOMPARE(TestDb::committed(path, QStringLiteral("SELECT COUNT(*) FROM PARTEALMACEN")).toInt(),
+             partes + 1);
+    const QVariantList parte = TestDb::committedRow(
+        path,
+        QStringLiteral("SELECT S.CODIGO, P.REFERENCIAPARTE, L.CANTIDADSTOCK2, L.REFERENCIALINEAS, LL.LOTE, "
+                       "M.LOTE, P.NUMERO FROM PARTEALMACEN P "
+                       "JOIN SERIESDOCUMENTOS S ON S.IDSERIESDOCUMENTOS = P.SERIEDOCUMENTO "
+                       "JOIN LINEASPARTEALMACEN L ON L.PARTEALMACEN = P.IDPARTEALMACEN "
+                       "JOIN LOTESLINEAPARTEALMACEN LL ON LL.LINEAPARTEALMACEN = L.IDLINEASPARTEALMACEN "
+                       "JOIN MOVIMIENTOSALMACEN M ON M.IDMOVIMIENTOSALMACEN = L.MOVIMIENTOALMACEN "
+                       "ORDER BY P.IDPARTEALMACEN DESC"));
+    QCOMPARE(parte.mid(0, 6), (QVariantList{QStringLiteral("MER"), QStringLiteral("MER-JC2501"), 80.0,
+                                            QStringLiteral("MER-JC2501"), 3, 3}));
+    QVERIFY(parte.at(6).toInt() > 0);
+    // Sale products: 0.25 kg a unit of the 8.00 kilo, and the double-stock one at the kilo's cost.
+    QCOMPARE(TestDb::committedRow(path,
+                                  QStringLiteral("SELECT PRECIOMEDIOCOSTE, PRECIOULTIMACOMPRA FROM ARTICULOS "
+                                                 "WHERE IDARTICULOS = 10")),
+             (QVariantList{2.0, 2.0}));
+    QCOMPARE(TestDb::committedRow(path,
+                                  QStringLiteral("SELECT PRECIOMEDIOCOSTE, PRECIOULTIMACOMPRA FROM ARTICULOS "
+                                                 "WHERE IDARTICULOS = 11")),
+             (QVariantList{8.0, 8.0}));
 }
 
 // The connection dies while a closed lot's history is open: deleting a run tells the loss once, in Spanish,
