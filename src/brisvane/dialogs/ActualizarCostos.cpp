@@ -89,7 +89,9 @@ void camposUltimosLotes(TkxRxMemoryData& m) {
     };
 }
 
-void camposProductosVenta(TkxRxMemoryData& m) {
+} // namespace
+
+void DefinirProductosVenta(TkxRxMemoryData& m) {
     m.fieldDefs = {{QStringLiteral("Codigo"), db::FieldType::String, 18},
                    {QStringLiteral("Nombre"), db::FieldType::String, 50},
                    {QStringLiteral("PMCAnterior"), db::FieldType::Float},
@@ -115,6 +117,8 @@ void camposProductosVenta(TkxRxMemoryData& m) {
         }
     };
 }
+
+namespace {
 
 QStringList columnasUltimos() {
     return {QStringLiteral("Lote\t18\tLote\tT"),
@@ -166,7 +170,7 @@ TFormActualizarCostos::TFormActualizarCostos(ComponentesCierreLotes& componentes
     dsRxUltimosLotes->setDataSet(RxUltimosLotes);
     RxProductosVenta = new TkxRxMemoryData(this);
     RxProductosVenta->setObjectName(QStringLiteral("RxProductosVenta"));
-    camposProductosVenta(*RxProductosVenta);
+    DefinirProductosVenta(*RxProductosVenta);
     dsRxProductosVenta = new db::DataSource(this);
     dsRxProductosVenta->setObjectName(QStringLiteral("dsRxProductosVenta"));
     dsRxProductosVenta->setDataSet(RxProductosVenta);

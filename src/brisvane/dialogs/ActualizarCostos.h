@@ -125,6 +125,9 @@ private:
     std::optional<QString> parteRechazado_;
 };
 
+// The fields of the sale products' list (code, name, previous, packaging and new cost, article, weight).
+void DefinirProductosVenta(TkxRxMemoryData& lista);
+
 // Opens the cost update of a lot just closed, captioned with titulo.
 void AbrirActualizarCostos(ComponentesCierreLotes& componentes, int idArticulo, int idLote,
                            const QDateTime& fechaCierre, const QDateTime& fechaFabricacion,

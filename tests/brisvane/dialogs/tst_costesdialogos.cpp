@@ -131,16 +131,8 @@ class TestCostesDialogos : public QObject {
     void productosVenta(const QList<Producto>& lista,
                         std::function<void(TFormActualizarCostosProductoVenta*)> accion) {
         TkxRxMemoryData rx;
-        rx.fieldDefs = {{QStringLiteral("Codigo"), db::FieldType::String, 18},
-                        {QStringLiteral("Nombre"), db::FieldType::String, 50},
-                        {QStringLiteral("PMCAnterior"), db::FieldType::Float},
-                        {QStringLiteral("PMCEnvase"), db::FieldType::Float},
-                        {QStringLiteral("PMCNuevo"), db::FieldType::Float},
-                        {QStringLiteral("IdArticulo"), db::FieldType::Integer},
-                        {QStringLiteral("Peso"), db::FieldType::Float}};
+        DefinirProductosVenta(rx);
         rx.open();
-        rx.fieldByName(QStringLiteral("Codigo")).setDisplayLabel(QStringLiteral("Código"));
-        rx.fieldByName(QStringLiteral("PMCAnterior")).displayFormat = QStringLiteral("#,##0.00");
         for (const Producto& p : lista) {
             rx.append();
             rx.fieldByName(QStringLiteral("Codigo")).setAsString(QStringLiteral("P%1").arg(p.id));
