@@ -302,10 +302,14 @@ TFormActualizarCostos::TFormActualizarCostos(ComponentesCierreLotes& componentes
     seleccion->addLayout(numero, 1);
     seleccion->addWidget(RadioGroupTipoSeleccion);
 
-    auto* pestana = new QHBoxLayout;
-    pestana->addStretch();
-    pestana->addWidget(new QLabel(QStringLiteral("Lotes:"), this));
+    // The number of lots in use stands beside the tabs' captions.
+    auto* esquina = new QWidget(PageControl1);
+    auto* pestana = new QHBoxLayout(esquina);
+    pestana->setContentsMargins(0, 0, 4, 2);
+    pestana->addWidget(new QLabel(QStringLiteral("Lotes:"), esquina));
+    EditUltimos->setParent(esquina);
     pestana->addWidget(EditUltimos);
+    PageControl1->setCornerWidget(esquina, Qt::TopRightCorner);
 
     auto* coste = new QGridLayout;
     coste->addWidget(Label3, 0, 0, 1, 4);
@@ -327,7 +331,6 @@ TFormActualizarCostos::TFormActualizarCostos(ComponentesCierreLotes& componentes
     todo->setContentsMargins(10, 10, 10, 10);
     todo->addWidget(fcLabelTitulo);
     todo->addLayout(seleccion);
-    todo->addLayout(pestana);
     todo->addWidget(PageControl1, 1);
     todo->addLayout(coste);
     todo->addLayout(pie);
