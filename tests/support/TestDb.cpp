@@ -102,6 +102,17 @@ QVariantList TestDb::committedRow(const QString& database, const QString& sql,
     return row;
 }
 
+void TestDb::execute(const QString& database, const QStringList& sql, const std::vector<QVariant>& params) {
+    fb::Attachment att = connect(database);
+    fb::Transaction tr(att);
+    for (const QString& s : sql) {
+        fb::Statement st(tr, s);
+        st.execute(tr, params);
+        st.close();
+    }
+    tr.commit();
+}
+
 TestConn::TestConn(const QString& path) {
     db.databaseName = path;
     db.params = QStringList{QStringLiteral("user_name=SYSDBA"), QStringLiteral("lc_ctype=ISO8859_1")};

@@ -37,6 +37,15 @@ public:
         return row.isEmpty() ? QVariant() : row.front();
     }
 
+    // What another user does: the statements run and committed through a second attachment, each with the
+    // same parameters.
+    static void execute(const QString& database, const QStringList& sql,
+                        const std::vector<QVariant>& params = {});
+    static void execute(const QString& database, const QString& sql,
+                        const std::vector<QVariant>& params = {}) {
+        execute(database, QStringList{sql}, params);
+    }
+
     static fb::ConnectParams params();       // SYSDBA, no password (embedded)
     static fb::ConnectParams serverParams(); // SYSDBA with the server's password
     static fb::Attachment connect(const QString& database);

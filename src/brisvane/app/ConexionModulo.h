@@ -6,6 +6,13 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <memory>
+#include <utility>
+#include <vector>
+
+class TkxIBQuery;
 
 // What a subsystem needs to make its components on the main module: the owner that frees them at the end of
 // the run, the connection and the single transaction of the run.
@@ -22,6 +29,13 @@ struct ConexionModulo {
         c->setTransaction(IBTBRISVANE);
         return c;
     }
+    // A query of the moment on the run's connection and transaction (opening it commits first, as every house
+    // query does).
+    std::unique_ptr<TkxIBQuery> Consulta(const QStringList& sql) const;
+    // Runs a writing statement in the run's transaction, started when it is not, and makes it permanent at
+    // once (commit retaining).
+    void EjecutarYConfirmar(const QStringList& sql,
+                            const std::vector<std::pair<QString, QVariant>>& parametros) const;
     // A named data source over ds.
     db::DataSource* CrearFuente(const QString& nombre, db::DataSet* ds) const {
         auto* f = new db::DataSource(Dueno);

@@ -38,6 +38,10 @@ QString FechaHoraSQL(const QDateTime& fecha) {
     return FechaSQL(fecha) + u' ' + sysx::formatTime(fecha.time());
 }
 
+QString FechaHoraSQLExacta(const QDateTime& fecha) {
+    return FechaSQL(fecha) + u' ' + fecha.time().toString(QStringLiteral("hh:mm:ss.zzz"));
+}
+
 QVariant LeerRegistro(const QString& clave, const QString& nombre) {
     return sysx::SettingsStore().readValue(clave, nombre);
 }

@@ -15,6 +15,8 @@ QString MascaraDecimales(int n);
 QString FechaSQL(const QDateTime& fecha);
 QString FechaSQLFinDia(const QDateTime& fecha);
 QString FechaHoraSQL(const QDateTime& fecha);
+// To the millisecond a stored time holds, for bounds that must take in the very moment they come from.
+QString FechaHoraSQLExacta(const QDateTime& fecha);
 
 // The suite's settings key, where the module reads its few shared values.
 inline const QString ClaveRegistroSuite = QStringLiteral("\\Software\\Kelmora\\Orsenta5 SQL");

@@ -42,32 +42,6 @@ bool cuentaComoEntero(double v) {
     return std::nearbyint(v) != 0;
 }
 
-// A date and time for the statement, to the millisecond the lot holds: in whole seconds the lot just closed,
-// whose closing time has a fraction of a second, would fall outside its own selection.
-QString FechaHoraExacta(const QDateTime& fecha) {
-    return FechaSQL(fecha) + u' ' + fecha.time().toString(QStringLiteral("hh:mm:ss.zzz"));
-}
-
-std::unique_ptr<TkxIBQuery> consulta(const ComponentesCierreLotes& p, const QStringList& sql) {
-    auto q = std::make_unique<TkxIBQuery>();
-    q->setDatabase(p.Modulo.IBDBRISVANE);
-    q->setTransaction(p.Modulo.IBTBRISVANE);
-    q->setSQL(sql);
-    return q;
-}
-
-// Runs a writing statement in the run's transaction and makes it permanent at once.
-void ejecutarYConfirmar(const ComponentesCierreLotes& p, const QStringList& sql,
-                        const std::vector<std::pair<QString, QVariant>>& parametros) {
-    db::IBTransaction& tr = *p.Modulo.IBTBRISVANE;
-    if (!tr.inTransaction()) tr.startTransaction();
-    const auto q = consulta(p, sql);
-    for (const auto& [nombre, valor] : parametros)
-        q->paramByName(nombre).setValue(valor);
-    q->execSQL();
-    tr.commitRetaining();
-}
-
 const QString kMascara = QStringLiteral("#,##0.00");
 
 void camposUltimosLotes(TkxRxMemoryData& m) {
@@ -395,12 +369,12 @@ void TFormActualizarCostos::CargarValoresCalculo() {
         << QStringLiteral("LEFT OUTER JOIN ARTICULOS AE ON (AE.IDARTICULOS = A.ENVASEASOCIADO)")
         << QStringLiteral("WHERE (L.ARTICULO = :PARIDARTICULO)");
     if (porFabricacion)
-        sql << QStringLiteral("AND (L.FECHAFABRICACION <= \"%1\")").arg(FechaHoraExacta(FechaFabricacion))
+        sql << QStringLiteral("AND (L.FECHAFABRICACION <= \"%1\")").arg(FechaHoraSQLExacta(FechaFabricacion))
             << QStringLiteral("ORDER BY L.FECHAFABRICACION DESC");
     else
-        sql << QStringLiteral("AND (L.FECHACIERRELOTE <= \"%1\")").arg(FechaHoraExacta(FechaCierre))
+        sql << QStringLiteral("AND (L.FECHACIERRELOTE <= \"%1\")").arg(FechaHoraSQLExacta(FechaCierre))
             << QStringLiteral("ORDER BY L.FECHACIERRELOTE DESC");
-    const auto q = consulta(componentes_, sql);
+    const auto q = componentes_.Modulo.Consulta(sql);
     q->paramByName(QStringLiteral("PARIDARTICULO")).setValue(IdArticulo);
     q->open();
 
@@ -524,18 +498,17 @@ QString TFormActualizarCostos::TextoValoracion() const {
 void TFormActualizarCostos::kxButtonConfirmarLoteClick() {
     const bool conEnvase = AplicarCosteEnvase->isChecked();
     const double coste = conEnvase ? Precio_Coste_Lote_Y_Envase : Precio_Coste_Lote;
-    ejecutarYConfirmar(
-        componentes_,
+    componentes_.Modulo.EjecutarYConfirmar(
         {QStringLiteral("UPDATE ARTICULOS SET PRECIOMEDIOCOSTE = :PMC"),
          QStringLiteral("WHERE (IDARTICULOS = :IdArticulo);")},
         {{QStringLiteral("PMC"), Redondear(coste)}, {QStringLiteral("IdArticulo"), IdArticulo}});
-    ejecutarYConfirmar(componentes_,
-                       {QStringLiteral("UPDATE LOTES SET PRECIOCOSTELOTE = :PCL,"),
-                        QStringLiteral("                 PRECIOMEDIOCOSTEARTICULO = :PMC"),
-                        QStringLiteral("WHERE (IDLOTES = :IDLOTE);")},
-                       {{QStringLiteral("PCL"), coste},
-                        {QStringLiteral("PMC"), PMC_Articulo_Antes},
-                        {QStringLiteral("IDLOTE"), IdLote}});
+    componentes_.Modulo.EjecutarYConfirmar(
+        {QStringLiteral("UPDATE LOTES SET PRECIOCOSTELOTE = :PCL,"),
+         QStringLiteral("                 PRECIOMEDIOCOSTEARTICULO = :PMC"),
+         QStringLiteral("WHERE (IDLOTES = :IDLOTE);")},
+        {{QStringLiteral("PCL"), coste},
+         {QStringLiteral("PMC"), PMC_Articulo_Antes},
+         {QStringLiteral("IDLOTE"), IdLote}});
 
     const db::DataSet& lote = *componentes_.tCierresLotes;
     const int articulo = lote.fieldByName(QStringLiteral("ARTICULO")).asInteger();
@@ -555,8 +528,7 @@ void TFormActualizarCostos::kxButtonConfirmarLoteClick() {
         }
     }
 
-    const auto q = consulta(
-        componentes_,
+    const auto q = componentes_.Modulo.Consulta(
         {QStringLiteral("SELECT A.IDARTICULOS, A.DOBLESTOCK AS DOBLESTOCKART, A.PESOUNIDAD,"),
          QStringLiteral("       A.CODIGO, A.NOMBRE, A.PRECIOMEDIOCOSTE,"),
          QStringLiteral("       AE.PRECIOULTIMACOMPRA AS PUCENVASE,"),
@@ -700,10 +672,9 @@ bool TFormActualizarCostos::GenerarParteMerma(int articulo, double kilosMerma, d
                 for (db::DataSet* d : {static_cast<db::DataSet*>(&movimientos),
                                        static_cast<db::DataSet*>(&lotes), static_cast<db::DataSet*>(&lineas)})
                     if (d->isEditing()) d->cancel();
-                ejecutarYConfirmar(componentes_,
-                                   {QStringLiteral("DELETE FROM PARTEALMACEN"),
-                                    QStringLiteral("WHERE (IDPARTEALMACEN = :IDPARTE)")},
-                                   {{QStringLiteral("IDPARTE"), idParte}});
+                componentes_.Modulo.EjecutarYConfirmar({QStringLiteral("DELETE FROM PARTEALMACEN"),
+                                                        QStringLiteral("WHERE (IDPARTEALMACEN = :IDPARTE)")},
+                                                       {{QStringLiteral("IDPARTE"), idParte}});
             } catch (...) {
             }
         }

@@ -1,7 +1,5 @@
 #include "ActualizarCostosProductoVenta.h"
 
-#include "sys/Number.h"
-
 #include "ActualizarCostos.h"
 #include "AyudaCostes.h"
 #include "kx/controls/kxBoton.h"
@@ -11,6 +9,7 @@
 #include "kx/controls/kxGlifo.h"
 #include "kx/data/kxIBQuery.h"
 #include "kx/data/kxRxMemoryData.h"
+#include "sys/Number.h"
 #include "ui/Colors.h"
 
 #include <QCheckBox>
@@ -143,29 +142,23 @@ void TFormActualizarCostosProductoVenta::BotonAceptarClick() {
     db::DataSet& p = productos_;
     if (p.isEditing()) p.post();
 
-    db::IBTransaction* tr = componentes_.Modulo.IBTBRISVANE;
-    TkxIBQuery actualizar;
-    actualizar.setDatabase(componentes_.Modulo.IBDBRISVANE);
-    actualizar.setTransaction(tr);
-    actualizar.setSQL(
-        {QStringLiteral("UPDATE ARTICULOS SET PRECIOMEDIOCOSTE = :PMC, PRECIOULTIMACOMPRA = :PUC"),
-         QStringLiteral("WHERE (IDARTICULOS = :IdArticulo);")});
+    const QStringList actualizar = {
+        QStringLiteral("UPDATE ARTICULOS SET PRECIOMEDIOCOSTE = :PMC, PRECIOULTIMACOMPRA = :PUC"),
+        QStringLiteral("WHERE (IDARTICULOS = :IdArticulo);")};
     const bool conEnvase = EnvaseAsociado->isChecked();
     // Each product is committed on its own: an error stops here, with the products before it written.
     for (p.first(); !p.eof(); p.next()) {
-        if (!tr->inTransaction()) tr->startTransaction();
         // The costs go to the statement as the doubles the user sees (no single-precision rounding).
         const double nuevo = p.fieldByName(QStringLiteral("PMCNuevo")).asFloat();
         // The sum as the user reads it (6.20 + 0.15 is 6.35, not the binary 6.3500000000000005).
         const double pmc = conEnvase ? sysx::toFloat(sysx::shortestText(
                                            nuevo + p.fieldByName(QStringLiteral("PMCEnvase")).asFloat()))
                                      : nuevo;
-        actualizar.paramByName(QStringLiteral("PMC")).setAsFloat(pmc);
-        actualizar.paramByName(QStringLiteral("PUC")).setAsFloat(nuevo);
-        actualizar.paramByName(QStringLiteral("IdArticulo"))
-            .setAsInteger(p.fieldByName(QStringLiteral("IdArticulo")).asInteger());
-        actualizar.execSQL();
-        tr->commitRetaining();
+        componentes_.Modulo.EjecutarYConfirmar(
+            actualizar,
+            {{QStringLiteral("PMC"), pmc},
+             {QStringLiteral("PUC"), nuevo},
+             {QStringLiteral("IdArticulo"), p.fieldByName(QStringLiteral("IdArticulo")).value()}});
     }
     accept();
 }

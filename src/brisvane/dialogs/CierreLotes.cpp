@@ -18,14 +18,13 @@
 #include "ui/RadioGroup.h"
 #include "ui/SpinEdit.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QCursor>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -113,8 +112,6 @@ bool esLineaWhere(const QString& linea) {
     return linea.size() == 5 || linea.at(5).isSpace() || linea.at(5) == u'(';
 }
 
-const QString kMascara2 = QStringLiteral("#,##0.00");
-
 void configurarCampos(db::DataSet& t) {
     const struct {
         const char* campo;
@@ -195,20 +192,17 @@ void calcularFila(ComponentesCierreLotes& p, db::DataSet& t) {
 // The kilos weighed of every lot of the article, in one statement: the same figures the per-row sum gives.
 QHash<int, double> kilosPesadosDelArticulo(ComponentesCierreLotes& p, int idArticulo) {
     QHash<int, double> kilos;
-    TkxIBQuery q;
-    q.setDatabase(p.Modulo.IBDBRISVANE);
-    q.setTransaction(p.Modulo.IBTBRISVANE);
-    q.setSQL(QStringList{QStringLiteral("SELECT E.LOTE, SUM(E.KILOSPESADOS) AS KILOSPESADOS"),
-                         QStringLiteral("FROM LOTESENVASADOS E JOIN LOTES L ON (L.IDLOTES = E.LOTE)"),
-                         QStringLiteral("WHERE (L.ARTICULO = :IDARTICULO)"),
-                         QStringLiteral("GROUP BY E.LOTE")});
-    q.paramByName(QStringLiteral("IDARTICULO")).setValue(idArticulo);
-    q.open();
-    const db::Field& lote = q.fieldByName(QStringLiteral("LOTE"));
-    const db::Field& pesados = q.fieldByName(QStringLiteral("KILOSPESADOS"));
-    for (q.first(); !q.eof(); q.next())
+    const auto q = p.Modulo.Consulta(
+        {QStringLiteral("SELECT E.LOTE, SUM(E.KILOSPESADOS) AS KILOSPESADOS"),
+         QStringLiteral("FROM LOTESENVASADOS E JOIN LOTES L ON (L.IDLOTES = E.LOTE)"),
+         QStringLiteral("WHERE (L.ARTICULO = :IDARTICULO)"), QStringLiteral("GROUP BY E.LOTE")});
+    q->paramByName(QStringLiteral("IDARTICULO")).setValue(idArticulo);
+    q->open();
+    const db::Field& lote = q->fieldByName(QStringLiteral("LOTE"));
+    const db::Field& pesados = q->fieldByName(QStringLiteral("KILOSPESADOS"));
+    for (q->first(); !q->eof(); q->next())
         kilos.insert(lote.asInteger(), pesados.asFloat());
-    q.close();
+    q->close();
     return kilos;
 }
 

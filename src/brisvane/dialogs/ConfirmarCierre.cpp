@@ -48,11 +48,6 @@ const QStringList kSelectEnvasados = {QStringLiteral("SELECT"),
                                       QStringLiteral("FROM LOTESENVASADOS"),
                                       QStringLiteral("WHERE (LOTE = :IDLOTE);")};
 
-const QStringList kSumaEnvasados = {QStringLiteral("SELECT SUM(PERCHAS) AS PERCHAS,"),
-                                    QStringLiteral("SUM(KILOSPESADOS) AS KILOSPESADOS,"),
-                                    QStringLiteral("SUM(KILOSMERMAENVASADO) AS KILOSMERMAENVASADO"),
-                                    QStringLiteral("FROM LOTESENVASADOS WHERE (LOTE = :IDLOTE);")};
-
 const QString kMascara = QStringLiteral("#,##0.00");
 
 // Formats of the packaging figures, shared by the record being typed and the history.
@@ -606,19 +601,17 @@ void TFormConfirmarCierre::kxButtonConfirmarLoteClick() {
     lote.post();
     cerrado_ = true;
 
-    TkxIBQuery disponible;
-    disponible.setDatabase(componentes_.Modulo.IBDBRISVANE);
-    disponible.setTransaction(componentes_.Modulo.IBTBRISVANE);
-    disponible.setSQL({QStringLiteral("SELECT (CANTIDADSTOCK1 + CANTIDADSTOCK2) AS CANTIDAD"),
-                       QStringLiteral("FROM LOTESALMACEN"),
-                       QStringLiteral("WHERE (LOTE = :ParLote) AND (ALMACEN = :ParAlmacen)")});
-    disponible.paramByName(QStringLiteral("ParLote"))
+    const auto disponible =
+        componentes_.Modulo.Consulta({QStringLiteral("SELECT (CANTIDADSTOCK1 + CANTIDADSTOCK2) AS CANTIDAD"),
+                                      QStringLiteral("FROM LOTESALMACEN"),
+                                      QStringLiteral("WHERE (LOTE = :ParLote) AND (ALMACEN = :ParAlmacen)")});
+    disponible->paramByName(QStringLiteral("ParLote"))
         .setValue(lote.fieldByName(QStringLiteral("IDLOTES")).value());
-    disponible.paramByName(QStringLiteral("ParAlmacen")).setValue(Parametros.IdAlmacen);
-    disponible.open();
+    disponible->paramByName(QStringLiteral("ParAlmacen")).setValue(Parametros.IdAlmacen);
+    disponible->open();
     const bool hay =
-        !disponible.isEmpty() && disponible.fieldByName(QStringLiteral("CANTIDAD")).asFloat() != 0;
-    disponible.close();
+        !disponible->isEmpty() && disponible->fieldByName(QStringLiteral("CANTIDAD")).asFloat() != 0;
+    disponible->close();
     lote.edit();
     lote.fieldByName(QStringLiteral("DISPONIBLE")).setAsInteger(hay ? 1 : 0);
     lote.post();
@@ -666,13 +659,11 @@ void TFormConfirmarCierre::kxDBGridHistoricoKeyDown(int& key, Qt::KeyboardModifi
     if (!ui::askYesNo(QStringLiteral("¿Deseas Eliminar la Línea Seleccionada?"))) return;
     const QVariant id = qLotesEnvasados->fieldByName(QStringLiteral("IDLOTESENVASADOS")).value();
     {
-        TkxIBQuery borrar;
-        borrar.setDatabase(componentes_.Modulo.IBDBRISVANE);
-        borrar.setTransaction(componentes_.Modulo.IBTBRISVANE);
-        borrar.setSQL({QStringLiteral("DELETE FROM LOTESENVASADOS"),
-                       QStringLiteral("WHERE (IDLOTESENVASADOS = :IDLOTEENVASADO);")});
-        borrar.paramByName(QStringLiteral("IDLOTEENVASADO")).setValue(id);
-        borrar.execSQL();
+        const auto borrar =
+            componentes_.Modulo.Consulta({QStringLiteral("DELETE FROM LOTESENVASADOS"),
+                                          QStringLiteral("WHERE (IDLOTESENVASADOS = :IDLOTEENVASADO);")});
+        borrar->paramByName(QStringLiteral("IDLOTEENVASADO")).setValue(id);
+        borrar->execSQL();
     }
     abrirHistorico();
     // The database has recomputed the lot's packaging waste: the lot row takes it, so that nothing written
@@ -682,10 +673,10 @@ void TFormConfirmarCierre::kxDBGridHistoricoKeyDown(int& key, Qt::KeyboardModifi
 
 void TFormConfirmarCierre::kxDBGridHistoricoUpdateFooter() {
     if (!qLotesEnvasados->active() || componentes_.tCierresLotes->isEmpty()) return;
-    TkxIBQuery suma;
-    suma.setDatabase(componentes_.Modulo.IBDBRISVANE);
-    suma.setTransaction(componentes_.Modulo.IBTBRISVANE);
-    suma.setSQL(kSumaEnvasados);
+    // The lot's packaging sums: the main module's query that the browser's rows use too.
+    TkxIBQuery& suma = *componentes_.qSumaLotesEnvasados;
+    const auto cerrar = qScopeGuard([&suma] { suma.close(); });
+    suma.close();
     suma.paramByName(QStringLiteral("IDLOTE"))
         .setValue(componentes_.tCierresLotes->fieldByName(QStringLiteral("IDLOTES")).value());
     suma.open();
@@ -694,7 +685,6 @@ void TFormConfirmarCierre::kxDBGridHistoricoUpdateFooter() {
         const QString campo = QString::fromLatin1(c);
         kxDBGridHistorico->setFooterCellText(campo, mascara.format(suma.fieldByName(campo).asFloat()));
     }
-    suma.close();
 }
 
 void TFormConfirmarCierre::kxBoton1Click() {

@@ -3,6 +3,7 @@
 // confirmation (costs, the write-off document, the sale products) on the demo company's ham, whose stock
 // comes from its documents, reading what was stored through a second attachment.
 #include "ModalDriver.h"
+#include "Teclado.h"
 #include "TestDb.h"
 #include "UiTestMain.h"
 #include "app/Funciones.h"
@@ -90,18 +91,6 @@ const QStringList kFixture = {
     "100, 0, 100, 1)",
 };
 
-void ejecutarTodas(const QString& path, const QStringList& sentencias,
-                   const std::vector<QVariant>& params = {}) {
-    fb::Attachment att = TestDb::connect(path);
-    fb::Transaction tr(att);
-    for (const QString& sql : sentencias) {
-        fb::Statement st(tr, sql);
-        st.execute(tr, params);
-        st.close();
-    }
-    tr.commit();
-}
-
 QStringList lotes(db::DataSet& d) {
     QStringList l;
     for (d.first(); !d.eof(); d.next())
@@ -153,7 +142,7 @@ private slots:
         // A run without a dialog installs the module's objects; the fixture goes in afterwards.
         const QString base = suite.fresh();
         QCOMPARE(arrancar(base, 5), 0);
-        ejecutarTodas(base, kFixture);
+        TestDb::execute(base, kFixture);
         preparada = cwd.filePath(QStringLiteral("preparada.fdb"));
         QVERIFY(QFile::copy(base, preparada));
     }
@@ -366,7 +355,7 @@ void TestActualizarCostos::confirmacion() {
     const QString path = cwd.filePath(QStringLiteral("confirmacion.fdb"));
     QFile::remove(path);
     QVERIFY(QFile::copy(preparada, path));
-    ejecutarTodas(path, loteCerrado(merma));
+    TestDb::execute(path, loteCerrado(merma));
     const int partes = valor(path, QStringLiteral("SELECT COUNT(*) FROM PARTEALMACEN")).toInt();
 
     int series = 0;
@@ -454,7 +443,7 @@ void TestActualizarCostos::bajaRechazada() {
     const QString path = cwd.filePath(QStringLiteral("rechazada.fdb"));
     QFile::remove(path);
     QVERIFY(QFile::copy(preparada, path));
-    ejecutarTodas(path, loteCerrado(5000));
+    TestDb::execute(path, loteCerrado(5000));
     const QVariantList antes = TestDb::committedRow(
         path, QStringLiteral(
                   "SELECT (SELECT COUNT(*) FROM PARTEALMACEN), (SELECT COUNT(*) FROM LINEASPARTEALMACEN), "

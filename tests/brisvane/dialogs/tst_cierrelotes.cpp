@@ -4,6 +4,7 @@
 // search at start, the "Ver" and year controls, column titles and footer texts per locale, help and print
 // entries, and Esc leaving the database as it was.
 #include "ModalDriver.h"
+#include "Teclado.h"
 #include "TestDb.h"
 #include "UiTestMain.h"
 #include "app/Parametros.h"
@@ -107,17 +108,6 @@ const QStringList kFixture = {
     "VALUES (9507, 9107, '2023-07-20 10:00:00', 10, 0)",
 };
 
-void ejecutarTodas(const QString& path, const QStringList& sentencias) {
-    fb::Attachment att = TestDb::connect(path);
-    fb::Transaction tr(att);
-    for (const QString& sql : sentencias) {
-        fb::Statement st(tr, sql);
-        st.execute(tr);
-        st.close();
-    }
-    tr.commit();
-}
-
 // Everything the browser could write: the lots, their stock rows and their packaging runs.
 QVariantList estadoBase(const QString& path) {
     return TestDb::committedRow(
@@ -187,12 +177,6 @@ QStringList pies(const TkxDBGrid& g, const QString& campoStock) {
             g.footerCellText(QStringLiteral("PorcentajeMerma")), g.footerCellText(campoStock)};
 }
 
-void tecla(int key, Qt::KeyboardModifiers mod = Qt::NoModifier) {
-    QWidget* w = QApplication::focusWidget();
-    QVERIFY(w);
-    QTest::keyClick(w, Qt::Key(key), mod);
-}
-
 TFormCierreLotes* browserAbierto() {
     for (QWidget* w : QApplication::topLevelWidgets())
         if (auto* b = qobject_cast<TFormCierreLotes*>(w); b && b->isVisible()) return b;
@@ -204,8 +188,7 @@ TFormCierreLotes* browserAbierto() {
 void conBrowser(std::function<void(TFormCierreLotes*)> accion) {
     alAbrirseModal<TFormCierreLotes>(
         [accion](TFormCierreLotes* d) {
-            d->activateWindow();
-            if (!QTest::qWaitForWindowActive(d)) QApplication::setActiveWindow(d);
+            activar(d);
             accion(d);
         },
         true, 500);
@@ -279,7 +262,7 @@ private slots:
         const QString base = suite.fresh();
         QCOMPARE(arrancar(base, es, 5, 0, 0), 0);
         QCOMPARE(mensajes, QStringList());
-        ejecutarTodas(base, kFixture);
+        TestDb::execute(base, kFixture);
         preparada = cwd.filePath(QStringLiteral("preparada.fdb"));
         QVERIFY(QFile::copy(base, preparada));
     }

@@ -2,6 +2,7 @@
 // company, opens the browser on article 1 (JAM-CEBO, double stock), works the confirmation dialog with keys
 // on lot 3 (JC-2501, warehouse 2) and reads what was left in the database through a second attachment.
 #include "ModalDriver.h"
+#include "Teclado.h"
 #include "TestDb.h"
 #include "UiTestMain.h"
 #include "app/Parametros.h"
@@ -34,39 +35,6 @@ const QLocale en(QLocale::English, QLocale::UnitedStates);
 
 constexpr int kLote = 3;
 
-void ejecutar(const QString& path, const QString& sql, const std::vector<QVariant>& params = {}) {
-    fb::Attachment att = TestDb::connect(path);
-    fb::Transaction tr(att);
-    fb::Statement st(tr, sql);
-    st.execute(tr, params);
-    st.close();
-    tr.commit();
-}
-
-QString local(const QString& numero, const QLocale& locale) {
-    QString t = numero;
-    return t.replace(u'.', locale.decimalPoint());
-}
-
-void tecla(int key, Qt::KeyboardModifiers mod = Qt::NoModifier) {
-    QWidget* w = QApplication::focusWidget();
-    QVERIFY(w);
-    QTest::keyClick(w, Qt::Key(key), mod);
-}
-
-// Alt with a letter: a button's mnemonic clicks it a moment later, as a desktop shows the press.
-void alt(int key) {
-    tecla(key, Qt::AltModifier);
-    QTest::qWait(150);
-}
-
-QString enfocado() {
-    const QWidget* w = QApplication::focusWidget();
-    while (w && w->objectName().isEmpty())
-        w = w->parentWidget();
-    return w ? w->objectName() : QString();
-}
-
 // Types into the focused edit, replacing what it shows, and leaves it with Enter as the user does.
 void teclear(const QString& campo, const QString& texto) {
     QCOMPARE(enfocado(), campo);
@@ -80,12 +48,6 @@ void teclear(const QString& campo, const QString& texto) {
 // The cost update that follows a closing is left with Salir: these cases are about the closing itself.
 void salirDeLosCostes() {
     alAbrirseModal<TFormActualizarCostos>([](TFormActualizarCostos* f) { f->reject(); });
-}
-
-void activar(QWidget* w) {
-    w->activateWindow();
-    if (!QTest::qWaitForWindowActive(w) || QApplication::activeWindow() != w)
-        QApplication::setActiveWindow(w);
 }
 
 QVariantList lote(const QString& path) {
@@ -117,16 +79,16 @@ class TestConfirmarCierre : public QObject {
     QString preparar(double kf, double stock1, double stock2) {
         const QString path = suite.fresh();
         if (arrancar(path, es, 0, 5, {}) != 0) return {};
-        ejecutar(
+        TestDb::execute(
             path,
             QStringLiteral("UPDATE LOTES SET KILOSFABRICADOS = ?, KILOSFINALESMERMA = 0, LOTECERRADOSN = 0, "
                            "KILOSMERMAENVASADO = 0, PORCENTAJEMERMAENVASADO = 0, "
                            "FECHAFABRICACION = '2025-02-12' WHERE IDLOTES = ?"),
             {kf, kLote});
-        ejecutar(path,
-                 QStringLiteral("UPDATE LOTESALMACEN SET CANTIDADSTOCK1 = ?, CANTIDADSTOCK2 = ? "
-                                "WHERE LOTE = ? AND ALMACEN = 2"),
-                 {stock1, stock2, kLote});
+        TestDb::execute(path,
+                        QStringLiteral("UPDATE LOTESALMACEN SET CANTIDADSTOCK1 = ?, CANTIDADSTOCK2 = ? "
+                                       "WHERE LOTE = ? AND ALMACEN = 2"),
+                        {stock1, stock2, kLote});
         return path;
     }
 
@@ -276,7 +238,7 @@ void TestConfirmarCierre::envasado() {
             tecla(Qt::Key_Up, Qt::NoModifier);
             teclear(QStringLiteral("kxDBEdit1"), QStringLiteral("100"));
             if (campo == u"kxDBEdit4") tecla(Qt::Key_Return);
-            teclear(campo, local(valor, locale));
+            teclear(campo, numeroLocal(valor, locale));
             alt(Qt::Key_D); // Secadero
             QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Secadero 2"));
             alt(Qt::Key_C);
@@ -358,11 +320,12 @@ void TestConfirmarCierre::cierre() {
     QFETCH(int, disponible);
     const QString path = preparar(100, stock1, stock2);
     if (pesado > 0)
-        ejecutar(path,
-                 QStringLiteral("INSERT INTO LOTESENVASADOS (IDLOTESENVASADOS, LOTE, FECHAENVASADO, PERCHAS, "
-                                "KILOSPESADOS, PORCENTAJEMERMAENVASADO, KILOSMERMAENVASADO) "
-                                "VALUES (GEN_ID(GENIDLOTESENVASADOS, 1), ?, '2025-06-01', 10, ?, 0, 0)"),
-                 {kLote, pesado});
+        TestDb::execute(
+            path,
+            QStringLiteral("INSERT INTO LOTESENVASADOS (IDLOTESENVASADOS, LOTE, FECHAENVASADO, PERCHAS, "
+                           "KILOSPESADOS, PORCENTAJEMERMAENVASADO, KILOSMERMAENVASADO) "
+                           "VALUES (GEN_ID(GENIDLOTESENVASADOS, 1), ?, '2025-06-01', 10, ?, 0, 0)"),
+            {kLote, pesado});
     const QDate hoy = QDate::currentDate();
     const int codigo = arrancar(path, locale, verKilosPesados, 2, [&](TFormCierreLotes* b) {
         enLote(b, 2, [&](TFormConfirmarCierre* d) {
@@ -414,15 +377,16 @@ void TestConfirmarCierre::cierreRechazadoYSalir() {
 // A closed lot opens for a look only, with either button; its packaging history still takes F8.
 void TestConfirmarCierre::loteCerradoSoloConsulta() {
     const QString path = preparar(100, 1, 20);
-    ejecutar(path,
-             QStringLiteral("UPDATE LOTES SET LOTECERRADOSN = 1, KILOSFINALESMERMA = 20, "
-                            "PORCENTAJEMERMAFINAL = 20, FECHACIERRELOTE = '2025-10-01' WHERE IDLOTES = 3"));
+    TestDb::execute(
+        path, QStringLiteral("UPDATE LOTES SET LOTECERRADOSN = 1, KILOSFINALESMERMA = 20, "
+                             "PORCENTAJEMERMAFINAL = 20, FECHACIERRELOTE = '2025-10-01' WHERE IDLOTES = 3"));
     for (const int kilos : {4, 6})
-        ejecutar(path,
-                 QStringLiteral("INSERT INTO LOTESENVASADOS (IDLOTESENVASADOS, LOTE, FECHAENVASADO, PERCHAS, "
-                                "KILOSPESADOS, PORCENTAJEMERMAENVASADO, KILOSMERMAENVASADO) "
-                                "VALUES (GEN_ID(GENIDLOTESENVASADOS, 1), 3, '2025-06-01', 10, 80, 0, ?)"),
-                 {kilos});
+        TestDb::execute(
+            path,
+            QStringLiteral("INSERT INTO LOTESENVASADOS (IDLOTESENVASADOS, LOTE, FECHAENVASADO, PERCHAS, "
+                           "KILOSPESADOS, PORCENTAJEMERMAENVASADO, KILOSMERMAENVASADO) "
+                           "VALUES (GEN_ID(GENIDLOTESENVASADOS, 1), 3, '2025-06-01', 10, 80, 0, ?)"),
+            {kilos});
     const int codigo = arrancar(path, es, 0, 2, [&](TFormCierreLotes* b) {
         // Closed lots are listed under "Todos".
         b->RadioGroupVer->setItemIndex(2);
@@ -467,13 +431,15 @@ void TestConfirmarCierre::loteCerradoSoloConsulta() {
 void TestConfirmarCierre::borrarEnvasadoAntesDeCerrar() {
     const QString path = preparar(100, 1, 20);
     for (const int kilos : {4, 6})
-        ejecutar(path,
-                 QStringLiteral("INSERT INTO LOTESENVASADOS (IDLOTESENVASADOS, LOTE, FECHAENVASADO, PERCHAS, "
-                                "KILOSPESADOS, PORCENTAJEMERMAENVASADO, KILOSMERMAENVASADO) "
-                                "VALUES (GEN_ID(GENIDLOTESENVASADOS, 1), 3, '2025-06-01', 10, 80, 0, ?)"),
-                 {kilos});
-    ejecutar(path, QStringLiteral("UPDATE LOTES SET KILOSMERMAENVASADO = 10, PORCENTAJEMERMAENVASADO = 10 "
-                                  "WHERE IDLOTES = 3"));
+        TestDb::execute(
+            path,
+            QStringLiteral("INSERT INTO LOTESENVASADOS (IDLOTESENVASADOS, LOTE, FECHAENVASADO, PERCHAS, "
+                           "KILOSPESADOS, PORCENTAJEMERMAENVASADO, KILOSMERMAENVASADO) "
+                           "VALUES (GEN_ID(GENIDLOTESENVASADOS, 1), 3, '2025-06-01', 10, 80, 0, ?)"),
+            {kilos});
+    TestDb::execute(path,
+                    QStringLiteral("UPDATE LOTES SET KILOSMERMAENVASADO = 10, PORCENTAJEMERMAENVASADO = 10 "
+                                   "WHERE IDLOTES = 3"));
     const int codigo = arrancar(path, es, 0, 2, [&](TFormCierreLotes* b) {
         enLote(b, 2, [&](TFormConfirmarCierre* d) {
             // The closing date typed first survives the re-reading.
@@ -503,11 +469,11 @@ void TestConfirmarCierre::loteCerradoPorOtroUsuario() {
     const QString base = suite.freshOnServer();
     if (base.isEmpty()) QSKIP("no server on localhost");
     QCOMPARE(arrancar(base, es, 0, 5, {}), 0);
-    ejecutar(base,
-             QStringLiteral("UPDATE LOTES SET KILOSFABRICADOS = 100, LOTECERRADOSN = 0 WHERE IDLOTES = 3"));
+    TestDb::execute(
+        base, QStringLiteral("UPDATE LOTES SET KILOSFABRICADOS = 100, LOTECERRADOSN = 0 WHERE IDLOTES = 3"));
     const int codigo = arrancar(base, es, 0, 2, [&](TFormCierreLotes* b) {
-        ejecutar(base, QStringLiteral("UPDATE LOTES SET LOTECERRADOSN = 1, KILOSFINALESMERMA = 7, "
-                                      "FECHACIERRELOTE = '2025-10-01' WHERE IDLOTES = 3"));
+        TestDb::execute(base, QStringLiteral("UPDATE LOTES SET LOTECERRADOSN = 1, KILOSFINALESMERMA = 7, "
+                                             "FECHACIERRELOTE = '2025-10-01' WHERE IDLOTES = 3"));
         for (const int tag : {2, 1})
             enLote(b, tag, [&](TFormConfirmarCierre* d) {
                 QVERIFY(d->SoloConsulta());
@@ -571,18 +537,19 @@ void TestConfirmarCierre::envasadoConLoteBloqueado() {
 void TestConfirmarCierre::cadenaCompleta() {
     const QString path = preparar(1080, 3, 80);
     QVERIFY(!path.isEmpty());
-    ejecutar(path,
-             QStringLiteral("UPDATE CABEPROD SET PRECIOCOSTOCERRADO = 8000, CANTIDAD2 = 1080, CERRADO = 1 "
-                            "WHERE LOTE = 3"));
-    ejecutar(path, QStringLiteral("UPDATE ARTICULOS SET MATERIAPRIMA = NULL WHERE MATERIAPRIMA = 1"));
-    ejecutar(path, QStringLiteral("UPDATE ARTICULOS SET MATERIAPRIMA = 1, DOBLESTOCK = 0, PESOUNIDAD = 0.25, "
-                                  "ENVASEASOCIADO = NULL WHERE IDARTICULOS = 10"));
-    ejecutar(path,
-             QStringLiteral("UPDATE ARTICULOS SET MATERIAPRIMA = 1, DOBLESTOCK = 1, ENVASEASOCIADO = NULL "
-                            "WHERE IDARTICULOS = 11"));
-    ejecutar(path, QStringLiteral("UPDATE ARTICULOS SET ENVASEASOCIADO = 20 WHERE IDARTICULOS = 1"));
-    ejecutar(path, QStringLiteral("UPDATE ARTICULOS SET PRECIOULTIMACOMPRA = 12, UNIDADESCAJA = 100 "
-                                  "WHERE IDARTICULOS = 20"));
+    TestDb::execute(
+        path, QStringLiteral("UPDATE CABEPROD SET PRECIOCOSTOCERRADO = 8000, CANTIDAD2 = 1080, CERRADO = 1 "
+                             "WHERE LOTE = 3"));
+    TestDb::execute(path, QStringLiteral("UPDATE ARTICULOS SET MATERIAPRIMA = NULL WHERE MATERIAPRIMA = 1"));
+    TestDb::execute(
+        path, QStringLiteral("UPDATE ARTICULOS SET MATERIAPRIMA = 1, DOBLESTOCK = 0, PESOUNIDAD = 0.25, "
+                             "ENVASEASOCIADO = NULL WHERE IDARTICULOS = 10"));
+    TestDb::execute(
+        path, QStringLiteral("UPDATE ARTICULOS SET MATERIAPRIMA = 1, DOBLESTOCK = 1, ENVASEASOCIADO = NULL "
+                             "WHERE IDARTICULOS = 11"));
+    TestDb::execute(path, QStringLiteral("UPDATE ARTICULOS SET ENVASEASOCIADO = 20 WHERE IDARTICULOS = 1"));
+    TestDb::execute(path, QStringLiteral("UPDATE ARTICULOS SET PRECIOULTIMACOMPRA = 12, UNIDADESCAJA = 100 "
+                                         "WHERE IDARTICULOS = 20"));
     const int partes = TestDb::committed(path, QStringLiteral("SELECT COUNT(*) FROM PARTEALMACEN")).toInt();
     bool costes = false, serie = false, productos = false;
     const int codigo = arrancar(path, es, 0, 2, [&](TFormCierreLotes* b) {
@@ -664,10 +631,10 @@ void TestConfirmarCierre::cadenaCompleta() {
 void TestConfirmarCierre::conexionPerdidaEnElHistorico() {
     const QString path = preparar(100, 1, 20);
     QVERIFY(!path.isEmpty());
-    ejecutar(path,
-             QStringLiteral("INSERT INTO LOTESENVASADOS (IDLOTESENVASADOS, LOTE, FECHAENVASADO, PERCHAS, "
-                            "KILOSPESADOS, PORCENTAJEMERMAENVASADO, KILOSMERMAENVASADO) "
-                            "VALUES (GEN_ID(GENIDLOTESENVASADOS, 1), 3, '2025-06-01', 10, 80, 0, 4)"));
+    TestDb::execute(
+        path, QStringLiteral("INSERT INTO LOTESENVASADOS (IDLOTESENVASADOS, LOTE, FECHAENVASADO, PERCHAS, "
+                             "KILOSPESADOS, PORCENTAJEMERMAENVASADO, KILOSMERMAENVASADO) "
+                             "VALUES (GEN_ID(GENIDLOTESENVASADOS, 1), 3, '2025-06-01', 10, 80, 0, 4)"));
     ui::resetConnectionLoss();
     bool visto = false;
     const int codigo = arrancar(path, es, 0, 2, [&](TFormCierreLotes* b) {
@@ -677,7 +644,8 @@ void TestConfirmarCierre::conexionPerdidaEnElHistorico() {
                 path, QStringLiteral("SELECT FIRST 1 MON$ATTACHMENT_ID FROM MON$ATTACHMENTS WHERE "
                                      "MON$ATTACHMENT_ID <> CURRENT_CONNECTION AND MON$SYSTEM_FLAG = 0"));
             QVERIFY(id.isValid());
-            ejecutar(path, QStringLiteral("DELETE FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID = ?"), {id});
+            TestDb::execute(path, QStringLiteral("DELETE FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID = ?"),
+                            {id});
             d->kxDBGridHistorico->setFocus();
             tecla(Qt::Key_F8);
         });

@@ -2,6 +2,7 @@
 // copy of the demo company, works the real dialog with keys and reads what was left in the database through
 // a second attachment after the final commit.
 #include "ModalDriver.h"
+#include "Teclado.h"
 #include "TestDb.h"
 #include "UiTestMain.h"
 #include "app/Parametros.h"
@@ -34,21 +35,6 @@ const QLocale en(QLocale::English, QLocale::UnitedStates);
 
 // Lot 3 (JC-2501, jamón) lies in warehouse 2 on this shelf; warehouse 1 holds no row of it.
 const QString kEstanteriaDemo = QStringLiteral("Secadero 3 - Calle C");
-
-// A number as the suite writes it on the command line and as the user reads it: the locale's separator.
-QString local(const QString& numero, const QLocale& locale) {
-    QString t = numero;
-    return t.replace(u'.', locale.decimalPoint());
-}
-
-void ejecutar(const QString& path, const QString& sql, const std::vector<QVariant>& params) {
-    fb::Attachment att = TestDb::connect(path);
-    fb::Transaction tr(att);
-    fb::Statement st(tr, sql);
-    st.execute(tr, params);
-    st.close();
-    tr.commit();
-}
 
 QByteArray fotoJamon() {
     QImage img(240, 180, QImage::Format_RGB32);
@@ -84,25 +70,10 @@ void conDialogo(std::function<void(TFormControlMermas*)> accion) {
     alAbrirseModal<TFormControlMermas>(
         [accion](TFormControlMermas* d) {
             // Keys go to the focused control of the active window, as they do on a desktop.
-            d->activateWindow();
-            if (!QTest::qWaitForWindowActive(d)) QApplication::setActiveWindow(d);
+            activar(d);
             accion(d);
         },
         true, 500);
-}
-
-void tecla(int key, Qt::KeyboardModifiers mod = Qt::NoModifier) {
-    QWidget* w = QApplication::focusWidget();
-    QVERIFY(w);
-    QTest::keyClick(w, Qt::Key(key), mod);
-}
-
-QString enfocado() {
-    const QWidget* w = QApplication::focusWidget();
-    // The date picker's text part is a child line edit: name the picker.
-    while (w && w->objectName().isEmpty())
-        w = w->parentWidget();
-    return w ? w->objectName() : QString();
 }
 
 void escribir(TkxDBEdit* e, const QString& texto) {
@@ -165,9 +136,9 @@ class TestControlMermas : public QObject {
                         QString::number(almacen),
                         QString::number(lote),
                         QStringLiteral("0"),
-                        local(QStringLiteral("1000"), locale),
-                        local(porcentaje, locale),
-                        local(coste, locale),
+                        numeroLocal(QStringLiteral("1000"), locale),
+                        numeroLocal(porcentaje, locale),
+                        numeroLocal(coste, locale),
                         QStringLiteral("3"),
                         QStringLiteral("2"),
                         QStringLiteral("1"),
@@ -311,8 +282,8 @@ void TestControlMermas::entradaDeMermas() {
         QCOMPARE(d->kxDBEditLote->text(), QStringLiteral("JC-2501"));
         QCOMPARE(d->kxDBEditKilosFabricados->text(), QStringLiteral("1000"));
         QCOMPARE(d->kxDBEditEstanteria->text(), estanteriaInicial);
-        QCOMPARE(d->kxDBEditKilosMerma->text(), local(kilosMermaInicial, locale));
-        QCOMPARE(d->kxDBEditCosteMerma->text(), local(costeMermaInicial, locale));
+        QCOMPARE(d->kxDBEditKilosMerma->text(), numeroLocal(kilosMermaInicial, locale));
+        QCOMPARE(d->kxDBEditCosteMerma->text(), numeroLocal(costeMermaInicial, locale));
         QCOMPARE(enfocado(), QStringLiteral("kxDBDateTimePicker2"));
         auto hasta = [&](QWidget* destino) {
             for (int i = 0; i < 12 && enfocado() != destino->objectName(); ++i)
@@ -361,8 +332,8 @@ void TestControlMermas::entradaDeMermas() {
         } else {
             QTest::mouseClick(d->kxButtonAceptar, Qt::LeftButton);
         }
-        QCOMPARE(d->kxDBEditKilosMerma->text(), local(kilosMermaFinal, locale));
-        QCOMPARE(d->kxDBEditCosteMerma->text(), local(costeMermaFinal, locale));
+        QCOMPARE(d->kxDBEditKilosMerma->text(), numeroLocal(kilosMermaFinal, locale));
+        QCOMPARE(d->kxDBEditCosteMerma->text(), numeroLocal(costeMermaFinal, locale));
         QVERIFY(!d->isVisible());
     });
     QVERIFY(visto);
@@ -649,7 +620,8 @@ void TestControlMermas::conexionPerdida() {
 
 void TestControlMermas::aspectoYAyuda() {
     const QString path = suite.fresh();
-    ejecutar(path, QStringLiteral("UPDATE ARTICULOS SET FOTO = ? WHERE IDARTICULOS = 1"), {fotoJamon()});
+    TestDb::execute(path, QStringLiteral("UPDATE ARTICULOS SET FOTO = ? WHERE IDARTICULOS = 1"),
+                    {fotoJamon()});
     bool visto = false;
     arrancar(path, es, 2, 3, QStringLiteral("12.5"), QStringLiteral("2500"), [&](TFormControlMermas* d) {
         visto = true;

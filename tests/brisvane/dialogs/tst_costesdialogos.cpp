@@ -2,6 +2,7 @@
 // products and the help of both. Each case works the real dialog with keys on a copy of the demo company,
 // through one connection as a run has it, and reads what was stored through a second attachment.
 #include "ModalDriver.h"
+#include "Teclado.h"
 #include "TestDb.h"
 #include "UiTestMain.h"
 #include "app/AyudaRapida.h"
@@ -33,27 +34,6 @@ namespace {
 const QLocale es(QLocale::Spanish, QLocale::Spain);
 const QLocale en(QLocale::English, QLocale::UnitedStates);
 
-void ejecutar(const QString& path, const QString& sql) {
-    fb::Attachment att = TestDb::connect(path);
-    fb::Transaction tr(att);
-    fb::Statement st(tr, sql);
-    st.execute(tr, {});
-    st.close();
-    tr.commit();
-}
-
-void tecla(int key, Qt::KeyboardModifiers mod = Qt::NoModifier) {
-    QWidget* w = QApplication::focusWidget();
-    QVERIFY(w);
-    QTest::keyClick(w, Qt::Key(key), mod);
-}
-
-// Alt with a letter: a button's mnemonic clicks it a moment later, as a desktop shows the press.
-void alt(int key) {
-    tecla(key, Qt::AltModifier);
-    QTest::qWait(150);
-}
-
 // Types into the focused control, each key where the focus is by then (the first key typed into a grid
 // opens the cell's editor); a character without a key of its own (é, €) comes as the keyboard sends it, as
 // text.
@@ -70,19 +50,6 @@ void escribir(const QString& texto) {
         QApplication::sendEvent(w, &pulsa);
         QApplication::sendEvent(w, &suelta);
     }
-}
-
-QString enfocado() {
-    const QWidget* w = QApplication::focusWidget();
-    while (w && w->objectName().isEmpty())
-        w = w->parentWidget();
-    return w ? w->objectName() : QString();
-}
-
-void activar(QWidget* w) {
-    w->activateWindow();
-    if (!QTest::qWaitForWindowActive(w) || QApplication::activeWindow() != w)
-        QApplication::setActiveWindow(w);
 }
 
 // Costs are compared exactly: the value stored must be the very double the user saw.
@@ -474,9 +441,10 @@ void TestCostesDialogos::cancelarNoEscribe() {
 // not touched, the user is told and stays in the dialog.
 void TestCostesDialogos::errorDeBaseDeDatosDetieneElRecorrido() {
     conexion.reset();
-    ejecutar(path, QStringLiteral("CREATE EXCEPTION COSTE_BLOQUEADO 'Coste bloqueado'"));
-    ejecutar(path, QStringLiteral("CREATE TRIGGER ARTICULOS_COSTE_BLOQUEADO FOR ARTICULOS BEFORE UPDATE AS "
-                                  "BEGIN IF (NEW.IDARTICULOS = 12) THEN EXCEPTION COSTE_BLOQUEADO; END"));
+    TestDb::execute(path, QStringLiteral("CREATE EXCEPTION COSTE_BLOQUEADO 'Coste bloqueado'"));
+    TestDb::execute(path,
+                    QStringLiteral("CREATE TRIGGER ARTICULOS_COSTE_BLOQUEADO FOR ARTICULOS BEFORE UPDATE AS "
+                                   "BEGIN IF (NEW.IDARTICULOS = 12) THEN EXCEPTION COSTE_BLOQUEADO; END"));
     conectar();
     bool seguiaAbierto = false;
     productosVenta({{10, 0.95, 0.15, 2, 0.1}, {12, 0.70, 0.15, 1, 0.1}, {13, 1.35, 0.15, 3, 0.08}},
