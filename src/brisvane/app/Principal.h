@@ -7,6 +7,7 @@
 #include "db/IBTransaction.h"
 #include "dialogs/CierreLotes.h"
 #include "dialogs/ControlMermas.h"
+#include "dialogs/LotesArticuloVenta.h"
 #include "kx/data/kxIBDataSet.h"
 #include "kx/data/kxIBQuery.h"
 #include "kx/data/kxIBStoredProc.h"
@@ -38,6 +39,8 @@ public:
     // The lot-closing browser's lots, packaging sum and running totals (KilosFabricados also takes
     // parameter 7 at start).
     ComponentesCierreLotes CierreLotes;
+    // The company row and the document lines of the lot assignment (modes 3 and 4).
+    ComponentesLotesVenta LotesVenta;
 
     // What a subsystem needs to make its components here.
     ConexionModulo Conexion() { return ConexionModulo{this, IBDBRISVANE, IBTBRISVANE}; }

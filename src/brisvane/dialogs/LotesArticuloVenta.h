@@ -1,0 +1,119 @@
+#pragma once
+
+#include "app/ConexionModulo.h"
+#include "kx/data/kxIBDataSet.h"
+#include "kx/data/kxIBQuery.h"
+#include "schema/PartesAlmacen.h"
+#include "ui/DialogBase.h"
+
+#include <QDateTime>
+#include <functional>
+
+class QLabel;
+class TkxBoton;
+class TkxDBDateTimePicker;
+class TkxDBEdit;
+class TkxDBEditLookup;
+class TkxDBGrid;
+class TkxDBImage;
+
+// The lot assignment of modes 3 and 4: the company row the dialogs read their unit names and options from,
+// and the line datasets of the warehouse documents (delivery-note lines in mode 3, warehouse-document lines
+// in mode 4).
+struct ComponentesLotesVenta {
+    ConexionModulo Modulo;
+    TkxIBQuery* qEmpresas = nullptr;
+    ComponentesPartesAlmacen* PartesAlmacen = nullptr;
+};
+
+void CrearComponentesLotesVenta(ComponentesLotesVenta& componentes, const ConexionModulo& modulo);
+
+// Modes 3 (VieneDeAlbaran) and 4: positions the line named by the parameters and lets the user distribute
+// its quantity over lots. Returns when the dialog has closed.
+void EjecutarLotesArticuloVenta(ComponentesLotesVenta& componentes, bool VieneDeAlbaran);
+
+// The lots one document line was taken from.
+class TFormLotesArticuloVenta : public ui::DialogBase {
+    Q_OBJECT
+public:
+    explicit TFormLotesArticuloVenta(ComponentesLotesVenta& componentes, QWidget* parent = nullptr);
+    ~TFormLotesArticuloVenta() override;
+
+    ComponentesLotesVenta& Componentes() const { return componentes_; }
+
+    // ---- data
+    TkxIBDataSet* tLotesLineaAlbVenta;
+    TkxIBDataSet* tLotesLineaParteAlmacen;
+    db::DataSource* dsLotesGrid;
+    TkxIBQuery* qArticuloLogo;
+    db::DataSource* dsArticuloLogo;
+    TkxIBQuery* qLotesAlmacen;
+    TkxIBQuery* qActualizarCaducidad;
+    TkxIBQuery* qSeleccionados;
+    TkxIBQuery* qActualizarLineaAlbaran;
+
+    // ---- controls
+    TkxDBImage* kxDBImageFoto;
+    QLabel* LabelCodigoArticulo;
+    QLabel* LabelNombreArticulo;
+    QLabel* LabelCodigoMateriaPrima;
+    QLabel* LabelNombreMateriaPrima;
+    QLabel* LabelCodigoAlmacen;
+    QLabel* LabelNombreAlmacen;
+    TkxDBEdit* kxDBEditStockVenta;
+    QLabel* kxDBEditMateriaPrima;
+    TkxBoton* kxBotonVerLotesAlmacen;
+    TkxBoton* kxBoton1;
+    QLabel* LabelLotesSeleccionados;
+    TkxDBGrid* kxDBGridLotesAlbaran;
+    TkxBoton* kxBotonModificar;
+    TkxBoton* kxBotonBorrarLote;
+    TkxDBEdit* kxDBEditDiferencia;
+    TkxBoton* BitBtnSalir;
+    TkxDBEditLookup* kxDBEditLookupLotes;
+    TkxDBEdit* kxDBEditCantidad;
+    TkxDBEdit* kxDBEditCantidadStock2;
+    TkxDBDateTimePicker* kxDBDTPFechaConsumoPreferente;
+    TkxDBDateTimePicker* kxDBDTPCaducidadLote;
+
+    // ---- state
+    int AuxAlmacen = -1;
+    int AuxCaracteristicaArticulo = -1;
+    db::DataSet* AuxDataSet = nullptr;
+    bool AuxVieneDeAlbaran = false;
+    int IdLinea = 0;
+    bool DobleStock = false;
+    bool DobleStockAlbaran = false;
+    TkxIBDataSet* AuxDataSetLotes = nullptr;
+    double CantidadAnterior = 0;
+    double PesoUnidad = 0;
+    double UnidadesPaquete = 0;
+    double Cantidad_Venta = 0;
+
+    // The double-stock flag that decides the main unit in this mode.
+    bool DobleStockModo() const { return AuxVieneDeAlbaran ? DobleStockAlbaran : DobleStock; }
+
+    void SetDatos(int Almacen, int CaracteristicaArticulo, db::DataSet* DataSet, bool VieneDeAlbaran);
+    // Puts a chosen lot into the current row of the grid (see the lookup and the lot browser).
+    void CargarValores(int IdLotes, const QDateTime& FechaCaducidad, const QString& NombreLote,
+                       int LoteInterno, int Dias_Consumo_Preferente_Ventas);
+
+    void FormShow();
+    // Whether the dialog may close now; rewrites the line's list of lots in any case.
+    bool FormCloseQuery();
+    void kxBotonVerLotesAlmacenClick();
+    void kxBotonModificarClick();
+    void kxBotonBorrarLoteClick();
+    void kxBoton1Click();
+
+    // Replaceable in tests.
+    static std::function<void(int)> mostrarAyuda;
+
+    void done(int r) override;
+
+protected:
+    void firstShow() override { FormShow(); }
+
+private:
+    ComponentesLotesVenta& componentes_;
+};
