@@ -11,6 +11,7 @@
 
 class QLabel;
 class TkxBoton;
+class TkxButton;
 class TkxDBDateTimePicker;
 class TkxDBEdit;
 class TkxDBEditLookup;
@@ -51,6 +52,8 @@ public:
     TkxIBQuery* qActualizarCaducidad;
     TkxIBQuery* qSeleccionados;
     TkxIBQuery* qActualizarLineaAlbaran;
+    // The line's assigned total in its main unit, as stored.
+    TkxIBQuery* qTotalSeleccionado;
 
     // ---- controls
     TkxDBImage* kxDBImageFoto;
@@ -69,7 +72,7 @@ public:
     TkxBoton* kxBotonModificar;
     TkxBoton* kxBotonBorrarLote;
     TkxDBEdit* kxDBEditDiferencia;
-    TkxBoton* BitBtnSalir;
+    TkxButton* BitBtnSalir;
     TkxDBEditLookup* kxDBEditLookupLotes;
     TkxDBEdit* kxDBEditCantidad;
     TkxDBEdit* kxDBEditCantidadStock2;
@@ -105,6 +108,22 @@ public:
     void kxBotonModificarClick();
     void kxBotonBorrarLoteClick();
     void kxBoton1Click();
+    // The exit rules of the two quantity editors; false refuses the exit (the user stays in the editor).
+    bool kxDBEditCantidadExit();
+    bool kxDBEditCantidadStock2Exit();
+    void kxDBDTPCaducidadLoteCloseUp();
+    // Rewrites the line's list of associated lots from the lots stored for it; a failure is told, never
+    // hidden.
+    void ReescribirLotesAsociados();
+
+    // The figures of the line: the stored total in the main unit, the amount to cover, what is still to
+    // cover, and the line's quantity as the user reads it (two decimals).
+    double TotalStockSeleccionado();
+    double CantidadACubrir() const;
+    double Diferencia();
+    double CantidadLinea() const;
+    // The main-unit column of the lot lines.
+    QString columnaPrincipal() const;
 
     // Replaceable in tests.
     static std::function<void(int)> mostrarAyuda;
@@ -113,7 +132,19 @@ public:
 
 protected:
     void firstShow() override { FormShow(); }
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    struct StockLote {
+        double s1, s2;
+    };
+    StockLote LeerStockLote(int lote);
+    // The line's quantity field the dialog shows.
+    QString campoCantidadLinea() const;
+    // The line's article is the lots' article itself (not a product made from it).
+    bool MismoArticulo() const;
+    void recordarCantidadAnterior();
+    void formatosLotes(db::DataSet& d);
+
     ComponentesLotesVenta& componentes_;
 };

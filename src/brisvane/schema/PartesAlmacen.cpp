@@ -342,18 +342,23 @@ void tLotesLineaParteAlmacenNewRecord(ComponentesPartesAlmacen& p) {
 }
 
 void tLotesLineaParteAlmacenBeforePost(ComponentesPartesAlmacen& p) {
-    TkxIBDataSet* t = p.tLotesLineaParteAlmacen;
-    if (t->state() != DataSetState::Insert) return;
-    db::Field& lote = campo(t, "LOTE");
-    db::Field& linea = campo(t, "LINEAPARTEALMACEN");
-    if (lote.isNull() || linea.isNull()) descartar(*t);
+    ComprobarLoteLineaNuevo(p, *p.tLotesLineaParteAlmacen, QStringLiteral("LotesLineaParteAlmacen"),
+                            QStringLiteral("LINEAPARTEALMACEN"));
+}
+
+void ComprobarLoteLineaNuevo(ComponentesPartesAlmacen& p, db::DataSet& t, const QString& tabla,
+                             const QString& columna) {
+    if (t.state() != DataSetState::Insert) return;
+    db::Field& lote = t.fieldByName(QStringLiteral("LOTE"));
+    db::Field& linea = t.fieldByName(columna);
+    if (lote.isNull() || linea.isNull()) descartar(t);
     int repetidos = 0;
     {
-        ConsultaTemporal q(p, TextoContarLoteLinea(lote.asInteger(), linea.asInteger()), true);
+        ConsultaTemporal q(p, TextoContarLoteLinea(lote.asInteger(), linea.asInteger(), tabla, columna), true);
         q->open();
         repetidos = q->fieldByName(QStringLiteral("Contador")).asInteger();
     }
-    if (repetidos > 0) descartar(*t);
+    if (repetidos > 0) descartar(t);
 }
 
 bool DobleStock(ComponentesPartesAlmacen& p, int Empresa, int Articulo) {
@@ -397,11 +402,11 @@ void CrearComponentesPartesAlmacen(ComponentesPartesAlmacen& p, const ConexionMo
     p.dsLineasPartesAlmacen = p.Modulo.CrearFuente(QStringLiteral("dsLineasPartesAlmacen"), lin);
 
     auto* lot = crearTabla(p, QStringLiteral("tLotesLineaParteAlmacen"), {true, true, true, true, false});
-    lot->setSelectSQL(SQLLotesLineaParteAlmacen::select);
-    lot->insertSQL = SQLLotesLineaParteAlmacen::insert;
-    lot->modifySQL = SQLLotesLineaParteAlmacen::modify;
-    lot->deleteSQL = SQLLotesLineaParteAlmacen::remove;
-    lot->refreshSQL = SQLLotesLineaParteAlmacen::refresh;
+    lot->setSelectSQL(SQLLotesLineaParteAlmacen.select);
+    lot->insertSQL = SQLLotesLineaParteAlmacen.insert;
+    lot->modifySQL = SQLLotesLineaParteAlmacen.modify;
+    lot->deleteSQL = SQLLotesLineaParteAlmacen.remove;
+    lot->refreshSQL = SQLLotesLineaParteAlmacen.refresh;
     lot->forcedRefresh = true;
     p.tLotesLineaParteAlmacen = lot;
     p.dsLotesLineaParteAlmacen = p.Modulo.CrearFuente(QStringLiteral("dsLotesLineaParteAlmacen"), lot);

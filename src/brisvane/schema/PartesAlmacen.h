@@ -65,3 +65,7 @@ void tLineasPartesAlmacenBeforePost(ComponentesPartesAlmacen& componentes);
 void tLineasPartesAlmacenAfterDelete(ComponentesPartesAlmacen& componentes);
 void tLotesLineaParteAlmacenNewRecord(ComponentesPartesAlmacen& componentes);
 void tLotesLineaParteAlmacenBeforePost(ComponentesPartesAlmacen& componentes);
+// A lot row being inserted into tabla (line column columna) without its lot or line, or with a lot the line
+// already has, is dropped without a word (the post ends silently).
+void ComprobarLoteLineaNuevo(ComponentesPartesAlmacen& componentes, db::DataSet& lotes, const QString& tabla,
+                             const QString& columna);

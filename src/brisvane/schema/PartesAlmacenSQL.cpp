@@ -94,49 +94,47 @@ const QString remove =
     QStringLiteral("DELETE FROM LINEASPARTEALMACEN WHERE (IDLINEASPARTEALMACEN = :OLD_IDLINEASPARTEALMACEN)");
 } // namespace SQLLineasPartesAlmacen
 
-namespace SQLLotesLineaParteAlmacen {
-const QString select = lineas({
-    "SELECT DISTINCT LOTESLINEAPARTEALMACEN.LOTE, LOTESLINEAPARTEALMACEN.LINEAPARTEALMACEN,",
-    "  LOTESLINEAPARTEALMACEN.CANTIDADPEDIDASTOCK1, LOTESLINEAPARTEALMACEN.CANTIDADPEDIDASTOCK2,",
-    "  LOTESLINEAPARTEALMACEN.FECHA_CONSUMO_PREFERENTE,",
-    "  LOTES.NUMEROLOTE AS NombreLote, LOTES.FECHACADUCIDAD AS FechaLote, LOTES.DISPONIBLE, "
-    "LOTES.LOTE_INTERNO",
-    "FROM LOTESLINEAPARTEALMACEN",
-    "  LEFT OUTER JOIN LOTES ON (LOTESLINEAPARTEALMACEN.LOTE = LOTES.IDLOTES)",
-    "  LEFT OUTER JOIN LINEASPARTEALMACEN",
-    "  ON (LOTESLINEAPARTEALMACEN.LINEAPARTEALMACEN = LINEASPARTEALMACEN.IDLINEASPARTEALMACEN)",
-    "WHERE (LOTESLINEAPARTEALMACEN.LINEAPARTEALMACEN = :IDLINEAPARTEALMACEN)",
-    "ORDER BY LOTES.NUMEROLOTE",
-});
-const QString insert = lineas({
-    "INSERT INTO LOTESLINEAPARTEALMACEN (LOTE, LINEAPARTEALMACEN, CANTIDADPEDIDASTOCK1, "
-    "CANTIDADPEDIDASTOCK2,",
-    "  FECHA_CONSUMO_PREFERENTE)",
-    "VALUES (:LOTE, :LINEAPARTEALMACEN, :CANTIDADPEDIDASTOCK1, :CANTIDADPEDIDASTOCK2, "
-    ":FECHA_CONSUMO_PREFERENTE)",
-});
-const QString modify = lineas({
-    "UPDATE LOTESLINEAPARTEALMACEN SET LOTE = :LOTE, LINEAPARTEALMACEN = :LINEAPARTEALMACEN,",
-    "  CANTIDADPEDIDASTOCK1 = :CANTIDADPEDIDASTOCK1, CANTIDADPEDIDASTOCK2 = :CANTIDADPEDIDASTOCK2,",
-    "  FECHA_CONSUMO_PREFERENTE = :FECHA_CONSUMO_PREFERENTE",
-    "WHERE (LOTE = :OLD_LOTE) AND (LINEAPARTEALMACEN = :OLD_LINEAPARTEALMACEN)",
-});
-const QString remove = lineas({
-    "DELETE FROM LOTESLINEAPARTEALMACEN",
-    "WHERE (LOTE = :OLD_LOTE) AND (LINEAPARTEALMACEN = :OLD_LINEAPARTEALMACEN)",
-});
-const QString refresh = lineas({
-    "SELECT LOTESLINEAPARTEALMACEN.LOTE, LOTESLINEAPARTEALMACEN.LINEAPARTEALMACEN,",
-    "  LOTESLINEAPARTEALMACEN.CANTIDADPEDIDASTOCK1, LOTESLINEAPARTEALMACEN.CANTIDADPEDIDASTOCK2,",
-    "  LOTESLINEAPARTEALMACEN.FECHA_CONSUMO_PREFERENTE,",
-    "  LOTES.NUMEROLOTE AS NombreLote, LOTES.FECHACADUCIDAD AS FechaLote, LOTES.DISPONIBLE, "
-    "LOTES.LOTE_INTERNO",
-    "FROM LOTESLINEAPARTEALMACEN",
-    "  LEFT OUTER JOIN LOTES ON (LOTESLINEAPARTEALMACEN.LOTE = LOTES.IDLOTES)",
-    "WHERE (LOTESLINEAPARTEALMACEN.LOTE = :LOTE)",
-    "  AND (LOTESLINEAPARTEALMACEN.LINEAPARTEALMACEN = :LINEAPARTEALMACEN)",
-});
-} // namespace SQLLotesLineaParteAlmacen
+SentenciasLotesLinea SentenciasLotes(const QString& tabla, const QString& columna, const QString& tablaLinea,
+                                     const QString& idLinea, const QString& parametro) {
+    const QString t = tabla, c = columna;
+    const QString columnas = QStringLiteral("%1.LOTE, %1.%2,\n"
+                                            "  %1.CANTIDADPEDIDASTOCK1, %1.CANTIDADPEDIDASTOCK2,\n"
+                                            "  %1.FECHA_CONSUMO_PREFERENTE,\n"
+                                            "  LOTES.NUMEROLOTE AS NombreLote, LOTES.FECHACADUCIDAD AS FechaLote, "
+                                            "LOTES.DISPONIBLE, LOTES.LOTE_INTERNO\n"
+                                            "FROM %1\n"
+                                            "  LEFT OUTER JOIN LOTES ON (%1.LOTE = LOTES.IDLOTES)\n")
+                                 .arg(t, c);
+    SentenciasLotesLinea r;
+    r.select = QStringLiteral("SELECT DISTINCT ") + columnas +
+               QStringLiteral("  LEFT OUTER JOIN %3\n  ON (%1.%2 = %3.%4)\nWHERE (%1.%2 = :%5)\n"
+                              "ORDER BY LOTES.NUMEROLOTE")
+                   .arg(t, c, tablaLinea, idLinea, parametro);
+    r.insert = QStringLiteral("INSERT INTO %1 (LOTE, %2, CANTIDADPEDIDASTOCK1, CANTIDADPEDIDASTOCK2,\n"
+                              "  FECHA_CONSUMO_PREFERENTE)\n"
+                              "VALUES (:LOTE, :%2, :CANTIDADPEDIDASTOCK1, :CANTIDADPEDIDASTOCK2, "
+                              ":FECHA_CONSUMO_PREFERENTE)")
+                   .arg(t, c);
+    r.modify = QStringLiteral("UPDATE %1 SET LOTE = :LOTE, %2 = :%2,\n"
+                              "  CANTIDADPEDIDASTOCK1 = :CANTIDADPEDIDASTOCK1, CANTIDADPEDIDASTOCK2 = "
+                              ":CANTIDADPEDIDASTOCK2,\n"
+                              "  FECHA_CONSUMO_PREFERENTE = :FECHA_CONSUMO_PREFERENTE\n"
+                              "WHERE (LOTE = :OLD_LOTE) AND (%2 = :OLD_%2)")
+                   .arg(t, c);
+    r.remove = QStringLiteral("DELETE FROM %1\nWHERE (LOTE = :OLD_LOTE) AND (%2 = :OLD_%2)").arg(t, c);
+    r.refresh = QStringLiteral("SELECT ") + columnas +
+                QStringLiteral("WHERE (%1.LOTE = :LOTE)\n  AND (%1.%2 = :%2)").arg(t, c);
+    return r;
+}
+
+const SentenciasLotesLinea SQLLotesLineaParteAlmacen =
+    SentenciasLotes(QStringLiteral("LOTESLINEAPARTEALMACEN"), QStringLiteral("LINEAPARTEALMACEN"),
+                    QStringLiteral("LINEASPARTEALMACEN"), QStringLiteral("IDLINEASPARTEALMACEN"),
+                    QStringLiteral("IDLINEAPARTEALMACEN"));
+const SentenciasLotesLinea SQLLotesLineaAlbVenta =
+    SentenciasLotes(QStringLiteral("LOTESLINEAALBVENTA"), QStringLiteral("LINEAALBVENTA"),
+                    QStringLiteral("LINEASALBARANVENTA"), QStringLiteral("IDLINEASALBARANVENTA"),
+                    QStringLiteral("IDLINEAALBARANVENTA"));
 
 namespace SQLMovimientosAlmacen {
 const QString select = lineas({
@@ -215,9 +213,10 @@ QString TextoStockArticulo(int articulo, int almacen) {
            QStringLiteral(")\n AND (AA.ALMACEN = ") + QString::number(almacen) + QStringLiteral("))");
 }
 
-QString TextoContarLoteLinea(int lote, int linea) {
-    return QStringLiteral("Select count(*) AS Contador From LotesLineaParteAlmacen\nwhere Lote = ") +
-           QString::number(lote) + QStringLiteral("\nand LineaParteAlmacen = ") + QString::number(linea);
+QString TextoContarLoteLinea(int lote, int linea, const QString& tabla, const QString& columna) {
+    return QStringLiteral("Select count(*) AS Contador From ") + tabla + QStringLiteral("\nwhere Lote = ") +
+           QString::number(lote) + QStringLiteral("\nand ") + columna + QStringLiteral(" = ") +
+           QString::number(linea);
 }
 
 QString TextoDatosParte(int parte) {

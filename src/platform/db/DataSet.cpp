@@ -152,6 +152,13 @@ void DataSet::resetRecords() {
     bof_ = eof_ = true;
 }
 
+void DataSet::recalculateFields() {
+    if (!active() || !hasCalcFields()) return;
+    clearCalcFlags();
+    if (isEditing()) calculateFields(editBuffer_);
+    dataEvent(DataEvent::RecordChanged);
+}
+
 void DataSet::clearCalcFlags() {
     for (auto& r : records_)
         r.calcValid = false;

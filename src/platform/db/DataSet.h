@@ -103,6 +103,9 @@ public:
     void remove();
     void refresh();
     void checkBrowseMode();
+    // Calculated values that depend on more than their own record (totals read elsewhere) are computed again
+    // for every record, the one being edited included, and the controls show them anew.
+    void recalculateFields();
     void updateRecord(); // asks the attached controls to write their pending text
     // A required field the user emptied in an edited record stops the post with a FieldError naming it; a
     // dialog calls it to keep the user where the value is missing before it closes.

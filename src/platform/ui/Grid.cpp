@@ -201,6 +201,10 @@ bool DataGrid::commitEdit() {
         if (QWidget* still = delegate_->editor()) still->setFocus();
         return false;
     }
+    if (!editorExitAllowed(currentColumn_)) {
+        if (QWidget* still = delegate_->editor()) still->setFocus();
+        return false;
+    }
     committing_ = true;
     QTableView::closeEditor(w, QAbstractItemDelegate::NoHint);
     committing_ = false;
@@ -219,10 +223,32 @@ void DataGrid::cancelEdit() {
 
 void DataGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
     // Editors close themselves on focus loss; the text was written by commitData just before.
+    const bool leaving = !committing_ && delegate_->editor() == editor;
+    const int column = currentColumn_;
     QTableView::closeEditor(editor, committing_ ? hint : QAbstractItemDelegate::NoHint);
     if (delegate_->editor() == editor) delegate_->forgetEditor();
-    if (const QString error = delegate_->takePendingError(); !error.isEmpty())
+    if (const QString error = delegate_->takePendingError(); !error.isEmpty()) {
         QTimer::singleShot(0, this, [this, error] { showError(error); });
+        return;
+    }
+    // The focus went elsewhere in the window: a value the form refuses takes the user back to its cell.
+    if (leaving && !editorExitAllowed(column))
+        QTimer::singleShot(0, this, [this, column] {
+            if (isEditorOpen()) return;
+            selectColumn(column);
+            startEdit();
+        });
+}
+
+bool DataGrid::editorExitAllowed(int column) {
+    db::Field* f = columnField(column);
+    if (!onEditorExit || !f) return true;
+    try {
+        return onEditorExit(*this, *f);
+    } catch (...) {
+        showException(std::current_exception());
+        return false;
+    }
 }
 
 bool DataGrid::writeCell(int columnIndex, const QVariant& value, bool asText, QString* error) {

@@ -184,6 +184,9 @@ public:
     std::function<void(DataGrid&)> onColExit;
     std::function<void(DataGrid&, int& key, Qt::KeyboardModifiers modifiers)> onKeyDown; // key := 0 consumes
     std::function<void(DataGrid&, int row)> onBeforeExpand;
+    // An editor is being left with its text already in the field: false keeps it open on its cell, with the
+    // focus (the form refused the value and told the user why).
+    std::function<bool(DataGrid&, db::Field& field)> onEditorExit;
     std::function<void(DataGrid&, int row)> onAfterCollapse;
 
     // Text of a value as the field shows it, for any row.
@@ -237,6 +240,8 @@ private:
     void linkEditingChanged();
     void linkUpdateData();
 
+    // Asks the form whether the editor of column may be left; false when it refused.
+    bool editorExitAllowed(int column);
     // A key in an open editor; true when the grid took it (it closes the editor first).
     bool editorKey(QKeyEvent& e, bool defaultEditor);
     void reload();
