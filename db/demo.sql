@@ -8,9 +8,10 @@
   the database's own triggers, so the stock figures are never typed by hand.
   Movement ids are drawn by the database in the order the lines are inserted.
   Pictures (EMPRESAS.LOGOTIPO, ARTICULOS.FOTO) are left NULL on purpose.
-  The lot module's own data (lot figures, packaging runs, closed lots, and the
-  lots 10 and 11 with their documents) is in demo_lotes.sql, which needs the
-  module's objects and so runs after the module's first start.
+  The lot module's own data (lot figures, packaging runs, closed lots, the
+  lots 10 to 16 with their documents, and the lines that wait for their lots
+  in modes 3 and 4) is in demo_lotes.sql, which needs the module's objects and
+  so runs after the module's first start.
 
   Key ids
   - Company group 1 "Grupo Cárnicas Sierra Morena".
@@ -47,6 +48,12 @@
   - Warehouse documents 1 to 17 with lines 1 to 39 (document 10, lines 24:
     the write-off of lot 1; document 13/14: transfer of lot 2 to warehouse 3).
   - Delivery notes 1 to 5 with lines 1 to 11 (note 5, line 11: a return).
+  - Added by demo_lotes.sql for the lot assignment, all in warehouse 3 EXP:
+    delivery note 11 with lines 17 (JAM-CEBO), 18 (boxes of SAL-VELA, article
+    15 SAL-VELA-CJ6), 19 (JAM-LON100) and 20 (a return of JAM-CEBO) for mode 3;
+    warehouse document 31 ('S', series A) with lines 57 (JAM-CEBO, double
+    stock) and 58 (SAL-VELA, article 5, single stock) for mode 4; none has a
+    lot yet. The lots they draw on are listed there.
 */
 
 SET SQL DIALECT 1;

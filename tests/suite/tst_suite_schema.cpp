@@ -12,11 +12,74 @@
 #include "schema/ActualizacionBD.h"
 
 #include <QtTest>
+#include <algorithm>
 #include <cmath>
+#include <numeric>
 
 using namespace fb;
 
 namespace {
+
+// Statements of the lot assignment's datasets, lookup and browser, as the module sends them.
+constexpr const char* kDeliveryNoteLines =
+    "SELECT LAV.*, CA.CODIGOARTICULO as CodigoCaracteristica, CA.NOMBREARTICULO as "
+    "NombreArticuloCaracteristicas, "
+    "CA.ARTICULO as IdArticulo, A.CODIGOEAN, A.LOTES, A.DOBLESTOCK, A.PESOUNIDAD, A.UNIDADESPAQUETE, "
+    "A.UNIDADESCAJA as UnidadesCajaArticulo, F.CODIGO AS CODIGOFORMATO, F.NOMBRE AS NOMBREFORMATO, "
+    "F.UNIDADES AS UNIDADESFORMATO, TI.CODIGO AS CODIGOIVA, TI.NOMBRE AS NOMBREIVA, AL.CODIGO AS "
+    "CODIGOALMACEN, "
+    "AL.NOMBRE AS NOMBREALMACEN, AV.FECHAALBARAN as FechaAlbaran, AV.CLIENTE as IdCliente "
+    "FROM LINEASALBARANVENTA LAV INNER JOIN ALBARANESVENTA AV ON (AV.IDALBARANESVENTA = "
+    "LAV.ALBARANVENTA) "
+    "INNER JOIN CARACTERISTICASARTICULO CA ON (LAV.ARTICULO = CA.IDCARACTERISTICASARTICULO) "
+    "INNER JOIN ARTICULOS A ON (CA.ARTICULO = A.IDARTICULOS) INNER JOIN TABLAIVA TI ON "
+    "(TI.IDTABLAIVA = LAV.TIPOIVA) "
+    "LEFT OUTER JOIN FORMATOS F ON (F.IDFORMATOS = LAV.FORMATO) "
+    "LEFT OUTER JOIN ALMACENES AL ON (AL.IDALMACENES = LAV.ALMACEN) "
+    "WHERE (LAV.ALBARANVENTA = :ParIdAlbaranVenta) ORDER BY LAV.NUMEROLINEA;";
+constexpr const char* kDocumentLines =
+    "SELECT LPA.IDLINEASPARTEALMACEN, LPA.NUMEROLINEA, LPA.CANTIDADSTOCK1, LPA.CANTIDADSTOCK2, "
+    "LPA.OBSERVACIONES, "
+    "LPA.LARGO, LPA.ANCHO, LPA.ALTO, LPA.UNIDADES, LPA.TIPODIMENSIONARTICULO, LPA.PARTEALMACEN, "
+    "LPA.ARTICULO, "
+    "LPA.ALMACEN, LPA.MOVIMIENTOALMACEN, LPA.GASTO, LPA.IMPORTEDESCUENTOS, LPA.PRECIO, "
+    "LPA.LOTESASOCIADOS, "
+    "LPA.NUMEROSDESERIE, LPA.REFERENCIALINEAS, CA.CODIGOARTICULO, CA.NOMBREARTICULO, "
+    "A.MESESGARANTIACOMPRA, "
+    "A.LOTES, A.DOBLESTOCK, A.UnidadesCaja as UnidadesCajasArticulo, AL.CODIGO AS CODIGOALMACEN, "
+    "AL.NOMBRE AS NOMBREALMACEN, "
+    "PA.FECHAPARTE AS FECHAPARTEALMACEN FROM LINEASPARTEALMACEN LPA "
+    "INNER JOIN PARTEALMACEN PA ON (PA.IDPARTEALMACEN = LPA.PARTEALMACEN) "
+    "LEFT OUTER JOIN CARACTERISTICASARTICULO CA ON (CA.IDCARACTERISTICASARTICULO = LPA.ARTICULO) "
+    "LEFT OUTER JOIN ARTICULOS A ON (A.IDARTICULOS = LPA.ARTICULO) "
+    "LEFT OUTER JOIN ALMACENES AL ON (AL.IDALMACENES = LPA.ALMACEN) WHERE (LPA.PARTEALMACEN = "
+    ":IDPARTEALMACEN) ORDER BY LPA.NUMEROLINEA;";
+constexpr const char* kLotLookup =
+    "SELECT LOTES.NumeroLote, LOTES.LOTE_INTERNO, LOTES.FechaCaducidad, LOTESALMACEN.Disponible, "
+    "LOTES.IdLotes, "
+    "LOTES.PORCENTAJEMERMAENVASADO, LOTESALMACEN.ALMACEN, LOTESALMACEN.CANTIDADSTOCK1, "
+    "LOTESALMACEN.CANTIDADSTOCK2, "
+    "LOTESALMACEN.ESTANTERIA, ARTICULOS.DIAS_CONSUMO_PREFERENTE_VENTAS FROM LOTES "
+    "LEFT OUTER JOIN LOTESALMACEN ON (LOTESALMACEN.LOTE = LOTES.IDLOTES AND LOTESALMACEN.ALMACEN = "
+    ":ParAlmacen) "
+    "INNER JOIN ARTICULOS ON (ARTICULOS.IDARTICULOS = LOTES.ARTICULO) "
+    "WHERE (LOTES.ARTICULO = :CaracteristicaArticulo) AND (LOTESALMACEN.DISPONIBLE = 1)";
+constexpr const char* kLotsInWarehouse =
+    "SELECT LOTES.NumeroLote, LOTES.FechaCaducidad, LOTES.Disponible, LOTES.IdLotes, LOTES.Articulo, "
+    "LOTES.PORCENTAJEMERMAENVASADO, LOTESALMACEN.ALMACEN, LOTESALMACEN.CANTIDADSTOCK1, "
+    "LOTESALMACEN.CANTIDADSTOCK2, "
+    "LOTESALMACEN.ESTANTERIA, LOTES.LOTE_INTERNO, ARTICULOS.DIAS_CONSUMO_PREFERENTE_VENTAS FROM "
+    "LOTES "
+    "INNER JOIN ARTICULOS ON (ARTICULOS.IDARTICULOS = LOTES.ARTICULO) "
+    "INNER JOIN LOTESALMACEN ON (LOTESALMACEN.LOTE = LOTES.IDLOTES) "
+    "WHERE (LOTES.ARTICULO = :CaracteristicaArticulo) AND (LOTESALMACEN.ALMACEN = :ParAlmacen)";
+constexpr const char* kLotInEveryWarehouse =
+    "SELECT LOTES.NumeroLote, LOTES.FechaCaducidad, LOTES.Disponible, LOTESALMACEN.CANTIDADSTOCK1, "
+    "LOTESALMACEN.CANTIDADSTOCK2, LOTESALMACEN.ESTANTERIA, ALMACENES.CODIGO, ALMACENES.NOMBRE, "
+    "LOTES.LOTE_INTERNO "
+    "FROM LOTES INNER JOIN LOTESALMACEN ON (LOTESALMACEN.LOTE = LOTES.IDLOTES) "
+    "INNER JOIN ALMACENES ON (ALMACENES.IDALMACENES = LOTESALMACEN.ALMACEN) "
+    "WHERE (LOTES.ARTICULO = :CaracteristicaArticulo) AND (LOTES.IDLOTES = :ParIdLote)";
 
 QString dbScript(const char* name) {
     return QStringLiteral(BRISVANE_SOURCE_DIR "/db/") + QLatin1String(name);
@@ -33,6 +96,31 @@ QVariantList row(Attachment& att, const QString& sql, const std::vector<QVariant
             out << st.value(i);
     st.close();
     tr.commit();
+    return out;
+}
+
+// Every row of a select, each keyed by its column names in upper case.
+QList<QVariantMap> records(Attachment& att, const QString& sql, const std::vector<QVariant>& params = {}) {
+    Transaction tr(att);
+    Statement st(tr, sql);
+    st.execute(tr, params);
+    QList<QVariantMap> out;
+    while (st.fetch()) {
+        QVariantMap r;
+        for (int i = 0; i < int(st.outputs().size()); ++i)
+            r.insert(st.outputs()[size_t(i)].name.toUpper(), st.value(i));
+        out << r;
+    }
+    st.close();
+    tr.commit();
+    return out;
+}
+
+QStringList texts(const QList<QVariantMap>& rs, const QString& column) {
+    QStringList out;
+    for (const QVariantMap& r : rs)
+        out << r.value(column).toString();
+    out.sort();
     return out;
 }
 
@@ -158,6 +246,23 @@ class TestSuiteSchema : public QObject {
         return path;
     }
     Attachment demo() { return TestDb::connect(copyOf(demo_)); }
+
+    // The lot module's demo data on a copy of withModule_, loaded once for the checks that only read it.
+    QString withLots_, withLotsError_;
+    bool loadLotDemo() {
+        if (withLots_.isEmpty() && withLotsError_.isEmpty()) {
+            const QString path = copyOf(withModule_);
+            try {
+                Attachment att = TestDb::connect(path);
+                runScriptFile(att, dbScript("demo_lotes.sql"));
+                att.detach();
+                withLots_ = path;
+            } catch (const Error& e) {
+                withLotsError_ = e.message();
+            }
+        }
+        return !withLots_.isEmpty();
+    }
 
 private slots:
     void initTestCase() {
@@ -421,6 +526,165 @@ private slots:
         }
     }
 
+    // The lines that scripts/demo opens in modes 3 and 4 (all in warehouse 3, the warehouse it passes) are
+    // found by the launcher's line datasets, have no lot yet, and give the amount to cover that the lot
+    // assignment works out: the line's own quantity in the main unit when it sells the lots' article, else
+    // its quantity by the sale product's units a package or, without them, by its weight a unit. The
+    // available lots of the dispatch warehouse cover that amount, but not its smallest one alone.
+    void demoLinesWaitForTheirLots_data() {
+        QTest::addColumn<bool>("deliveryNote"); // mode 3, else a warehouse document (mode 4)
+        QTest::addColumn<int>("document");
+        QTest::addColumn<int>("line");
+        QTest::addColumn<int>("lotsArticle");
+        QTest::addColumn<QList<double>>("quantities");
+        QTest::addColumn<double>("toCover");
+        QTest::newRow("mode 3, the lots' own article in pieces and kilos")
+            << true << 11 << 17 << 1 << QList<double>{3, 25.6} << 25.6;
+        QTest::newRow("mode 3, boxes of six velas") << true << 11 << 18 << 5 << QList<double>{3, 0} << 18.0;
+        QTest::newRow("mode 3, sliced ham by its weight")
+            << true << 11 << 19 << 1 << QList<double>{150, 0} << 15.0;
+        QTest::newRow("mode 3, a return") << true << 11 << 20 << 1 << QList<double>{-1, -8.2} << -8.2;
+        QTest::newRow("mode 4, double stock") << false << 31 << 57 << 1 << QList<double>{4, 34.6} << 34.6;
+        QTest::newRow("mode 4, single stock") << false << 31 << 58 << 5 << QList<double>{30, 0} << 30.0;
+    }
+    void demoLinesWaitForTheirLots() {
+        QFETCH(bool, deliveryNote);
+        QFETCH(int, document);
+        QFETCH(int, line);
+        QFETCH(int, lotsArticle);
+        QFETCH(QList<double>, quantities);
+        QFETCH(double, toCover);
+        QVERIFY2(loadLotDemo(), qPrintable(withLotsError_));
+        Attachment att = TestDb::connect(withLots_);
+
+        const QString key =
+            deliveryNote ? QStringLiteral("IDLINEASALBARANVENTA") : QStringLiteral("IDLINEASPARTEALMACEN");
+        QVariantMap found;
+        for (const QVariantMap& r : records(
+                 att, QString::fromLatin1(deliveryNote ? kDeliveryNoteLines : kDocumentLines), {document}))
+            if (r.value(key).toInt() == line) found = r;
+        QVERIFY2(!found.isEmpty(), "the launcher's locate finds the line");
+        QCOMPARE(found.value(QStringLiteral("ALMACEN")).toInt(), 3);
+        COMPARE_AMOUNTS((QList<double>{found.value(QStringLiteral("CANTIDADSTOCK1")).toDouble(),
+                                       found.value(QStringLiteral("CANTIDADSTOCK2")).toDouble()}),
+                        quantities);
+        QVERIFY(found.value(QStringLiteral("LOTESASOCIADOS")).isNull());
+        QCOMPARE(
+            scalar(att,
+                   deliveryNote
+                       ? QStringLiteral("SELECT COUNT(*) FROM LOTESLINEAALBVENTA WHERE LINEAALBVENTA = :L")
+                       : QStringLiteral(
+                             "SELECT COUNT(*) FROM LOTESLINEAPARTEALMACEN WHERE LINEAPARTEALMACEN = :L"),
+                   {line})
+                .toInt(),
+            0);
+        QCOMPARE(row(att,
+                     deliveryNote ? QStringLiteral("SELECT EMPRESA, 'AV' FROM ALBARANESVENTA "
+                                                   "WHERE IDALBARANESVENTA = :D")
+                                  : QStringLiteral("SELECT PA.EMPRESA, PA.TIPOMOVIMIENTO || '/' || S.CODIGO "
+                                                   "FROM PARTEALMACEN PA JOIN SERIESDOCUMENTOS S "
+                                                   "ON S.IDSERIESDOCUMENTOS = PA.SERIEDOCUMENTO "
+                                                   "WHERE PA.IDPARTEALMACEN = :D"),
+                     {document}),
+                 (QVariantList{1, deliveryNote ? QStringLiteral("AV") : QStringLiteral("S/A")}));
+
+        // The line sells the lots' article or a product made from it, and the lots' article goes by lots.
+        const int sold =
+            found.value(deliveryNote ? QStringLiteral("IDARTICULO") : QStringLiteral("ARTICULO")).toInt();
+        const QVariantList lots = row(att,
+                                      QStringLiteral("SELECT LOTES, DOBLESTOCK FROM ARTICULOS "
+                                                     "WHERE IDARTICULOS = :A"),
+                                      {lotsArticle});
+        QCOMPARE(lots.value(0).toInt(), 1);
+        const bool doubleStock = lots.value(1).toInt() == 1;
+        const double q1 = quantities[0];
+        double amount = doubleStock ? quantities[1] : q1;
+        if (sold != lotsArticle) {
+            QVERIFY(deliveryNote);
+            QCOMPARE(scalar(att, QStringLiteral("SELECT MATERIAPRIMA FROM ARTICULOS WHERE IDARTICULOS = :A"),
+                            {sold})
+                         .toInt(),
+                     lotsArticle);
+            const double perPackage = found.value(QStringLiteral("UNIDADESPAQUETE")).toDouble();
+            const double weight = found.value(QStringLiteral("PESOUNIDAD")).toDouble();
+            amount = perPackage > 0 ? q1 * perPackage : weight > 0 ? q1 * weight : q1;
+        }
+        COMPARE_AMOUNTS((QList<double>{amount}), (QList<double>{toCover}));
+
+        if (toCover > 0) {
+            QList<double> offered;
+            for (const QVariantMap& r : records(att, QString::fromLatin1(kLotLookup), {3, lotsArticle}))
+                offered << r.value(doubleStock ? QStringLiteral("CANTIDADSTOCK2")
+                                               : QStringLiteral("CANTIDADSTOCK1"))
+                               .toDouble();
+            QVERIFY(offered.size() >= 3);
+            QVERIFY2(std::accumulate(offered.begin(), offered.end(), 0.0) >= toCover,
+                     "the lots cover the line");
+            QVERIFY2(*std::min_element(offered.begin(), offered.end()) < toCover,
+                     "the smallest lot leaves part of the line for a second one");
+        }
+    }
+
+    // The dispatch warehouse's lots as the lot assignment and its browser meet them: stock that documents
+    // booked, different expiry dates, a shelf and an internal number each, a lot held back (the browser
+    // lists it, the lot search does not) and a lot whose expansion shows three warehouses.
+    void demoDispatchLots() {
+        QVERIFY2(loadLotDemo(), qPrintable(withLotsError_));
+        Attachment att = TestDb::connect(withLots_);
+        const struct {
+            int lot, warehouse;
+            double q1, q2;
+            int available;
+        } stocks[] = {
+            {2, 3, 35, 268.5, 1},  {12, 3, 30, 258.6, 1}, {13, 3, 1, 8.4, 1},    {14, 3, 6, 50.4, 0},
+            {12, 2, 68, 583.7, 1}, {12, 1, 12, 103.7, 1}, {14, 2, 90, 770.4, 0}, {11, 3, 300, 0, 1},
+            {15, 3, 12, 0, 1},     {16, 3, 240, 0, 1},
+        };
+        for (const auto& st : stocks) {
+            const QString what = QStringLiteral("lot %1 in warehouse %2").arg(st.lot).arg(st.warehouse);
+            const QVariantList r = row(
+                att,
+                QStringLiteral("SELECT LA.CANTIDADSTOCK1, LA.CANTIDADSTOCK2, LA.DISPONIBLE, "
+                               "COALESCE(TRIM(LA.ESTANTERIA), ''), L.LOTE_INTERNO FROM LOTESALMACEN LA "
+                               "JOIN LOTES L ON L.IDLOTES = LA.LOTE WHERE LA.LOTE = :L AND LA.ALMACEN = :W"),
+                {st.lot, st.warehouse});
+            QVERIFY2(r.size() == 5, qPrintable(what + QStringLiteral(": no stock row")));
+            QVERIFY2(
+                sameAmounts(QList<double>{r[0].toDouble(), r[1].toDouble()}, QList<double>{st.q1, st.q2}),
+                qPrintable(what + QStringLiteral(": ") + describe({r[0].toDouble(), r[1].toDouble()})));
+            QVERIFY2(r[2].toInt() == st.available, qPrintable(what + QStringLiteral(": availability")));
+            QVERIFY2(!r[3].toString().isEmpty() && !r[4].isNull(),
+                     qPrintable(what + QStringLiteral(": shelf or internal number missing")));
+        }
+
+        const QStringList hams{QStringLiteral("JC-2402"), QStringLiteral("JC-2504"),
+                               QStringLiteral("JC-2505")};
+        QCOMPARE(texts(records(att, QString::fromLatin1(kLotLookup), {3, 1}), QStringLiteral("NUMEROLOTE")),
+                 hams);
+        const QList<QVariantMap> listed = records(att, QString::fromLatin1(kLotsInWarehouse), {1, 3});
+        QCOMPARE(texts(listed, QStringLiteral("NUMEROLOTE")), hams + QStringList{QStringLiteral("JC-2506")});
+        QStringList expiries, heldBack;
+        for (const QVariantMap& r : listed) {
+            expiries << r.value(QStringLiteral("FECHACADUCIDAD")).toDateTime().toString(Qt::ISODate);
+            if (r.value(QStringLiteral("DISPONIBLE")).toInt() == 0)
+                heldBack << r.value(QStringLiteral("NUMEROLOTE")).toString();
+        }
+        expiries.removeDuplicates();
+        QCOMPARE(expiries.size(), listed.size());
+        QCOMPARE(heldBack, QStringList{QStringLiteral("JC-2506")}); // the browser's box is clear for it
+        QCOMPARE(
+            texts(records(att, QString::fromLatin1(kLotLookup), {3, 5}), QStringLiteral("NUMEROLOTE")),
+            (QStringList{QStringLiteral("SV-2509"), QStringLiteral("SV-2510"), QStringLiteral("SV-2511")}));
+
+        QCOMPARE(
+            texts(records(att, QString::fromLatin1(kLotInEveryWarehouse), {1, 12}), QStringLiteral("CODIGO")),
+            (QStringList{QStringLiteral("CEN"), QStringLiteral("EXP"), QStringLiteral("SEC")}));
+        QCOMPARE(scalar(att, QStringLiteral("SELECT COUNT(*) FROM ARTICULOS WHERE IDARTICULOS IN (1, 5) "
+                                            "AND DIAS_CONSUMO_PREFERENTE_VENTAS > 0"))
+                     .toInt(),
+                 2);
+    }
+
     // The suite and the module connect as the suite's own users, not as the
     // database's owner: documents, their lots and the procedures work for them.
     void suiteUserWorksTheDocuments() {
@@ -542,23 +806,7 @@ private slots:
             "(:ALMACEN, "
             ":EMPRESA, :FECHAALTA, :FECHAMODIFICACION, :FECHAPARTE, :IDPARTEALMACEN, :NOTASPARTE, :NUMERO, "
             ":REFERENCIAPARTE, :SERIEDOCUMENTO, :TIPOMOVIMIENTO, :USUARIOALTA)");
-        add("warehouse document lines",
-            "SELECT LPA.IDLINEASPARTEALMACEN, LPA.NUMEROLINEA, LPA.CANTIDADSTOCK1, LPA.CANTIDADSTOCK2, "
-            "LPA.OBSERVACIONES, "
-            "LPA.LARGO, LPA.ANCHO, LPA.ALTO, LPA.UNIDADES, LPA.TIPODIMENSIONARTICULO, LPA.PARTEALMACEN, "
-            "LPA.ARTICULO, "
-            "LPA.ALMACEN, LPA.MOVIMIENTOALMACEN, LPA.GASTO, LPA.IMPORTEDESCUENTOS, LPA.PRECIO, "
-            "LPA.LOTESASOCIADOS, "
-            "LPA.NUMEROSDESERIE, LPA.REFERENCIALINEAS, CA.CODIGOARTICULO, CA.NOMBREARTICULO, "
-            "A.MESESGARANTIACOMPRA, "
-            "A.LOTES, A.DOBLESTOCK, A.UnidadesCaja as UnidadesCajasArticulo, AL.CODIGO AS CODIGOALMACEN, "
-            "AL.NOMBRE AS NOMBREALMACEN, "
-            "PA.FECHAPARTE AS FECHAPARTEALMACEN FROM LINEASPARTEALMACEN LPA "
-            "INNER JOIN PARTEALMACEN PA ON (PA.IDPARTEALMACEN = LPA.PARTEALMACEN) "
-            "LEFT OUTER JOIN CARACTERISTICASARTICULO CA ON (CA.IDCARACTERISTICASARTICULO = LPA.ARTICULO) "
-            "LEFT OUTER JOIN ARTICULOS A ON (A.IDARTICULOS = LPA.ARTICULO) "
-            "LEFT OUTER JOIN ALMACENES AL ON (AL.IDALMACENES = LPA.ALMACEN) WHERE (LPA.PARTEALMACEN = "
-            ":IDPARTEALMACEN) ORDER BY LPA.NUMEROLINEA;");
+        add("warehouse document lines", kDocumentLines);
         add("warehouse document line insert",
             "INSERT INTO LINEASPARTEALMACEN (ALMACEN, ALTO, ANCHO, ARTICULO, CANTIDADSTOCK1, CANTIDADSTOCK2, "
             "GASTO, "
@@ -598,22 +846,7 @@ private slots:
         add("lot already on the line",
             "Select count(*) AS Contador From LotesLineaParteAlmacen where Lote = 2 "
             "and LineaParteAlmacen = 29");
-        add("delivery-note lines",
-            "SELECT LAV.*, CA.CODIGOARTICULO as CodigoCaracteristica, CA.NOMBREARTICULO as "
-            "NombreArticuloCaracteristicas, "
-            "CA.ARTICULO as IdArticulo, A.CODIGOEAN, A.LOTES, A.DOBLESTOCK, A.PESOUNIDAD, A.UNIDADESPAQUETE, "
-            "A.UNIDADESCAJA as UnidadesCajaArticulo, F.CODIGO AS CODIGOFORMATO, F.NOMBRE AS NOMBREFORMATO, "
-            "F.UNIDADES AS UNIDADESFORMATO, TI.CODIGO AS CODIGOIVA, TI.NOMBRE AS NOMBREIVA, AL.CODIGO AS "
-            "CODIGOALMACEN, "
-            "AL.NOMBRE AS NOMBREALMACEN, AV.FECHAALBARAN as FechaAlbaran, AV.CLIENTE as IdCliente "
-            "FROM LINEASALBARANVENTA LAV INNER JOIN ALBARANESVENTA AV ON (AV.IDALBARANESVENTA = "
-            "LAV.ALBARANVENTA) "
-            "INNER JOIN CARACTERISTICASARTICULO CA ON (LAV.ARTICULO = CA.IDCARACTERISTICASARTICULO) "
-            "INNER JOIN ARTICULOS A ON (CA.ARTICULO = A.IDARTICULOS) INNER JOIN TABLAIVA TI ON "
-            "(TI.IDTABLAIVA = LAV.TIPOIVA) "
-            "LEFT OUTER JOIN FORMATOS F ON (F.IDFORMATOS = LAV.FORMATO) "
-            "LEFT OUTER JOIN ALMACENES AL ON (AL.IDALMACENES = LAV.ALMACEN) "
-            "WHERE (LAV.ALBARANVENTA = :ParIdAlbaranVenta) ORDER BY LAV.NUMEROLINEA;");
+        add("delivery-note lines", kDeliveryNoteLines);
         add("delivery-note line insert",
             "EXECUTE PROCEDURE PRINSERTARLINEAALBARANVENTA(:IDLINEASALBARANVENTA, :ALBARANVENTA, "
             ":NUMEROLINEA, :ARTICULO, "
@@ -667,32 +900,9 @@ private slots:
         add("associated lots, warehouse document",
             "UPDATE LineasParteAlmacen SET LOTESASOCIADOS = f_StrBlob(:Lotes) "
             "WHERE IdLineasParteAlmacen = :Linea");
-        add("lot lookup",
-            "SELECT LOTES.NumeroLote, LOTES.LOTE_INTERNO, LOTES.FechaCaducidad, LOTESALMACEN.Disponible, "
-            "LOTES.IdLotes, "
-            "LOTES.PORCENTAJEMERMAENVASADO, LOTESALMACEN.ALMACEN, LOTESALMACEN.CANTIDADSTOCK1, "
-            "LOTESALMACEN.CANTIDADSTOCK2, "
-            "LOTESALMACEN.ESTANTERIA, ARTICULOS.DIAS_CONSUMO_PREFERENTE_VENTAS FROM LOTES "
-            "LEFT OUTER JOIN LOTESALMACEN ON (LOTESALMACEN.LOTE = LOTES.IDLOTES AND LOTESALMACEN.ALMACEN = "
-            ":ParAlmacen) "
-            "INNER JOIN ARTICULOS ON (ARTICULOS.IDARTICULOS = LOTES.ARTICULO) "
-            "WHERE (LOTES.ARTICULO = :CaracteristicaArticulo) AND (LOTESALMACEN.DISPONIBLE = 1)");
-        add("lots in a warehouse",
-            "SELECT LOTES.NumeroLote, LOTES.FechaCaducidad, LOTES.Disponible, LOTES.IdLotes, LOTES.Articulo, "
-            "LOTES.PORCENTAJEMERMAENVASADO, LOTESALMACEN.ALMACEN, LOTESALMACEN.CANTIDADSTOCK1, "
-            "LOTESALMACEN.CANTIDADSTOCK2, "
-            "LOTESALMACEN.ESTANTERIA, LOTES.LOTE_INTERNO, ARTICULOS.DIAS_CONSUMO_PREFERENTE_VENTAS FROM "
-            "LOTES "
-            "INNER JOIN ARTICULOS ON (ARTICULOS.IDARTICULOS = LOTES.ARTICULO) "
-            "INNER JOIN LOTESALMACEN ON (LOTESALMACEN.LOTE = LOTES.IDLOTES) "
-            "WHERE (LOTES.ARTICULO = :CaracteristicaArticulo) AND (LOTESALMACEN.ALMACEN = :ParAlmacen)");
-        add("a lot in every warehouse",
-            "SELECT LOTES.NumeroLote, LOTES.FechaCaducidad, LOTES.Disponible, LOTESALMACEN.CANTIDADSTOCK1, "
-            "LOTESALMACEN.CANTIDADSTOCK2, LOTESALMACEN.ESTANTERIA, ALMACENES.CODIGO, ALMACENES.NOMBRE, "
-            "LOTES.LOTE_INTERNO "
-            "FROM LOTES INNER JOIN LOTESALMACEN ON (LOTESALMACEN.LOTE = LOTES.IDLOTES) "
-            "INNER JOIN ALMACENES ON (ALMACENES.IDALMACENES = LOTESALMACEN.ALMACEN) "
-            "WHERE (LOTES.ARTICULO = :CaracteristicaArticulo) AND (LOTES.IDLOTES = :ParIdLote)");
+        add("lot lookup", kLotLookup);
+        add("lots in a warehouse", kLotsInWarehouse);
+        add("a lot in every warehouse", kLotInEveryWarehouse);
         add("warehouse name", "Select Codigo, Nombre From Almacenes where IdAlmacenes = 2");
         add("company",
             "SELECT E.*, E.NOMBRESTOCK1, E.NOMBRESTOCK2, E.LOTEINTERNO_SN, E.USAR_FECHACONSUMOPREFERENTE, "
