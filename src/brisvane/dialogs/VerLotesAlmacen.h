@@ -4,14 +4,27 @@
 #include "kx/data/kxIBQuery.h"
 #include "ui/DialogBase.h"
 
+#include <QDateTime>
+#include <QString>
+#include <functional>
+
 class QLabel;
-class TkxBoton;
+class TkxButton;
 class TkxDBGrid;
 class TkxDBImage;
 
 // Opens the lot browser from the lot assignment dialog, for its lots' article in its warehouse; a lot picked
 // there goes into the dialog's grid.
 void AbrirVerLotesAlmacen(TFormLotesArticuloVenta& origen);
+
+// What the lot assignment dialog needs of a picked lot (see TFormLotesArticuloVenta::CargarValores).
+struct LoteElegido {
+    int IdLotes = 0;
+    QDateTime FechaCaducidad;
+    QString NombreLote;
+    int LoteInterno = 0;
+    int Dias_Consumo_Preferente_Ventas = 0;
+};
 
 // Every lot of an article that has a stock row in one warehouse, available or not, each expandable to its
 // stock in every warehouse.
@@ -33,7 +46,7 @@ public:
     QLabel* LabelNombreAlmacen;
     TkxDBGrid* kxDBGridLotesAlmacen;
     TkxDBGrid* kxDBGridOtrosAlmacenes;
-    TkxBoton* BitBtnAceptar;
+    TkxButton* BitBtnAceptar;
 
     int AuxArticulo = 0;
     int AuxAlmacen = 0;
@@ -43,9 +56,20 @@ public:
     // The lot assignment dialog that receives the picked lot; set by AbrirVerLotesAlmacen.
     TFormLotesArticuloVenta* FormLotes = nullptr;
 
+    // Lists the article's lots in the warehouse (AuxArticulo and AuxAlmacen).
+    void AbrirLotes(int Articulo, int Almacen);
+    // The lot grid's title and alternating row colours of the mode (AuxVieneDeAlbaran).
+    void ColoresModo();
+    // The lot of the current row, as the lot assignment dialog takes it.
+    LoteElegido LoteActual() const;
+
     void FormShow();
     void wwExpandButtonAlmacenesBeforeExpand();
     void kxDBGridLotesAlmacenDblClick();
+
+    // Puts a picked lot into the lot assignment dialog (nothing without one): on a new row at the end of its
+    // grid unless a row is being edited there. Replaceable in tests, which run the browser on its own.
+    static std::function<void(TFormLotesArticuloVenta* destino, const LoteElegido& lote)> entregarLote;
 
 protected:
     void firstShow() override { FormShow(); }

@@ -885,11 +885,7 @@ void DataGrid::mousePressEvent(QMouseEvent* e) {
         if (idx.row() != currentRow()) moveToRow(idx.row());
         if (idx.row() != currentRow()) return; // the move was refused
         selectColumn(idx.column());
-        QRect cell = visualRect(idx);
-        cell.setHeight(std::min(cell.height(), defaultRowHeight()));
-        db::Field* f = columnField(idx.column());
-        if (f && expandChild_ && f->fieldName().compare(expandField_, Qt::CaseInsensitive) == 0 &&
-            GridDelegate::expandButtonRect(cell).contains(e->position().toPoint())) {
+        if (isOnExpandButton(idx, e->position().toPoint())) {
             expandedRow_ == idx.row() ? collapse() : expand(idx.row());
             return;
         }
@@ -904,8 +900,23 @@ void DataGrid::mousePressEvent(QMouseEvent* e) {
     }
 }
 
+bool DataGrid::isOnExpandButton(const QModelIndex& idx, const QPoint& pos) const {
+    db::Field* f = columnField(idx.column());
+    if (!f || !expandChild_ || f->fieldName().compare(expandField_, Qt::CaseInsensitive) != 0) return false;
+    QRect cell = visualRect(idx);
+    cell.setHeight(std::min(cell.height(), defaultRowHeight()));
+    return GridDelegate::expandButtonRect(cell).contains(pos);
+}
+
 void DataGrid::mouseDoubleClickEvent(QMouseEvent* e) {
-    if (e->button() != Qt::LeftButton || !indexAt(e->position().toPoint()).isValid()) return;
+    const QModelIndex idx = indexAt(e->position().toPoint());
+    if (e->button() != Qt::LeftButton || !idx.isValid()) return;
+    // A quick second press on the expand button comes as a double click: it works the button again and is
+    // no double click on the row.
+    if (isOnExpandButton(idx, e->position().toPoint())) {
+        mousePressEvent(e);
+        return;
+    }
     try {
         if (onDblClick) onDblClick(*this);
     } catch (...) {

@@ -257,6 +257,8 @@ private:
     void applyLook();
     void placeFooter();
     void placeExpandChild();
+    // Whether pos (in the viewport) lies on the expand button of the cell idx.
+    bool isOnExpandButton(const QModelIndex& idx, const QPoint& pos) const;
     void onFocusChanged(QWidget* old, QWidget* now);
     void onSectionResized(int section, int size);
     void buildDefaultList();

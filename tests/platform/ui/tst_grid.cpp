@@ -567,6 +567,20 @@ private slots:
         QTest::mouseClick(f.grid->viewport(), Qt::LeftButton, {}, button);
         QCOMPARE(f.grid->expandedRow(), -1);
         QVERIFY(!nested->isVisible());
+
+        // Pressed twice quickly, as a desktop delivers it (press, release, double click, release): the button
+        // works twice and the row sees no double click.
+        int clicks = 0;
+        f.grid->onDblClick = [&](DataGrid&) { ++clicks; };
+        QTest::mouseDClick(f.window.windowHandle(), Qt::LeftButton, {},
+                           f.grid->viewport()->mapTo(&f.window, button));
+        QCOMPARE(expanded, (QList<int>{1, 1}));
+        QCOMPARE(f.grid->expandedRow(), -1);
+        QCOMPARE(clicks, 0);
+        // Elsewhere in the row it is one.
+        QTest::mouseDClick(f.window.windowHandle(), Qt::LeftButton, {},
+                           f.grid->viewport()->mapTo(&f.window, f.cellCenter(1, 1)));
+        QCOMPARE(clicks, 1);
     }
 
     void plainShot() {
