@@ -74,19 +74,10 @@ int TFormPrincipal::FormShow() {
     try {
         Parametros = LeerParametros(argumentos);
         CierreLotes.KilosFabricados = Parametros.KilosFabricados;
-        const bool conDialogo = Parametros.Modo >= 1 && Parametros.Modo <= 4;
-        const ModoDialogo* modo = BuscarModo(Parametros.Modo);
-        if (conDialogo && !modo) {
-            mostrarMensaje(
-                QStringLiteral("El modo %1 todavía no está disponible en esta versión de Brisvane; "
-                               "no se ha modificado ningún dato.")
-                    .arg(Parametros.Modo));
-            return 2;
-        }
         conectar();
         brisvane::ActualizarBaseDatos(*IBDBRISVANE, *IBTBRISVANE, *qConsultaActualizacionBD,
                                       *IBSQLActualizarBD);
-        if (modo) {
+        if (const ModoDialogo* modo = BuscarModo(Parametros.Modo)) {
             modo->Crear(*this);
             modo->Lanzar(*this);
         }

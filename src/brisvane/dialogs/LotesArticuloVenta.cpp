@@ -180,6 +180,7 @@ TFormLotesArticuloVenta::TFormLotesArticuloVenta(ComponentesLotesVenta& componen
         const auto cambio = [this](db::DataSet& d) {
             d.recalculateFields();
             kxDBGridLotesAlbaran->updateFooter();
+            mostrarPendiente();
         };
         ds->afterPost = cambio;
         ds->afterDelete = cambio;
@@ -218,7 +219,7 @@ TFormLotesArticuloVenta::TFormLotesArticuloVenta(ComponentesLotesVenta& componen
     propio(qSeleccionados);
     qActualizarLineaAlbaran = m.Crear<TkxIBQuery>(QStringLiteral("qActualizarLineaAlbaran"));
     propio(qActualizarLineaAlbaran);
-    qTotalSeleccionado = m.Crear<TkxIBQuery>(QStringLiteral("qTotalSeleccionado"));
+    qTotalSeleccionado = m.Crear<db::IBQuery>(QStringLiteral("qTotalSeleccionado"));
     propio(qTotalSeleccionado);
 
     // ---- upper panel
@@ -565,6 +566,13 @@ void TFormLotesArticuloVenta::formatosLotes(db::DataSet& d) {
     }
 }
 
+void TFormLotesArticuloVenta::mostrarPendiente() {
+    // What is still to cover, also before the first lot: the row's Diferencia, figured for the line itself.
+    kxDBEditDiferencia->setText(AuxDataSetLotes && AuxDataSetLotes->active()
+                                    ? sysx::FloatMask(kMascara).format(Diferencia())
+                                    : QString());
+}
+
 // ---- preparing and showing -------------------------------------------------------------------------------
 
 void TFormLotesArticuloVenta::SetDatos(int Almacen, int CaracteristicaArticulo, db::DataSet* DataSet,
@@ -649,7 +657,8 @@ void TFormLotesArticuloVenta::FormShow() {
                                                      : q * PesoUnidad;
                 Cantidad_Venta = MismoArticulo() ? q : comoSeMuestra(r);
                 // The raw material to cover: the line's own quantity when it sells the lots' article itself.
-                kxDBEditMateriaPrima->setText(sysx::FloatMask(QStringLiteral("#,##0.##")).format(Cantidad_Venta));
+                kxDBEditMateriaPrima->setText(
+                    sysx::FloatMask(QStringLiteral("#,##0.##")).format(Cantidad_Venta));
             }
         }
     } else {
@@ -671,8 +680,7 @@ void TFormLotesArticuloVenta::FormShow() {
 
     // Bind the grid and its editors to the lot lines.
     AuxDataSetLotes->recalculateFields();
-    kxDBEditDiferencia->setDataSource(dsLotesGrid);
-    kxDBEditDiferencia->setDataField(QStringLiteral("Diferencia"));
+    mostrarPendiente();
     kxDBGridLotesAlbaran->setDataSource(dsLotesGrid);
     kxDBEditCantidad->setDataSource(dsLotesGrid);
     kxDBEditCantidad->setDataField(QStringLiteral("CANTIDADPEDIDASTOCK1"));

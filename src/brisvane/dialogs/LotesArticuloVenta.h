@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/ConexionModulo.h"
+#include "db/IBQuery.h"
 #include "kx/data/kxIBDataSet.h"
 #include "kx/data/kxIBQuery.h"
 #include "schema/PartesAlmacen.h"
@@ -52,8 +53,9 @@ public:
     TkxIBQuery* qActualizarCaducidad;
     TkxIBQuery* qSeleccionados;
     TkxIBQuery* qActualizarLineaAlbaran;
-    // The line's assigned total in its main unit, as stored.
-    TkxIBQuery* qTotalSeleccionado;
+    // The line's assigned total in its main unit, as stored. A plain query: it is read while a row is being
+    // typed (calculated fields), where the house queries' commit on open would disturb the edit.
+    db::IBQuery* qTotalSeleccionado;
 
     // ---- controls
     TkxDBImage* kxDBImageFoto;
@@ -144,6 +146,7 @@ private:
     // The line's article is the lots' article itself (not a product made from it).
     bool MismoArticulo() const;
     void recordarCantidadAnterior();
+    void mostrarPendiente();
     void formatosLotes(db::DataSet& d);
 
     ComponentesLotesVenta& componentes_;

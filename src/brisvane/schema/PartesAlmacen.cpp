@@ -354,7 +354,8 @@ void ComprobarLoteLineaNuevo(ComponentesPartesAlmacen& p, db::DataSet& t, const 
     if (lote.isNull() || linea.isNull()) descartar(t);
     int repetidos = 0;
     {
-        ConsultaTemporal q(p, TextoContarLoteLinea(lote.asInteger(), linea.asInteger(), tabla, columna), true);
+        ConsultaTemporal q(p, TextoContarLoteLinea(lote.asInteger(), linea.asInteger(), tabla, columna),
+                           true);
         q->open();
         repetidos = q->fieldByName(QStringLiteral("Contador")).asInteger();
     }

@@ -97,14 +97,15 @@ const QString remove =
 SentenciasLotesLinea SentenciasLotes(const QString& tabla, const QString& columna, const QString& tablaLinea,
                                      const QString& idLinea, const QString& parametro) {
     const QString t = tabla, c = columna;
-    const QString columnas = QStringLiteral("%1.LOTE, %1.%2,\n"
-                                            "  %1.CANTIDADPEDIDASTOCK1, %1.CANTIDADPEDIDASTOCK2,\n"
-                                            "  %1.FECHA_CONSUMO_PREFERENTE,\n"
-                                            "  LOTES.NUMEROLOTE AS NombreLote, LOTES.FECHACADUCIDAD AS FechaLote, "
-                                            "LOTES.DISPONIBLE, LOTES.LOTE_INTERNO\n"
-                                            "FROM %1\n"
-                                            "  LEFT OUTER JOIN LOTES ON (%1.LOTE = LOTES.IDLOTES)\n")
-                                 .arg(t, c);
+    const QString columnas =
+        QStringLiteral("%1.LOTE, %1.%2,\n"
+                       "  %1.CANTIDADPEDIDASTOCK1, %1.CANTIDADPEDIDASTOCK2,\n"
+                       "  %1.FECHA_CONSUMO_PREFERENTE,\n"
+                       "  LOTES.NUMEROLOTE AS NombreLote, LOTES.FECHACADUCIDAD AS FechaLote, "
+                       "LOTES.DISPONIBLE, LOTES.LOTE_INTERNO\n"
+                       "FROM %1\n"
+                       "  LEFT OUTER JOIN LOTES ON (%1.LOTE = LOTES.IDLOTES)\n")
+            .arg(t, c);
     SentenciasLotesLinea r;
     r.select = QStringLiteral("SELECT DISTINCT ") + columnas +
                QStringLiteral("  LEFT OUTER JOIN %3\n  ON (%1.%2 = %3.%4)\nWHERE (%1.%2 = :%5)\n"

@@ -31,7 +31,8 @@ extern const QString select, insert, modify, remove;
 // from the data as integers and are written as such, never as text taken from a field.
 QString TextoStockArticulo(int articulo, int almacen);
 // How many times a lot is already assigned to a document line (by default a warehouse-document line).
-QString TextoContarLoteLinea(int lote, int linea, const QString& tabla = QStringLiteral("LotesLineaParteAlmacen"),
+QString TextoContarLoteLinea(int lote, int linea,
+                             const QString& tabla = QStringLiteral("LotesLineaParteAlmacen"),
                              const QString& columna = QStringLiteral("LineaParteAlmacen"));
 // Type and warehouse of one warehouse document.
 QString TextoDatosParte(int parte);

@@ -562,6 +562,11 @@ void DataGrid::linkRecordChanged(db::Field*) {
 
 void DataGrid::linkScrolled() {
     if (destroying_) return;
+    // The same record read again (as its edit starts, or a refresh) keeps the cell the user is typing into.
+    if (isEditorOpen() && currentRow() == lastRow_) {
+        model_->rowChanged(currentRow());
+        return;
+    }
     if (isEditorOpen()) cancelEdit();
     model_->reach(currentRow());
     syncCurrent(true);
@@ -856,9 +861,11 @@ void DataGrid::gridKeyDown(QKeyEvent& e) {
         return;
     }
     keyPress(text);
-    if (!text.isEmpty() && cellEditable(currentColumn_) && !isCheckBoxColumn(currentColumn_))
+    if (!text.isEmpty() && cellEditable(currentColumn_) && !isCheckBoxColumn(currentColumn_)) {
+        // Typing into a grid without rows starts its first one.
+        if (db::DataSet* ds = dataSet(); ds && ds->active() && ds->isEmpty() && !ds->isEditing()) appendRow();
         startEdit(text);
-    else
+    } else
         e.ignore();
 }
 

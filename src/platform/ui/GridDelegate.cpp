@@ -204,9 +204,11 @@ void GridDelegate::typeInto(QWidget* w, const QString& typedText) {
                           : w;
     if (auto* line = qobject_cast<QLineEdit*>(target)) line->selectAll();
     QKeyEvent typed(QEvent::KeyPress, typedText.at(0).unicode(), Qt::NoModifier, typedText);
+    // The key must not come back to the grid through the filter; the filter is put back afterwards on the
+    // editor as much as on its inner parts, or the editor's Enter and Tab would never reach the grid again.
     target->removeEventFilter(this);
     QCoreApplication::sendEvent(target, &typed);
-    if (target != w) target->installEventFilter(this);
+    target->installEventFilter(this);
 }
 
 void GridDelegate::destroyEditor(QWidget* w, const QModelIndex& index) const {

@@ -161,13 +161,12 @@ private slots:
         QTest::addColumn<QString>("caso");
         QTest::newRow("non-numeric warehouse") << "warehouse";
         QTest::newRow("missing database") << "database";
-        QTest::newRow("mode without its dialog yet") << "mode";
     }
     void fallosDeArranque() {
         QFETCH(QString, caso);
         const QString path = suite.fresh();
         QStringList args = linea(caso == u"database" ? path + QStringLiteral(".missing") : path,
-                                 caso == u"mode" ? QStringLiteral("4") : QStringLiteral("5"));
+                                 QStringLiteral("5"));
         if (caso == u"warehouse") args[3] = QStringLiteral("A1");
         QLocale::setDefault(es);
         TFormPrincipal p;
