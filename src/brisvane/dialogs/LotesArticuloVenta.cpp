@@ -838,22 +838,31 @@ const QString kTextoSinStock = QStringLiteral("No se encuentra Stock Dispone Suf
 
 } // namespace
 
-bool TFormLotesArticuloVenta::kxDBEditCantidadExit() {
-    TkxIBDataSet* d = AuxDataSetLotes;
-    if (!d || !d->active() || d->isEmpty()) return true;
-    db::Field& cantidad = campo(d, "CANTIDADPEDIDASTOCK1");
+// The quantity just left in field (sign turned on a return line) judged against what remains: false, with the
+// message and the previous quantity back, when it is too much and the rule applies (limitar); q is what
+// stays.
+bool TFormLotesArticuloVenta::cantidadAdmitida(db::Field& cantidad, bool limitar, double& q) {
     const double A = CantidadAnterior;
-    const double D = Diferencia();
-    double q = cantidad.asFloat();
+    q = cantidad.asFloat();
     const double tecleada = q;
-    const Medida m = medir(D, A, q);
+    const Medida m = medir(Diferencia(), A, q);
     if (q != tecleada) cantidad.setAsFloat(q);
-    if (!DobleStockAlbaran && demasiado(m)) {
+    if (limitar && demasiado(m)) {
         kxAvisos().mensaje(kTextoDemasiado);
         cantidad.setAsFloat(A);
         return false;
     }
+    return true;
+}
+
+bool TFormLotesArticuloVenta::kxDBEditCantidadExit() {
+    TkxIBDataSet* d = AuxDataSetLotes;
+    if (!d || !d->active() || d->isEmpty()) return true;
+    db::Field& cantidad = campo(d, "CANTIDADPEDIDASTOCK1");
+    double q = 0;
+    if (!cantidadAdmitida(cantidad, !DobleStockAlbaran, q)) return false;
     if (AuxVieneDeAlbaran) {
+        const double A = CantidadAnterior;
         const StockLote s = LeerStockLote(campo(d, "LOTE").asInteger());
         const double stock = MismoArticulo() ? s.s1 : DobleStockAlbaran ? s.s2 : s.s1;
         if (A + stock < q) {
@@ -870,21 +879,12 @@ bool TFormLotesArticuloVenta::kxDBEditCantidadStock2Exit() {
     TkxIBDataSet* d = AuxDataSetLotes;
     if (!d || !d->active() || d->isEmpty()) return true;
     db::Field& cantidad = campo(d, "CANTIDADPEDIDASTOCK2");
-    const double A = CantidadAnterior;
-    const double D = Diferencia();
-    double q = cantidad.asFloat();
-    const double tecleada = q;
-    const Medida m = medir(D, A, q);
-    if (q != tecleada) cantidad.setAsFloat(q);
-    if (DobleStockModo() && demasiado(m)) {
-        kxAvisos().mensaje(kTextoDemasiado);
-        cantidad.setAsFloat(A);
-        return false;
-    }
+    double q = 0;
+    if (!cantidadAdmitida(cantidad, DobleStockModo(), q)) return false;
     const StockLote s = LeerStockLote(campo(d, "LOTE").asInteger());
     if (q > s.s2) {
         kxAvisos().mensaje(kTextoSinStock + sysx::shortestText(s.s2));
-        cantidad.setAsFloat(A);
+        cantidad.setAsFloat(CantidadAnterior);
     }
     return true;
 }

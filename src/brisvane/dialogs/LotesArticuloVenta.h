@@ -147,6 +147,7 @@ private:
     bool MismoArticulo() const;
     void recordarCantidadAnterior();
     void mostrarPendiente();
+    bool cantidadAdmitida(db::Field& cantidad, bool limitar, double& q);
     void formatosLotes(db::DataSet& d);
 
     ComponentesLotesVenta& componentes_;
