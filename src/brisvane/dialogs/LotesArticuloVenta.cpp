@@ -170,14 +170,17 @@ TFormLotesArticuloVenta::TFormLotesArticuloVenta(ComponentesLotesVenta& componen
             campo(&d, "CANTIDADPEDIDASTOCK2").setAsFloat(0);
         };
         ds->onCalcFields = [this](db::DataSet& d) {
-            const double total = TotalStockSeleccionado();
+            const double total = totalGuardado_;
             campo(&d, "TotalStockSeleccionado").setAsFloat(total);
             campo(&d, "Diferencia").setAsFloat(CantidadACubrir() - total);
         };
         ds->beforePost = [this, t](db::DataSet& d) {
             ComprobarLoteLineaNuevo(*componentes_.PartesAlmacen, d, t.tabla, t.columna);
         };
+        // The stored total changes only when a row is stored or deleted: read once then, not once per row.
+        ds->beforeOpen = [this](db::DataSet&) { totalGuardado_ = TotalStockSeleccionado(); };
         const auto cambio = [this](db::DataSet& d) {
+            totalGuardado_ = TotalStockSeleccionado();
             d.recalculateFields();
             kxDBGridLotesAlbaran->updateFooter();
             mostrarPendiente();
@@ -468,13 +471,9 @@ QString TFormLotesArticuloVenta::columnaPrincipal() const {
 double TFormLotesArticuloVenta::TotalStockSeleccionado() {
     if (IdLinea == 0) return 0;
     const TablaLotes& t = AuxVieneDeAlbaran ? kLotesAlbaran : kLotesParte;
-    const QString sql = QStringLiteral("SELECT SUM(%1) AS Total FROM %2 WHERE (%3 = :Linea)")
-                            .arg(columnaPrincipal(), t.tabla, t.columna);
-    if (qTotalSeleccionado->sql() != sql) {
-        qTotalSeleccionado->close();
-        qTotalSeleccionado->setSQL(sql);
-    }
     qTotalSeleccionado->close();
+    qTotalSeleccionado->setSQL(QStringLiteral("SELECT SUM(%1) AS Total FROM %2 WHERE (%3 = :Linea)")
+                                   .arg(columnaPrincipal(), t.tabla, t.columna));
     qTotalSeleccionado->paramByName(QStringLiteral("Linea")).setAsInteger(IdLinea);
     qTotalSeleccionado->open();
     const double total = qTotalSeleccionado->fieldByName(QStringLiteral("Total")).asFloat();
@@ -1044,16 +1043,12 @@ void TFormLotesArticuloVenta::ReescribirLotesAsociados() {
         }
     }
     try {
-        const bool albaran = AuxVieneDeAlbaran;
         qActualizarLineaAlbaran->close();
-        qActualizarLineaAlbaran->setSQL(
-            {QStringLiteral("UPDATE %1")
-                 .arg(albaran ? QStringLiteral("LineasAlbaranVenta") : QStringLiteral("LineasParteAlmacen")),
-             lotes.isEmpty() ? QStringLiteral("SET LOTESASOCIADOS = NULL")
-                             : QStringLiteral("SET LOTESASOCIADOS = f_StrBlob(:Lotes)"),
-             QStringLiteral("WHERE (%1 = :Linea)")
-                 .arg(albaran ? QStringLiteral("IdLineasAlbaranVenta")
-                              : QStringLiteral("IdLineasParteAlmacen"))});
+        qActualizarLineaAlbaran->setSQL({QStringLiteral("UPDATE %1").arg(t.tablaLinea),
+                                         lotes.isEmpty()
+                                             ? QStringLiteral("SET LOTESASOCIADOS = NULL")
+                                             : QStringLiteral("SET LOTESASOCIADOS = f_StrBlob(:Lotes)"),
+                                         QStringLiteral("WHERE (%1 = :Linea)").arg(t.idLinea)});
         std::vector<std::pair<QString, QVariant>> valores{{QStringLiteral("Linea"), IdLinea}};
         if (!lotes.isEmpty()) valores.emplace_back(QStringLiteral("Lotes"), lotes.join(u' '));
         componentes_.Modulo.EjecutarYConfirmar(qActualizarLineaAlbaran->sql().split(u'\n'), valores);

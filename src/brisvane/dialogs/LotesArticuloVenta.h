@@ -151,4 +151,6 @@ private:
     void formatosLotes(db::DataSet& d);
 
     ComponentesLotesVenta& componentes_;
+    // The line's stored total, read when the lot lines open and after each store or delete.
+    double totalGuardado_ = 0;
 };

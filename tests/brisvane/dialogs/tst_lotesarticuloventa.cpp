@@ -449,9 +449,9 @@ void TestLotesArticuloVenta::derivado() {
     const int codigo = arrancar(path, locale, kAlbDerivado, [&](TFormLotesArticuloVenta* d) {
         QCOMPARE(d->kxDBEditMateriaPrima->text(), materiaPrima);
         QCOMPARE(d->Cantidad_Venta, paquetes * 6);
+        QCOMPARE(d->kxDBEditDiferencia->text(), pendiente);
         elegirLote(d, QStringLiteral("S-A"));
         QCOMPARE(d->AuxDataSetLotes->fieldByName(QStringLiteral("CANTIDADPEDIDASTOCK1")).asFloat(), 4.0);
-        Q_UNUSED(pendiente);
         activar(d);
         alAbrirseModal<TFormConfirmarProceso>([](TFormConfirmarProceso* c) { c->reject(); });
         alAbrirseModal<TFormConfirmarProceso>([](TFormConfirmarProceso* c) { c->accept(); });
