@@ -1,0 +1,80 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QImage>
+#include <QLineF>
+#include <QMarginsF>
+#include <QRectF>
+#include <QSizeF>
+#include <QString>
+#include <variant>
+#include <vector>
+
+class QPainter;
+
+namespace report {
+
+// A finished report is a list of pages of positioned items, in millimetres from the page's top-left
+// corner. The engine lays a report out once into this model; the PDF writer, the preview, the printer and
+// every export filter draw or read from it, so all outputs show the same thing.
+
+// Every item printed by one band on one page carries the same row number (counted over the whole document,
+// from 0). Exports that want a table (CSV, XLS, TXT) turn each row into one line and its texts, left to
+// right, into its cells. Items of the page frame (logo, page numbers) belong to the page header's row.
+struct TextoPagina {
+    QRectF rect; // mm
+    QString text;
+    QFont font; // point size is in typographic points, as on paper
+    QColor color = Qt::black;
+    Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
+    int row = -1;
+    enum class Kind { Text, Number, Date } kind = Kind::Text; // what the text shows, for the table exports
+};
+
+struct LineaPagina {
+    QLineF line;        // mm
+    double width = 0.2; // mm
+    QColor color = Qt::black;
+    int row = -1;
+};
+
+struct RectanguloPagina {
+    QRectF rect; // mm
+    QColor fill;
+    int row = -1;
+};
+
+struct ImagenPagina {
+    QRectF rect; // mm; the image is stretched to it
+    QImage image;
+    int row = -1;
+};
+
+using ElementoPagina = std::variant<TextoPagina, LineaPagina, RectanguloPagina, ImagenPagina>;
+
+struct Pagina {
+    std::vector<ElementoPagina> items;
+};
+
+// Kind of band a row came from, for exports that treat them differently (a CSV keeps one title row).
+enum class TipoFila { CabeceraPagina, CabeceraGrupo, Detalle, PieGrupo, Resumen };
+
+struct FilaDocumento {
+    TipoFila kind = TipoFila::Detalle;
+    int page = 0;
+};
+
+struct Documento {
+    QString title;
+    QSizeF pageSize{210.0, 297.0};             // mm, A4 portrait
+    QMarginsF margins{10.0, 10.0, 10.0, 10.0}; // mm
+    std::vector<Pagina> pages;
+    std::vector<FilaDocumento> rows; // indexed by the items' row number
+};
+
+// Draws one page on a painter whose device has the given resolution (dots per inch), with the page's
+// top-left corner at the painter's origin. Texts keep their point size whatever the resolution.
+void dibujarPagina(QPainter& painter, const Pagina& page, double dpi);
+
+} // namespace report
