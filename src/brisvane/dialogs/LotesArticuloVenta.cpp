@@ -962,11 +962,9 @@ void TFormLotesArticuloVenta::kxBoton1Click() {
 // ---- closing
 // -----------------------------------------------------------------------------------------------
 
-bool TFormLotesArticuloVenta::FormCloseQuery() {
+bool TFormLotesArticuloVenta::GuardarFilaEnCurso() {
     TkxIBDataSet* d = AuxDataSetLotes;
     if (!d || !d->active()) return true;
-    // What the user typed last counts: the open cell is written and the row stored before the totals are
-    // read.
     if (!kxDBGridLotesAlbaran->commitEdit()) return false;
     if (d->isEditing()) {
         try {
@@ -978,6 +976,20 @@ bool TFormLotesArticuloVenta::FormCloseQuery() {
             return false;
         }
     }
+    return true;
+}
+
+bool TFormLotesArticuloVenta::FilaNuevaSinLote() const {
+    const TkxIBDataSet* d = AuxDataSetLotes;
+    return d && d->state() == DataSetState::Insert && d->fieldByName(QStringLiteral("LOTE")).isNull();
+}
+
+bool TFormLotesArticuloVenta::FormCloseQuery() {
+    TkxIBDataSet* d = AuxDataSetLotes;
+    if (!d || !d->active()) return true;
+    // What the user typed last counts: the open cell is written and the row stored before the totals are
+    // read.
+    if (!GuardarFilaEnCurso()) return false;
     bool cerrar = true;
     const double total = TotalStockSeleccionado();
     const double T = Redondear(total);

@@ -104,6 +104,12 @@ public:
                        int LoteInterno, int Dias_Consumo_Preferente_Ventas);
 
     void FormShow();
+    // Writes the cell being typed into and stores the row being edited; false (the error told) when either
+    // is refused. A row without a lot is dropped silently, as its post does.
+    bool GuardarFilaEnCurso();
+    // Whether the current row is a new one still waiting for its lot: a chosen lot goes there, not into
+    // a new row.
+    bool FilaNuevaSinLote() const;
     // Whether the dialog may close now; rewrites the line's list of lots in any case.
     bool FormCloseQuery();
     void kxBotonVerLotesAlmacenClick();

@@ -588,6 +588,15 @@ void TestLotesArticuloVenta::navegadorDeLotes() {
             d->kxBotonVerLotesAlmacen->Click();
             activar(d);
         };
+        elegirLote(d, QStringLiteral("S-A"));
+        // A stored row whose date is being changed is not the place for the next lot: it keeps its lot and
+        // the date typed, and the browser's lot gets a row of its own. A refused lot leaves that new row
+        // waiting for the next one.
+        db::DataSet& filas = *d->AuxDataSetLotes;
+        QVERIFY(filas.locate(QStringLiteral("NOMBRELOTE"), QStringLiteral("S-A")));
+        filas.edit();
+        filas.fieldByName(QStringLiteral("FECHA_CONSUMO_PREFERENTE"))
+            .setValue(QDateTime(QDate(2027, 1, 20), {}));
         elegir(QStringLiteral("S-C"));
         QCOMPARE(mensajes, QStringList{"El Lote seleccionado no se encuentra dispone: Stock =  0"});
         elegir(QStringLiteral("S-D"));
@@ -595,7 +604,13 @@ void TestLotesArticuloVenta::navegadorDeLotes() {
         tecla(Qt::Key_Escape);
     });
     QCOMPARE(codigo, 0);
-    QCOMPARE(lotes(path, kAlbSimple), QStringList{"S-D 10/0"});
+    QCOMPARE(lotes(path, kAlbSimple), (QStringList{"S-A 4/0", "S-D 6/0"}));
+    QCOMPARE(TestDb::committed(path,
+                               QStringLiteral("SELECT X.FECHA_CONSUMO_PREFERENTE FROM LOTESLINEAALBVENTA X "
+                                              "WHERE X.LINEAALBVENTA = ? AND X.LOTE = 9511"),
+                               {kAlbSimple.linea})
+                 .toDate(),
+             QDate(2027, 1, 20));
 }
 
 // A list of lots that cannot be stored (another user holds the line) is told to the user, never passed over.
