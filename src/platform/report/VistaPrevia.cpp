@@ -1,0 +1,570 @@
+#include "VistaPrevia.h"
+
+#include "EscritorPDF.h"
+#include "MiniaturasPaginas.h"
+#include "VistaPaginas.h"
+#include "ui/Notices.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QEvent>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPageSetupDialog>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
+#include <QScreen>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace report {
+
+namespace {
+
+constexpr int kAjustePagina = -1;
+constexpr int kAjusteAncho = -2;
+
+QString porcentaje(double zoom) {
+    return QStringLiteral("%1 %").arg(qRound(zoom * 100));
+}
+
+void conTexto(QToolBar* barra, QAction* a) {
+    if (auto* b = qobject_cast<QToolButton*>(barra->widgetForAction(a)))
+        b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+}
+
+// The wait cursor for as long as a long job runs, whatever way it ends.
+struct CursorEspera {
+    CursorEspera() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~CursorEspera() { QApplication::restoreOverrideCursor(); }
+};
+
+} // namespace
+
+VistaPrevia::VistaPrevia(QWidget* parent)
+    : QDialog(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint),
+      buscador_(&documento_) {
+    setObjectName(QStringLiteral("VistaPrevia"));
+    setWindowTitle(QStringLiteral("Vista previa"));
+    vista_ = new VistaPaginas(this);
+    vista_->setObjectName(QStringLiteral("vistaPaginas"));
+    miniaturas_ = new MiniaturasPaginas(this);
+    miniaturas_->setObjectName(QStringLiteral("miniaturas"));
+    crearAcciones();
+    crearBarra();
+    crearEstado();
+
+    auto* division = new QSplitter(Qt::Horizontal, this);
+    division->addWidget(miniaturas_);
+    division->addWidget(vista_);
+    division->setStretchFactor(1, 1);
+    division->setCollapsible(1, false);
+    auto* capas = new QVBoxLayout(this);
+    capas->setContentsMargins(0, 0, 0, 0);
+    capas->setSpacing(0);
+    capas->addWidget(barra_);
+    auto* raya = new QFrame(this);
+    raya->setFrameStyle(QFrame::HLine | QFrame::Sunken);
+    capas->addWidget(raya);
+    capas->addWidget(division, 1);
+    capas->addWidget(estado_);
+
+    connect(vista_, &VistaPaginas::paginaCambiada, this, &VistaPrevia::paginaMostrada);
+    connect(vista_, &VistaPaginas::zoomCambiado, this, &VistaPrevia::zoomMostrado);
+    connect(miniaturas_, &MiniaturasPaginas::paginaElegida, vista_, &VistaPaginas::irAPagina);
+
+    setDocumento(Documento{}, false);
+    if (const QScreen* s = screen()) resize(s->availableGeometry().size() * 0.85);
+    // A page is read best on all the screen there is.
+    setWindowState(Qt::WindowMaximized);
+    vista_->setFocus();
+}
+
+VistaPrevia::~VistaPrevia() = default;
+
+QAction* VistaPrevia::accion(const QString& texto, IconoVista icono, const QList<QKeySequence>& teclas) {
+    auto* a = new QAction(iconoVista(icono), texto, this);
+    a->setShortcuts(teclas);
+    a->setToolTip(teclas.isEmpty() ? texto
+                                   : QStringLiteral("%1 (%2)").arg(
+                                         texto, teclas.first().toString(QKeySequence::NativeText)));
+    // On the window too, so the keys work wherever the focus is.
+    addAction(a);
+    return a;
+}
+
+void VistaPrevia::crearAcciones() {
+    using K = QKeySequence;
+    primera_ = accion(QStringLiteral("Primera página"), IconoVista::Primera,
+                      {K(Qt::Key_Home), K(Qt::CTRL | Qt::Key_Home)});
+    anterior_ = accion(QStringLiteral("Página anterior"), IconoVista::Anterior, {K(Qt::Key_PageUp)});
+    siguiente_ = accion(QStringLiteral("Página siguiente"), IconoVista::Siguiente, {K(Qt::Key_PageDown)});
+    ultima_ = accion(QStringLiteral("Última página"), IconoVista::Ultima,
+                     {K(Qt::Key_End), K(Qt::CTRL | Qt::Key_End)});
+    // Ctrl and the plus key of the main keyboard is Ctrl+= on many layouts.
+    acercar_ =
+        accion(QStringLiteral("Acercar"), IconoVista::Acercar, {K(K::ZoomIn), K(Qt::CTRL | Qt::Key_Equal)});
+    alejar_ = accion(QStringLiteral("Alejar"), IconoVista::Alejar, {K(K::ZoomOut)});
+    paginaCompleta_ = accion(QStringLiteral("Página completa"), IconoVista::PaginaCompleta);
+    anchoPagina_ = accion(QStringLiteral("Ancho de página"), IconoVista::AnchoPagina);
+    tamanoReal_ =
+        accion(QStringLiteral("Tamaño real (100 %)"), IconoVista::TamanoReal, {K(Qt::CTRL | Qt::Key_0)});
+    buscar_ = accion(QStringLiteral("Buscar"), IconoVista::Buscar, {K(K::Find)});
+    buscarAnterior_ =
+        accion(QStringLiteral("Buscar anterior"), IconoVista::BuscarAnterior, {K(Qt::SHIFT | Qt::Key_F3)});
+    buscarSiguiente_ =
+        accion(QStringLiteral("Buscar siguiente"), IconoVista::BuscarSiguiente, {K(Qt::Key_F3)});
+    configurar_ = accion(QStringLiteral("Configurar página"), IconoVista::ConfigurarPagina);
+    imprimir_ = accion(QStringLiteral("Imprimir"), IconoVista::Imprimir, {K(K::Print)});
+    guardar_ = accion(QStringLiteral("Guardar"), IconoVista::Guardar, {K(K::Save)});
+    cerrar_ = accion(QStringLiteral("Cerrar"), IconoVista::Cerrar);
+
+    connect(primera_, &QAction::triggered, this, [this] { irAPagina(0); });
+    connect(anterior_, &QAction::triggered, this, [this] { irAPagina(paginaActual() - 1); });
+    connect(siguiente_, &QAction::triggered, this, [this] { irAPagina(paginaActual() + 1); });
+    connect(ultima_, &QAction::triggered, this, [this] { irAPagina(numeroPaginas() - 1); });
+    connect(acercar_, &QAction::triggered, vista_, &VistaPaginas::acercar);
+    connect(alejar_, &QAction::triggered, vista_, &VistaPaginas::alejar);
+    connect(paginaCompleta_, &QAction::triggered, this,
+            [this] { vista_->setAjuste(VistaPaginas::Ajuste::PaginaCompleta); });
+    connect(anchoPagina_, &QAction::triggered, this,
+            [this] { vista_->setAjuste(VistaPaginas::Ajuste::AnchoPagina); });
+    connect(tamanoReal_, &QAction::triggered, this, [this] { vista_->setZoom(1.0); });
+    connect(buscarSiguiente_, &QAction::triggered, this, [this] { buscarDesdeCampo(false); });
+    connect(buscarAnterior_, &QAction::triggered, this, [this] { buscarDesdeCampo(true); });
+    connect(configurar_, &QAction::triggered, this, &VistaPrevia::configurarPagina);
+    connect(imprimir_, &QAction::triggered, this, &VistaPrevia::imprimirConDialogo);
+    connect(guardar_, &QAction::triggered, this, &VistaPrevia::guardar);
+    connect(cerrar_, &QAction::triggered, this, &VistaPrevia::cerrar);
+}
+
+void VistaPrevia::crearBarra() {
+    barra_ = new QToolBar(this);
+    barra_->setObjectName(QStringLiteral("barraVistaPrevia"));
+    barra_->setIconSize(QSize(22, 22));
+    barra_->setMovable(false);
+
+    campoPagina_ = new QLineEdit(barra_);
+    campoPagina_->setObjectName(QStringLiteral("campoPagina"));
+    campoPagina_->setAlignment(Qt::AlignCenter);
+    campoPagina_->setMaximumWidth(campoPagina_->fontMetrics().horizontalAdvance(QStringLiteral("000000")) +
+                                  12);
+    campoPagina_->setToolTip(QStringLiteral("Página: escriba su número y pulse Intro"));
+    // Only digits get in; a number past either end goes to that end.
+    campoPagina_->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,6}")), campoPagina_));
+    connect(campoPagina_, &QLineEdit::returnPressed, this, &VistaPrevia::irAPaginaEscrita);
+    // Left without Intro: the field shows the page shown again.
+    connect(campoPagina_, &QLineEdit::editingFinished, this, &VistaPrevia::actualizarEstadoPaginas);
+    totalPaginas_ = new QLabel(barra_);
+    totalPaginas_->setObjectName(QStringLiteral("totalPaginas"));
+    totalPaginas_->setContentsMargins(4, 0, 4, 0);
+
+    zoom_ = new QComboBox(barra_);
+    zoom_->setObjectName(QStringLiteral("zoom"));
+    zoom_->setToolTip(QStringLiteral("Zoom"));
+    zoom_->addItem(QStringLiteral("Página completa"), kAjustePagina);
+    zoom_->addItem(QStringLiteral("Ancho de página"), kAjusteAncho);
+    for (double e : VistaPaginas::escalones())
+        zoom_->addItem(porcentaje(e), e);
+    zoom_->setFocusPolicy(Qt::ClickFocus);
+    connect(zoom_, &QComboBox::activated, this, [this](int i) {
+        const double v = zoom_->itemData(i).toDouble();
+        if (v == kAjustePagina)
+            vista_->setAjuste(VistaPaginas::Ajuste::PaginaCompleta);
+        else if (v == kAjusteAncho)
+            vista_->setAjuste(VistaPaginas::Ajuste::AnchoPagina);
+        else
+            vista_->setZoom(v);
+        vista_->setFocus();
+    });
+
+    campoBuscar_ = new QLineEdit(barra_);
+    campoBuscar_->setObjectName(QStringLiteral("campoBuscar"));
+    campoBuscar_->setPlaceholderText(QStringLiteral("Buscar texto"));
+    campoBuscar_->setClearButtonEnabled(true);
+    campoBuscar_->addAction(iconoVista(IconoVista::Buscar), QLineEdit::LeadingPosition);
+    campoBuscar_->setMaximumWidth(220);
+    campoBuscar_->setToolTip(QStringLiteral("Buscar texto (%1); Intro o F3 busca el siguiente")
+                                 .arg(QKeySequence(QKeySequence::Find).toString(QKeySequence::NativeText)));
+    connect(campoBuscar_, &QLineEdit::returnPressed, this, [this] { buscarDesdeCampo(false); });
+    connect(campoBuscar_, &QLineEdit::textEdited, this, &VistaPrevia::consultaEditada);
+    connect(buscar_, &QAction::triggered, this, [this] {
+        campoBuscar_->setFocus(Qt::ShortcutFocusReason);
+        campoBuscar_->selectAll();
+    });
+    cuentaAciertos_ = new QLabel(barra_);
+    cuentaAciertos_->setObjectName(QStringLiteral("cuentaAciertos"));
+    cuentaAciertos_->setContentsMargins(4, 0, 4, 0);
+
+    barra_->addAction(primera_);
+    barra_->addAction(anterior_);
+    barra_->addWidget(campoPagina_);
+    barra_->addWidget(totalPaginas_);
+    barra_->addAction(siguiente_);
+    barra_->addAction(ultima_);
+    barra_->addSeparator();
+    barra_->addAction(alejar_);
+    barra_->addWidget(zoom_);
+    barra_->addAction(acercar_);
+    barra_->addAction(paginaCompleta_);
+    barra_->addAction(anchoPagina_);
+    barra_->addAction(tamanoReal_);
+    barra_->addSeparator();
+    barra_->addWidget(campoBuscar_);
+    barra_->addAction(buscarAnterior_);
+    barra_->addAction(buscarSiguiente_);
+    barra_->addWidget(cuentaAciertos_);
+    barra_->addSeparator();
+    barra_->addAction(configurar_);
+    barra_->addAction(imprimir_);
+    barra_->addAction(guardar_);
+    antesDeCerrar_ = barra_->addSeparator();
+    barra_->addAction(cerrar_);
+    for (QAction* a : {imprimir_, guardar_, cerrar_})
+        conTexto(barra_, a);
+}
+
+void VistaPrevia::crearEstado() {
+    estado_ = new QStatusBar(this);
+    estado_->setObjectName(QStringLiteral("estado"));
+    estado_->setSizeGripEnabled(false);
+    const int anchos[] = {
+        fontMetrics().horizontalAdvance(QStringLiteral("Página 0000 de 0000 (preparando…)")) + 16,
+        fontMetrics().horizontalAdvance(QStringLiteral("Zoom: 000 %")) + 16, 0};
+    for (int i = 0; i < 3; ++i) {
+        paneles_[i] = new QLabel(estado_);
+        paneles_[i]->setObjectName(QStringLiteral("panel%1").arg(i));
+        paneles_[i]->setContentsMargins(4, 0, 4, 0);
+        paneles_[i]->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+        if (anchos[i] > 0) paneles_[i]->setMinimumWidth(anchos[i]);
+        estado_->addWidget(paneles_[i], i == 2 ? 1 : 0);
+    }
+}
+
+void VistaPrevia::setDocumento(Documento documento, bool terminado) {
+    documento_ = std::move(documento);
+    terminado_ = terminado;
+    cancelado_ = false;
+    acierto_.reset();
+    buscador_.setDocumento(&documento_);
+    miniaturas_->setDocumento(&documento_);
+    vista_->setDocumento(&documento_, &buscador_);
+    setWindowTitle(documento_.title.isEmpty() ? QStringLiteral("Vista previa")
+                                              : QStringLiteral("Vista previa - ") + documento_.title);
+    paginaMostrada(vista_->paginaActual());
+    zoomMostrado(vista_->zoom());
+    if (terminado_) avisarTerminado();
+}
+
+void VistaPrevia::anadirPagina(Pagina pagina, std::vector<FilaDocumento> filas) {
+    documento_.pages.push_back(std::move(pagina));
+    documento_.rows.insert(documento_.rows.end(), std::make_move_iterator(filas.begin()),
+                           std::make_move_iterator(filas.end()));
+    buscador_.paginasAnadidas();
+    miniaturas_->paginasAnadidas();
+    vista_->paginasAnadidas();
+    actualizarEstadoPaginas();
+    actualizarAcciones();
+    // A page that comes after the end still makes a finished report: whoever waits for the end hears it
+    // again.
+    if (terminado_) avisarTerminado();
+}
+
+void VistaPrevia::terminar() {
+    if (terminado_) return;
+    terminado_ = true;
+    actualizarEstadoPaginas();
+    actualizarAcciones();
+    avisarTerminado();
+}
+
+void VistaPrevia::avisarTerminado() {
+    if (avisoPendiente_) return;
+    avisoPendiente_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            avisoPendiente_ = false;
+            emit informeTerminado();
+        },
+        Qt::QueuedConnection);
+}
+
+int VistaPrevia::paginaActual() const {
+    return vista_->paginaActual();
+}
+
+void VistaPrevia::irAPagina(int pagina) {
+    vista_->irAPagina(pagina);
+}
+
+void VistaPrevia::paginaMostrada(int pagina) {
+    miniaturas_->setPaginaActual(pagina);
+    actualizarEstadoPaginas();
+    actualizarAcciones();
+    emit paginaCambiada(pagina);
+}
+
+void VistaPrevia::zoomMostrado(double zoom) {
+    paneles_[1]->setText(QStringLiteral("Zoom: ") + porcentaje(zoom));
+    int i = zoom_->findData(zoom);
+    if (vista_->ajuste() == VistaPaginas::Ajuste::PaginaCompleta) i = zoom_->findData(kAjustePagina);
+    if (vista_->ajuste() == VistaPaginas::Ajuste::AnchoPagina) i = zoom_->findData(kAjusteAncho);
+    zoom_->setCurrentIndex(i);
+}
+
+void VistaPrevia::actualizarEstadoPaginas() {
+    const int n = numeroPaginas();
+    const int p = paginaActual();
+    const QString sigue = terminado_ ? QString() : QStringLiteral("…");
+    totalPaginas_->setText(QStringLiteral("de %1").arg(n) + sigue);
+    if (!campoPagina_->hasFocus() || !campoPagina_->isModified())
+        campoPagina_->setText(p >= 0 ? QString::number(p + 1) : QString());
+    if (n == 0)
+        paneles_[0]->setText(terminado_ ? QStringLiteral("Sin páginas")
+                                        : QStringLiteral("Preparando el informe…"));
+    else
+        paneles_[0]->setText(QStringLiteral("Página %1 de %2").arg(p + 1).arg(n) +
+                             (terminado_ ? QString() : QStringLiteral(" (preparando…)")));
+    vista_->setAviso(terminado_ ? QStringLiteral("El informe no tiene páginas")
+                                : QStringLiteral("Preparando el informe…"));
+}
+
+void VistaPrevia::actualizarAcciones() {
+    const int n = numeroPaginas();
+    const int p = paginaActual();
+    primera_->setEnabled(p > 0);
+    anterior_->setEnabled(p > 0);
+    siguiente_->setEnabled(p >= 0 && p < n - 1);
+    ultima_->setEnabled(p >= 0 && p < n - 1);
+    campoPagina_->setEnabled(n > 0);
+    for (QAction* a : {buscar_, buscarSiguiente_, buscarAnterior_})
+        a->setEnabled(n > 0);
+    // A report is printed or saved whole, never a part still being laid out.
+    imprimir_->setEnabled(terminado_ && n > 0);
+    guardar_->setEnabled(terminado_ && n > 0);
+}
+
+void VistaPrevia::irAPaginaEscrita() {
+    bool ok = false;
+    const int n = campoPagina_->text().toInt(&ok);
+    campoPagina_->setModified(false);
+    if (ok) irAPagina(n - 1);
+    // What is shown is the page gone to: the nearest one for a number past the end, the same one for an
+    // empty field.
+    actualizarEstadoPaginas();
+}
+
+void VistaPrevia::consultaEditada() {
+    // The marks of the last search go as soon as the text changes: they would point at another text.
+    buscador_.setConsulta(QString());
+    acierto_.reset();
+    vista_->setAciertoActual(std::nullopt);
+    cuentaAciertos_->clear();
+}
+
+void VistaPrevia::buscarDesdeCampo(bool haciaAtras) {
+    if (campoBuscar_->text().isEmpty()) {
+        buscar_->trigger();
+        return;
+    }
+    buscar(campoBuscar_->text(), haciaAtras);
+}
+
+bool VistaPrevia::buscar(const QString& texto, bool haciaAtras) {
+    if (texto.isEmpty()) return false;
+    if (campoBuscar_->text() != texto) campoBuscar_->setText(texto);
+    if (texto != buscador_.consulta()) {
+        buscador_.setConsulta(texto);
+        acierto_.reset();
+    }
+    // After the user moved to another page, the search goes on from there.
+    if (acierto_ && acierto_->pagina != paginaActual()) acierto_.reset();
+    acierto_ = buscador_.siguiente(acierto_, std::max(paginaActual(), 0), haciaAtras);
+    vista_->setAciertoActual(acierto_);
+    if (!acierto_) {
+        cuentaAciertos_->clear();
+        ui::showInformation(QStringLiteral("No se encuentra el texto"), QStringLiteral("Buscar"));
+        return false;
+    }
+    cuentaAciertos_->setText(
+        QStringLiteral("%1 de %2").arg(buscador_.ordinal(*acierto_)).arg(buscador_.totalAciertos()));
+    return true;
+}
+
+QAction* VistaPrevia::anadirAccion(const QString& texto, std::function<void()> alPulsar, const QIcon& icono) {
+    auto* a = new QAction(icono, texto, this);
+    a->setToolTip(texto);
+    connect(a, &QAction::triggered, this, [f = std::move(alPulsar)] {
+        if (f) f();
+    });
+    barra_->insertAction(antesDeCerrar_, a);
+    conTexto(barra_, a);
+    return a;
+}
+
+void VistaPrevia::mostrarEstado(int panel, const QString& texto) {
+    if (panel >= 0 && panel < 3) paneles_[panel]->setText(texto);
+}
+
+QString VistaPrevia::estado(int panel) const {
+    return panel >= 0 && panel < 3 ? paneles_[panel]->text() : QString();
+}
+
+void VistaPrevia::guardar() {
+    if (alGuardar)
+        alGuardar();
+    else
+        guardarComoPDF();
+}
+
+void VistaPrevia::guardarComoPDF() {
+    QFileDialog dialogo(this, QStringLiteral("Guardar informe"), QString(),
+                        QStringLiteral("Documento PDF (*.pdf)"));
+    dialogo.setAcceptMode(QFileDialog::AcceptSave);
+    dialogo.setFileMode(QFileDialog::AnyFile);
+    dialogo.setDefaultSuffix(QStringLiteral("pdf"));
+    dialogo.setLabelText(QFileDialog::Accept, QStringLiteral("Guardar"));
+    dialogo.setLabelText(QFileDialog::Reject, QStringLiteral("Cancelar"));
+    dialogo.setLabelText(QFileDialog::FileName, QStringLiteral("Nombre:"));
+    dialogo.setLabelText(QFileDialog::FileType, QStringLiteral("Tipo:"));
+    dialogo.setLabelText(QFileDialog::LookIn, QStringLiteral("Guardar en:"));
+    if (!documento_.title.isEmpty()) {
+        QString nombre = documento_.title;
+        nombre.replace(QRegularExpression(QStringLiteral("[\\\\/:*?\"<>|]")), QStringLiteral("_"));
+        dialogo.selectFile(nombre + QStringLiteral(".pdf"));
+    }
+    if (dialogo.exec() != QDialog::Accepted || dialogo.selectedFiles().isEmpty()) return;
+    const QString fichero = dialogo.selectedFiles().constFirst();
+    try {
+        CursorEspera espera;
+        escribirPDF(documento_, fichero);
+    } catch (const std::exception& e) {
+        ui::showError(QString::fromUtf8(e.what()));
+        return;
+    }
+    mostrarEstado(2, QStringLiteral("Informe guardado: ") + QDir::toNativeSeparators(fichero));
+}
+
+QPrinter& VistaPrevia::impresora() {
+    if (!impresora_) {
+        impresora_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        ajustarPapel(*impresora_);
+    }
+    impresora_->setDocName(documento_.title.isEmpty() ? QStringLiteral("Informe") : documento_.title);
+    return *impresora_;
+}
+
+void VistaPrevia::ajustarPapel(QPrinter& impresora) const {
+    const QSizeF mm = documento_.pageSize;
+    const bool apaisada = mm.width() > mm.height();
+    const QPageSize papel(apaisada ? mm.transposed() : mm, QPageSize::Millimeter);
+    impresora.setPageLayout(QPageLayout(papel, apaisada ? QPageLayout::Landscape : QPageLayout::Portrait,
+                                        QMarginsF(), QPageLayout::Millimeter));
+}
+
+void VistaPrevia::configurarPagina() {
+    QPageSetupDialog dialogo(&impresora(), this);
+    dialogo.setWindowTitle(QStringLiteral("Configurar página"));
+    dialogo.exec();
+}
+
+void VistaPrevia::imprimirConDialogo() {
+    if (!terminado_ || numeroPaginas() == 0) return;
+    QPrintDialog dialogo(&impresora(), this);
+    dialogo.setWindowTitle(QStringLiteral("Imprimir"));
+    dialogo.setMinMax(1, numeroPaginas());
+    dialogo.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintPageRange |
+                       QAbstractPrintDialog::PrintCollateCopies | QAbstractPrintDialog::PrintShowPageSize |
+                       QAbstractPrintDialog::PrintCurrentPage);
+    if (dialogo.exec() != QDialog::Accepted) return;
+    imprimir(impresora());
+}
+
+void VistaPrevia::imprimir(QPrinter& impresora) {
+    const int n = numeroPaginas();
+    std::vector<int> paginas;
+    switch (impresora.printRange()) {
+    case QPrinter::CurrentPage:
+        if (paginaActual() >= 0) paginas.push_back(paginaActual());
+        break;
+    case QPrinter::PageRange:
+        for (int p = 0; p < n; ++p)
+            if (impresora.pageRanges().isEmpty() || impresora.pageRanges().contains(p + 1))
+                paginas.push_back(p);
+        break;
+    default:
+        for (int p = 0; p < n; ++p)
+            paginas.push_back(p);
+    }
+    if (paginas.empty()) {
+        ui::showInformation(QStringLiteral("No hay páginas que imprimir en las elegidas."),
+                            QStringLiteral("Imprimir"));
+        return;
+    }
+    if (impresora.pageOrder() == QPrinter::LastPageFirst) std::reverse(paginas.begin(), paginas.end());
+    // Most printers make the copies themselves; for the others they are sent one after another.
+    const int copias = impresora.supportsMultipleCopies() ? 1 : std::max(1, impresora.copyCount());
+    std::vector<int> orden;
+    for (int c = 0; c < copias && impresora.collateCopies(); ++c)
+        orden.insert(orden.end(), paginas.begin(), paginas.end());
+    if (!impresora.collateCopies())
+        for (int p : paginas)
+            orden.insert(orden.end(), size_t(copias), p);
+
+    // The page's positions are measured from the paper's corner, not from the printable area.
+    impresora.setFullPage(true);
+    CursorEspera espera;
+    QPainter painter;
+    if (!painter.begin(&impresora)) {
+        ui::showError(QStringLiteral("No se puede imprimir: la impresora no está disponible."));
+        return;
+    }
+    const double dpi = impresora.resolution();
+    const QSizeF papel = impresora.pageLayout().fullRectPixels(int(dpi)).size();
+    const QSizeF pagina = documento_.pageSize * (dpi / 25.4);
+    const double escala = std::min({1.0, papel.width() / pagina.width(), papel.height() / pagina.height()});
+    for (size_t i = 0; i < orden.size(); ++i) {
+        if (i > 0 && !impresora.newPage()) break;
+        painter.save();
+        painter.scale(escala, escala);
+        dibujarPagina(painter, documento_.pages[size_t(orden[i])], dpi);
+        painter.restore();
+    }
+    painter.end();
+    if (impresora.printerState() == QPrinter::Error)
+        ui::showError(
+            QStringLiteral("La impresora ha rechazado el trabajo: el informe no se ha impreso entero."));
+}
+
+void VistaPrevia::cerrar() {
+    reject();
+}
+
+void VistaPrevia::reject() {
+    if (!terminado_ && !cancelado_) {
+        cancelado_ = true;
+        emit cancelado();
+    }
+    QDialog::reject();
+}
+
+bool VistaPrevia::event(QEvent* event) {
+    const bool r = QDialog::event(event);
+    if (event->type() == QEvent::WindowActivate && alActivarse) alActivarse();
+    return r;
+}
+
+} // namespace report
