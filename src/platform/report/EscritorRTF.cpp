@@ -109,6 +109,7 @@ public:
         left_ = std::max(left_, 0.0);
         top_ = std::max(top_, 0.0);
         right_ = std::max(d.pageSize.width() - right, 0.0);
+        contentRight_ = d.pageSize.width() - right_;
         bottom_ = std::max(d.pageSize.height() - bottom, 0.0);
     }
 
@@ -203,9 +204,21 @@ private:
             std::stable_sort(g.items.begin(), g.items.end(),
                              [](auto* a, auto* b) { return extension(*a).top() < extension(*b).top(); });
 
+        // A left-aligned text may run on past its box up to the next item, as it does on paper; its cell
+        // takes that room rather than wrap it onto a second line the band has no height for.
         std::vector<double> edges;
-        for (const auto& g : groups)
-            edges.insert(edges.end(), {g.left, g.right});
+        for (size_t i = 0; i < groups.size(); ++i) {
+            const Celda& g = groups[i];
+            const bool leftAligned =
+                std::all_of(g.items.begin(), g.items.end(), [](const ElementoPagina* item) {
+                    const auto* t = std::get_if<TextoPagina>(item);
+                    return t && !(t->alignment & (Qt::AlignRight | Qt::AlignHCenter));
+                });
+            edges.push_back(g.left);
+            edges.push_back(
+                leftAligned ? std::max(g.right, i + 1 < groups.size() ? groups[i + 1].left : contentRight_)
+                            : g.right);
+        }
         for (const auto* item : b.items)
             if (!contenido(*item)) {
                 const QRectF r = extension(*item);
@@ -218,16 +231,22 @@ private:
             }
         std::sort(edges.begin(), edges.end());
         std::vector<double> merged;
-        for (double x : edges)
-            if (merged.empty() || x - merged.back() >= kMinCell) merged.push_back(std::max(x, left_));
+        for (double x : edges) {
+            x = std::max(x, left_); // a table cannot start left of the page's margin
+            if (merged.empty() || x - merged.back() >= kMinCell) merged.push_back(x);
+        }
         if (merged.size() < 2) merged = {left_, left_ + 10.0}; // a band with nothing wide to show
 
         std::vector<Celda> cells;
-        for (size_t i = 0; i + 1 < merged.size(); ++i) {
-            Celda c{merged[i], merged[i + 1], {}};
-            for (const auto& g : groups)
-                if (g.left >= c.left - kMinCell && g.left < c.right - kMinCell / 2) c.items = g.items;
-            cells.push_back(std::move(c));
+        for (size_t i = 0; i + 1 < merged.size(); ++i)
+            cells.push_back({merged[i], merged[i + 1], {}});
+        // Each group goes to the cell its left edge opens (or was merged into); none is dropped.
+        for (const auto& g : groups) {
+            const double left = std::max(g.left, merged.front());
+            auto cell = std::find_if(cells.rbegin(), cells.rend(),
+                                     [left](const Celda& c) { return c.left <= left + 1e-9; });
+            if (cell == cells.rend()) cell = std::prev(cells.rend());
+            cell->items.insert(cell->items.end(), g.items.begin(), g.items.end());
         }
         return cells;
     }
@@ -315,6 +334,7 @@ private:
     const Documento& doc_;
     Tablas tablas_;
     double left_ = 0, top_ = 0, right_ = 0, bottom_ = 0; // the margins the word processor gets, mm
+    double contentRight_ = 0;                            // where the lines end, mm
 };
 
 } // namespace

@@ -21,7 +21,8 @@ constexpr int kMaxColumnas = 256;
 constexpr int kMaxTexto = 32767;   // characters in one cell
 constexpr int kMaxRegistro = 8224; // bytes of data in one record
 constexpr quint16 kPrimerFormatoPropio = 164;
-constexpr quint16 kPrimerXFPropio = 16; // 0-14 are the style XFs, 15 the default cell XF
+constexpr quint16 kPrimerXFPropio = 16;
+constexpr quint16 kPrimeraFuentePropia = 5; // 0-14 are the style XFs, 15 the default cell XF
 
 class Bytes {
 public:
@@ -177,9 +178,9 @@ private:
                               f.underline(), f.strikeOut()};
         auto [it, added] = fonts_.try_emplace(key, quint16(fontOrder_.size()));
         if (added) fontOrder_.push_back(key);
-        // Font 4 does not exist in the format: the list read back skips it.
-        const quint16 n = it->second + 1; // 0 is the default font
-        return n >= 4 ? n + 1 : n;
+        // The four default fonts come first, and readers number the fonts skipping 4: the font written
+        // fifth is font 5.
+        return quint16(kPrimeraFuentePropia + it->second);
     }
 
     quint16 formato(const std::optional<NumeroMostrado>& n) {

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
@@ -101,6 +102,31 @@ Documento ejemplo() {
     d.pages = {first, second};
     return d;
 }
+
+// What the engine should never give but an export must survive without losing a text: an item left of
+// the paper, overlapping texts of one band, rows missing from the row list or never numbered, an empty
+// text, a rectangle of no size with no colour, an empty image, slanted and upright rules, an empty page.
+Documento raro() {
+    Documento d;
+    d.rows = {{TipoFila::Detalle, 0}};
+    Pagina page;
+    page.items.push_back(texto(-5, 20, 20, QStringLiteral("Fuera del papel"), 0));
+    page.items.push_back(texto(50, 40, 40, QStringLiteral("Solapado uno"), 0));
+    page.items.push_back(texto(60, 40, 40, QStringLiteral("Solapado dos"), 0));
+    page.items.push_back(texto(50, 60, 40, QStringLiteral("Fila desconocida"), 99));
+    page.items.push_back(texto(50, 80, 40, QStringLiteral("Sin fila"), -1));
+    page.items.push_back(texto(100, 80, 40, QString(), -1));
+    page.items.push_back(RectanguloPagina{QRectF(30, 30, 0, 0), QColor(), 0});
+    page.items.push_back(ImagenPagina{QRectF(120, 20, 10, 10), QImage(), 0});
+    page.items.push_back(LineaPagina{QLineF(10, 100, 60, 150), 0.5, Qt::red, 99});
+    page.items.push_back(LineaPagina{QLineF(70, 100, 70, 150), 0.5, Qt::blue, 99});
+    d.pages = {page, Pagina{}};
+    return d;
+}
+
+const QStringList kTextosRaros = {QStringLiteral("Fuera del papel"), QStringLiteral("Solapado uno"),
+                                  QStringLiteral("Solapado dos"), QStringLiteral("Fila desconocida"),
+                                  QStringLiteral("Sin fila")};
 
 // The document as a table: the page header once, then every band that printed text.
 const QList<QStringList> kTabla = {
@@ -213,7 +239,8 @@ QStringList paginasPDF(const QString& pdf) {
         ejecutar(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QStringLiteral("-enc"),
                                                QStringLiteral("UTF-8"), pdf, QStringLiteral("-")});
     if (!p.error.isEmpty()) return {QStringLiteral("ERROR: ") + p.error};
-    QStringList pages = QString::fromUtf8(p.out).split(u'\f');
+    // Fonts print "fi" as one ligature glyph, which the text extraction returns as such.
+    QStringList pages = QString::fromUtf8(p.out).normalized(QString::NormalizationForm_KC).split(u'\f');
     if (!pages.isEmpty() && pages.back().trimmed().isEmpty()) pages.removeLast();
     return pages;
 }
@@ -245,6 +272,8 @@ private slots:
     void xls();
     void txt();
     void csv();
+    void documentosRaros_data();
+    void documentosRaros();
 
     void nativo_data();
     void nativo();
@@ -481,8 +510,17 @@ void TestExportacion::rtf() {
     for (char c : bytes)
         QVERIFY2(uchar(c) < 0x80, "RTF is 7-bit text; accents go escaped");
 
+    const QString odd = dir_.filePath(QStringLiteral("raro.rtf"));
+    buscarFiltro(QStringLiteral("RTF"))->exportar(raro(), odd);
+
     // Writer lays it out again: its PDF must show both pages, each band on one line, in order.
-    QVERIFY2(convertir({file}, QStringLiteral("pdf")).isEmpty(), "LibreOffice could not convert the RTF");
+    QVERIFY2(convertir({file, odd}, QStringLiteral("pdf")).isEmpty(),
+             "LibreOffice could not convert the RTF");
+    const QStringList oddPages = paginasPDF(dir_.filePath(QStringLiteral("convertidos/raro.pdf")));
+    QCOMPARE(oddPages.size(), 2);
+    for (const QString& t : kTextosRaros)
+        QVERIFY2(oddPages[0].contains(t), qPrintable(t + u'\n' + oddPages[0]));
+
     const QString pdf = dir_.filePath(QStringLiteral("convertidos/informe.pdf"));
     const QStringList pages = paginasPDF(pdf);
     QCOMPARE(pages.size(), 2);
@@ -517,27 +555,43 @@ struct CeldaHoja {
     QString type; // office:value-type
     QString value;
     QString text;
+    QString font; // as LibreOffice resolved the cell's style: "family size weight"
 };
 
 // The cells of the first sheet of a flat OpenDocument spreadsheet, rows and columns repeated out.
 QList<QList<CeldaHoja>> hoja(const QByteArray& fods) {
     QList<QList<CeldaHoja>> rows;
+    QHash<QString, QString> faces; // font face name -> family
+    QHash<QString, QString> fonts; // cell style name -> font
+    QString style;
     QXmlStreamReader xml(fods);
     bool inTable = false;
     while (!xml.atEnd()) {
         xml.readNext();
         if (xml.isEndElement() && xml.qualifiedName() == u"table:table") break;
         if (!xml.isStartElement()) continue;
+        const auto attrs = xml.attributes();
+        if (xml.qualifiedName() == u"style:font-face")
+            faces[attrs.value(QStringLiteral("style:name")).toString()] =
+                attrs.value(QStringLiteral("svg:font-family")).toString().remove(u'\'');
+        if (xml.qualifiedName() == u"style:style")
+            style = attrs.value(QStringLiteral("style:name")).toString();
+        if (xml.qualifiedName() == u"style:text-properties")
+            fonts[style] =
+                QStringList({faces.value(attrs.value(QStringLiteral("style:font-name")).toString()),
+                             attrs.value(QStringLiteral("fo:font-size")).toString(),
+                             attrs.value(QStringLiteral("fo:font-weight")).toString()})
+                    .join(u' ');
         if (xml.qualifiedName() == u"table:table") inTable = true;
         if (!inTable) continue;
         if (xml.qualifiedName() == u"table:table-row") {
             rows.append(QList<CeldaHoja>());
         } else if (xml.qualifiedName() == u"table:table-cell" ||
                    xml.qualifiedName() == u"table:covered-table-cell") {
-            const auto attrs = xml.attributes();
             CeldaHoja cell{attrs.value(QStringLiteral("office:value-type")).toString(),
                            attrs.value(QStringLiteral("office:value")).toString(),
-                           {}};
+                           {},
+                           fonts.value(attrs.value(QStringLiteral("table:style-name")).toString())};
             const int repeat =
                 std::max(1, attrs.value(QStringLiteral("table:number-columns-repeated")).toInt());
             while (xml.readNextStartElement())
@@ -564,7 +618,11 @@ void TestExportacion::xls() {
     buscarFiltro(QStringLiteral("XLS"))->exportar(ejemplo(), file);
     QVERIFY(leer(file).startsWith("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1"));
 
-    // A long listing: its strings need several CONTINUE records, its workbook several FAT sectors.
+    // A long listing: its strings need many CONTINUE records, some strings are cut across two of them,
+    // and the workbook passes 7 MB, where the compound document's sector table no longer fits its header.
+    auto notes = [](int r) {
+        return QStringLiteral("Observación %1: ").arg(r) + QString(1400, QChar(u'a' + r % 26));
+    };
     Documento large;
     large.rows.resize(3000);
     large.pages.resize(1);
@@ -573,12 +631,24 @@ void TestExportacion::xls() {
             10, r, 60, QStringLiteral("Lote %1 de jamón ibérico de bellota, curación larga").arg(r), r));
         large.pages[0].items.push_back(
             texto(80, r, 20, QLocale().toString(r * 1.25, 'f', 2), r, Kind::Number));
+        large.pages[0].items.push_back(texto(110, r, 60, notes(r), r));
     }
     const QString largeFile = dir_.filePath(QStringLiteral("largo.xls"));
     buscarFiltro(QStringLiteral("XLS"))->exportar(large, largeFile);
 
-    QVERIFY2(convertir({file, largeFile}, QStringLiteral("fods")).isEmpty(),
+    const QString oddFile = dir_.filePath(QStringLiteral("raro.xls"));
+    buscarFiltro(QStringLiteral("XLS"))->exportar(raro(), oddFile);
+
+    QVERIFY2(convertir({file, largeFile, oddFile}, QStringLiteral("fods")).isEmpty(),
              "LibreOffice could not convert the workbooks");
+    QStringList oddTexts;
+    for (const auto& row : hoja(leer(dir_.filePath(QStringLiteral("convertidos/raro.fods")))))
+        for (const CeldaHoja& cell : row)
+            oddTexts << cell.text;
+    oddTexts.removeAll(QString());
+    QCOMPARE(oddTexts, QStringList({"Sin fila", "Fuera del papel", "Solapado uno", "Solapado dos",
+                                    "Fila desconocida"}));
+
     const auto rows = hoja(leer(dir_.filePath(QStringLiteral("convertidos/informe.fods"))));
     QCOMPARE(rows.size(), kTabla.size());
     const QList<double> amounts = {1234.5, -12.75, 987654.32};
@@ -605,6 +675,10 @@ void TestExportacion::xls() {
                  rows[2][2].text.endsWith(QStringLiteral("50")),
              qPrintable(rows[2][2].text));
     QVERIFY2(rows[2][3].text.endsWith(QStringLiteral("00%")), qPrintable(rows[2][3].text));
+    // Cells keep the report's fonts.
+    QCOMPARE(rows[0][0].font, QStringLiteral("DejaVu Sans 14pt bold"));
+    QCOMPARE(rows[2][0].font, QStringLiteral("DejaVu Sans 9pt normal"));
+    QCOMPARE(rows[5][1].font, QStringLiteral("DejaVu Sans 9pt bold"));
 
     const auto long_ = hoja(leer(dir_.filePath(QStringLiteral("convertidos/largo.fods"))));
     QCOMPARE(long_.size(), 3000);
@@ -612,6 +686,7 @@ void TestExportacion::xls() {
         QCOMPARE(long_[r][0].text,
                  QStringLiteral("Lote %1 de jamón ibérico de bellota, curación larga").arg(r));
         QCOMPARE(long_[r][1].value.toDouble(), r * 1.25);
+        QCOMPARE(long_[r][2].text, notes(r));
     }
 }
 
@@ -665,6 +740,61 @@ void TestExportacion::csv() {
     for (const auto& row : QJsonDocument::fromJson(p.out).array())
         rows << row.toVariant().toStringList();
     QCOMPARE(rows, kTabla);
+}
+
+void TestExportacion::documentosRaros_data() {
+    QTest::addColumn<QString>("extension");
+    for (const QString ext : {"QRP", "HTM", "PDF", "RTF", "XLS", "TXT", "QRX", "CSV"})
+        QTest::newRow(qPrintable(ext)) << ext;
+}
+
+void TestExportacion::documentosRaros() {
+    QFETCH(QString, extension);
+    const FiltroExportacion* filter = buscarFiltro(extension);
+    // A report that printed nothing still gives a file of its type.
+    const QString empty = dir_.filePath(QStringLiteral("vacio.") + extension.toLower());
+    filter->exportar(Documento{}, empty);
+    QVERIFY(QFileInfo(empty).size() > 0 || extension == QStringLiteral("TXT"));
+
+    const QString file = dir_.filePath(QStringLiteral("raro.") + extension.toLower());
+    filter->exportar(raro(), file);
+    if (extension == QStringLiteral("QRP") || extension == QStringLiteral("QRX")) {
+        QCOMPARE(diferencia(leerDocumento(empty), Documento{}), QString());
+        QCOMPARE(diferencia(leerDocumento(file), raro()), QString());
+        return;
+    }
+    if (extension == QStringLiteral("RTF") || extension == QStringLiteral("XLS"))
+        return; // read by LibreOffice above
+    QString text;
+    if (extension == QStringLiteral("PDF")) {
+        const QStringList pages = paginasPDF(file);
+        QCOMPARE(pages.size(), 2);
+        text = pages.join(u'\f');
+        QCOMPARE(paginasPDF(empty).size(), 1); // a blank sheet, as the printer gives
+    } else if (extension == QStringLiteral("HTM")) {
+        const Proceso p =
+            ejecutar(QStringLiteral("xmllint"), {QStringLiteral("--html"), QStringLiteral("--xpath"),
+                                                 QStringLiteral("string(/)"), file});
+        QVERIFY2(p.error.isEmpty() && p.err.isEmpty(), qPrintable(p.error + p.err));
+        text = QString::fromUtf8(p.out);
+    } else {
+        text = QString::fromUtf8(leer(file));
+    }
+    for (const QString& t : kTextosRaros) {
+        // Paper cannot show what lies left of it nor two texts in one place, and neither can the PDF.
+        if (extension == QStringLiteral("PDF") &&
+            (t.startsWith(QStringLiteral("Fuera")) || t.startsWith(QStringLiteral("Solapado"))))
+            continue;
+        QVERIFY2(text.contains(t), qPrintable(t));
+    }
+    if (extension == QStringLiteral("TXT")) QCOMPARE(text.count(u'\f'), 1);
+    if (extension == QStringLiteral("CSV")) {
+        // Texts without a row lead their page; the unknown row keeps its place by number.
+        if (text.startsWith(QChar(0xFEFF))) text.remove(0, 1);
+        QCOMPARE(
+            text.split(QStringLiteral("\r\n")),
+            QStringList({"Sin fila;", "Fuera del papel;Solapado uno;Solapado dos", "Fila desconocida", ""}));
+    }
 }
 
 void TestExportacion::nativo_data() {
