@@ -292,8 +292,8 @@ void BM_Base(benchmark::State& state) {
             merma += m.field(8).asFloat();
             sitio(kDetalle);
             p.setFont(normal);
-            texto(izquierda, y, 22, kDetalle, m.field(4).asDateTime().toString(QStringLiteral("dd/MM/yyyy")),
-                  Qt::AlignLeft);
+            texto(izquierda, y, 22, kDetalle,
+                  m.field(4).value().toDate().toString(QStringLiteral("dd/MM/yyyy")), Qt::AlignLeft);
             texto(izquierda + 22, y, 28, kDetalle, m.field(3).asString(), Qt::AlignLeft);
             texto(izquierda + 50, y, 26, kDetalle, numero(m.field(5).asFloat()), Qt::AlignRight);
             texto(izquierda + 76, y, 26, kDetalle, numero(m.field(6).asFloat()), Qt::AlignRight);

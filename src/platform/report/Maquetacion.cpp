@@ -396,8 +396,12 @@ void Maquetacion::Estado::terminar() {
 }
 
 void Maquetacion::Estado::nuevaPagina() {
+    // Pages of one report hold about as many items each; growing from nothing would copy every item a few
+    // times over.
+    const size_t previos = doc.pages.empty() ? 0 : doc.pages.back().items.size();
     if (!doc.pages.empty()) ++terminadas;
     doc.pages.emplace_back();
+    doc.pages.back().items.reserve(previos);
     y = informe.margenes.top();
     paginaConContenido = false;
     imprimir(cabeceraPagina);
@@ -410,6 +414,12 @@ QString Maquetacion::Estado::textoDato(Compilado& c) const {
     if (!v.isValid()) return {};
     if (c.mascaraNumero)
         return c.mascaraNumero->format(v.typeId() == QMetaType::QString ? f.asFloat() : v.toDouble(), locale);
+    // A bare date or time made into a local date-time would consult the time-zone rules on every record;
+    // the mask reads only the calendar and clock fields, which UTC keeps as they are.
+    if (v.typeId() == QMetaType::QDate)
+        return c.mascaraFecha->format(QDateTime(v.toDate(), QTime(0, 0), Qt::UTC));
+    if (v.typeId() == QMetaType::QTime)
+        return c.mascaraFecha->format(QDateTime(QDate(1899, 12, 30), v.toTime(), Qt::UTC));
     return c.mascaraFecha->format(f.asDateTime());
 }
 
