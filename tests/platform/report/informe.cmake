@@ -1,0 +1,1 @@
+brisvane_test(tst_informe SOURCES tst_informe.cpp LIBS platform_report)
