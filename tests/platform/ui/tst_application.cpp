@@ -273,6 +273,9 @@ void TestApplication::traduccionesDeQt() {
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     ui::Application::loadQtTranslations();
     QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancel"));
+    // Except in our boxes, which are Spanish throughout: the details button of an error too.
+    QCOMPARE(QCoreApplication::translate("QMessageBox", "Show Details..."),
+             QStringLiteral("Mostrar detalles..."));
 }
 
 int main(int argc, char** argv) {
