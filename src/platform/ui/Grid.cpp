@@ -843,6 +843,10 @@ void DataGrid::gridKeyDown(QKeyEvent& e) {
             e.ignore();
         return;
     case Qt::Key_F2:
+        // Like typing, asking for the editor in a grid without rows starts its first one.
+        if (ds && ds->active() && ds->isEmpty() && !ds->isEditing() && cellEditable(currentColumn_) &&
+            !isCheckBoxColumn(currentColumn_))
+            appendRow();
         startEdit();
         return;
     case Qt::Key_Space:

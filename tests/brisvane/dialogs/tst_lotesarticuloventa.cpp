@@ -17,11 +17,13 @@
 #include "kx/controls/kxDBEdit.h"
 #include "kx/controls/kxDBEditLookupSrc.h"
 #include "kx/controls/kxDBGrid.h"
+#include "kx/controls/kxScan.h"
 #include "kx/data/kxAvisos.h"
 #include "ui/Notices.h"
 
 #include <QCalendarWidget>
 #include <QLabel>
+#include <QPushButton>
 #include <QtTest>
 #include <deque>
 #include <functional>
@@ -253,6 +255,8 @@ private slots:
     void borrarTodoDejaLotesAsociadosNulo();
     void cambiarCaducidad();
     void navegadorDeLotes();
+    void busquedaDesdeLaRejilla_data();
+    void busquedaDesdeLaRejilla();
     void reescrituraFallidaSeDice();
 };
 
@@ -611,6 +615,42 @@ void TestLotesArticuloVenta::navegadorDeLotes() {
                                {kAlbSimple.linea})
                  .toDate(),
              QDate(2027, 1, 20));
+}
+
+// F2 on a line without lots starts its first row with the lot cell open, F2 again opens the lot search; the
+// lot chosen there is stored like a typed one.
+void TestLotesArticuloVenta::busquedaDesdeLaRejilla_data() {
+    QTest::addColumn<Linea>("linea");
+    QTest::addColumn<QLocale>("locale");
+    QTest::newRow("mode 3, es") << kAlbSimple << es;
+    QTest::newRow("mode 4, en") << kParSimple << en;
+}
+
+void TestLotesArticuloVenta::busquedaDesdeLaRejilla() {
+    QFETCH(Linea, linea);
+    QFETCH(QLocale, locale);
+    const QString path = preparar();
+    bool abierta = false;
+    const int codigo = arrancar(path, locale, linea, [&](TFormLotesArticuloVenta* d) {
+        TkxDBGrid* g = d->kxDBGridLotesAlbaran;
+        g->setFocus();
+        g->setSelectedIndex(g->columnByName(QStringLiteral("NOMBRELOTE")));
+        tecla(Qt::Key_F2);
+        QVERIFY(qobject_cast<TkxDBEditLookup*>(QApplication::focusWidget()));
+        alAbrirseModal<TkxScan>([&](TkxScan* scan) {
+            abierta = true;
+            QVERIFY(scan->kxQueryScan->locate(QStringLiteral("NUMEROLOTE"), QStringLiteral("S-B")));
+            scan->BitBtnAceptar->click();
+        });
+        tecla(Qt::Key_F2);
+        QCoreApplication::processEvents();
+        QCOMPARE(mensajes, QStringList());
+        activar(d);
+        alt(Qt::Key_A);
+    });
+    QCOMPARE(codigo, 0);
+    QVERIFY(abierta);
+    QCOMPARE(lotes(path, linea), QStringList{"S-B 10/0"});
 }
 
 // A list of lots that cannot be stored (another user holds the line) is told to the user, never passed over.
