@@ -1,0 +1,363 @@
+#include "VistaPreviaListado.h"
+
+#include "app/Funciones.h"
+#include "report/FiltroExportacion.h"
+#include "report/FormatoQRP.h"
+#include "report/Informe.h"
+#include "report/Maquetacion.h"
+#include "sys/IniFile.h"
+#include "sys/ProgramFolder.h"
+#include "ui/Notices.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QTimer>
+#include <QToolBar>
+#include <exception>
+
+namespace {
+
+const QString kFicheroConfiguracion = QStringLiteral("ListaDireccionesEMail.ini");
+const QString kSeccion = QStringLiteral("Configuracion");
+#ifdef Q_OS_WIN
+const QString kGestorEmails = QStringLiteral("Orsenta5_GestorEmails.exe");
+#else
+const QString kGestorEmails = QStringLiteral("Orsenta5_GestorEmails");
+#endif
+// The suite setting that may place the e-mail program somewhere else than beside this one.
+const QString kAjusteGestorEmails = QStringLiteral("GestorEmails");
+
+// The extension a bare name gets, by the save dialog's entry (1 to 8).
+const QString kExtensionesEntrada[] = {
+    QStringLiteral(".QRP"), QStringLiteral(".HTML"), QStringLiteral(".PDF"), QStringLiteral(".RTF"),
+    QStringLiteral(".XLS"), QStringLiteral(".TXT"),  QStringLiteral(".QRX"), QStringLiteral(".CSV")};
+// Type codes, by position.
+const QString kTiposCodigo[] = {QStringLiteral(".QRP"), QStringLiteral(".HTM"), QStringLiteral(".PDF"),
+                                QStringLiteral(".RTF"), QStringLiteral(".XLS"), QStringLiteral(".TXT"),
+                                QStringLiteral(".QRX"), QStringLiteral(".CSV")};
+
+struct Propuesta {
+    QString extension;
+    int entrada; // 1 to 8
+};
+
+// What the save dialog proposes for the type remembered in IndiceFiltroQRDefecto. It does not read the type
+// codes back one to one: from 5 on they point elsewhere, and the suite's files carry those values.
+Propuesta propuesta(int indice) {
+    switch (indice) {
+    case 0:
+        return {QStringLiteral(".QRP"), 1};
+    case 1:
+        return {QStringLiteral(".HTML"), 2};
+    case 3:
+        return {QStringLiteral(".RTF"), 4};
+    case 4:
+        return {QStringLiteral(".XLS"), 5};
+    case 5:
+        return {QStringLiteral(".CSV"), 8};
+    default:
+        return {QStringLiteral(".PDF"), 3};
+    }
+}
+
+// The export type of a file: its extension without the dot, cut to three letters as the filters are
+// registered (an ".HTML" file is written by the HTM filter).
+QString tipoExportacion(const QString& fichero) {
+    return QFileInfo(fichero).suffix().left(3);
+}
+
+const QString kSinPermiso = QStringLiteral("No tiene permisos para guardar/enviar el informe.\n"
+                                           "Consulte con su Administrador de Orsenta5 SQL");
+
+// The wait cursor for as long as an export runs, whatever way it ends.
+struct CursorEspera {
+    CursorEspera() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~CursorEspera() { QApplication::restoreOverrideCursor(); }
+};
+
+QString textoError(const std::exception& e) {
+    return QString::fromUtf8(e.what());
+}
+
+// Feeds the preview while the report is laid out: every page as soon as it is finished, one page per turn of
+// the event loop.
+class Alimentador {
+public:
+    Alimentador(report::Maquetacion& maquetacion, report::VistaPrevia& vista)
+        : maquetacion_(maquetacion), vista_(vista) {
+        const report::Documento& d = maquetacion_.documento();
+        report::Documento formato;
+        formato.title = d.title;
+        formato.pageSize = d.pageSize;
+        formato.margins = d.margins;
+        vista_.setDocumento(std::move(formato), false);
+        maquetacion_.siguientePagina();
+        entregar();
+        if (maquetacion_.terminada()) return;
+        turno_ = new QTimer(&vista_);
+        QObject::connect(turno_, &QTimer::timeout, &vista_, [this] { siguiente(); });
+        // A window closed before the end leaves the rest of the data unread.
+        QObject::connect(&vista_, &report::VistaPrevia::cancelado, turno_, &QTimer::stop);
+        turno_->start(0);
+    }
+
+private:
+    void siguiente() {
+        try {
+            maquetacion_.siguientePagina();
+            entregar();
+        } catch (...) {
+            // What was read stays on view; the report is not complete, so it cannot be saved or sent.
+            turno_->stop();
+            ui::showException(std::current_exception());
+            return;
+        }
+        if (maquetacion_.terminada()) turno_->stop();
+    }
+
+    void entregar() {
+        if (maquetacion_.terminada()) {
+            // The page count is written into the pages only at the end: the finished document replaces
+            // the pages shown, on the page the user is reading.
+            const int pagina = vista_.paginaActual();
+            vista_.setDocumento(maquetacion_.tomarDocumento(), true);
+            if (pagina > 0) vista_.irAPagina(pagina);
+            return;
+        }
+        const report::Documento& d = maquetacion_.documento();
+        for (int p = vista_.numeroPaginas(); p < maquetacion_.paginasTerminadas(); ++p) {
+            std::vector<report::FilaDocumento> filas;
+            for (; filaSiguiente_ < d.rows.size() && d.rows[filaSiguiente_].page <= p; ++filaSiguiente_)
+                filas.push_back(d.rows[filaSiguiente_]);
+            vista_.anadirPagina(d.pages[size_t(p)], std::move(filas));
+        }
+    }
+
+    report::Maquetacion& maquetacion_;
+    report::VistaPrevia& vista_;
+    QTimer* turno_ = nullptr;
+    size_t filaSiguiente_ = 0;
+};
+
+} // namespace
+
+void MostrarVistaPrevia(const report::Informe& informe, db::DataSet& datos, QWidget* parent) {
+    report::Maquetacion maquetacion(informe, datos);
+    TVistaPreviaListado vista(parent);
+    Alimentador alimentador(maquetacion, vista);
+    vista.exec();
+}
+
+TVistaPreviaListado::TVistaPreviaListado(QWidget* parent) : report::VistaPrevia(parent) {
+    setObjectName(QStringLiteral("VistaPreviaListado"));
+    for (QAction* a : barraHerramientas()->actions())
+        if (a->text() == QStringLiteral("Guardar")) SaveReport = a;
+    alGuardar = [this] { SaveClick(); };
+    SendMail = anadirAccion(
+        QStringLiteral("Enviar email"), [this] { SendMailClick(); },
+        QIcon::fromTheme(QStringLiteral("mail-send")));
+    SendMail->setObjectName(QStringLiteral("SendMail"));
+    // Sending exports the report, and only a complete one is exported.
+    SendMail->setEnabled(false);
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(1000);
+    connect(Timer1, &QTimer::timeout, this, &TVistaPreviaListado::Timer1Timer);
+    connect(this, &report::VistaPrevia::informeTerminado, this, [this] {
+        SendMail->setEnabled(numeroPaginas() > 0);
+        Timer1->start();
+    });
+    alActivarse = [this] { FormActivate(); };
+}
+
+TVistaPreviaListado::~TVistaPreviaListado() = default;
+
+QString TVistaPreviaListado::RutaConfiguracion() {
+    const QString carpeta = CarpetaConfiguracion.isEmpty() ? sysx::programFolder() : CarpetaConfiguracion;
+    return QDir(carpeta).filePath(kFicheroConfiguracion);
+}
+
+QString TVistaPreviaListado::RutaGestorEmails() {
+    if (!ProgramaGestorEmails.isEmpty()) return ProgramaGestorEmails;
+    const QDir carpeta(sysx::programFolder());
+    const QVariant ajuste = LeerRegistro(ClaveRegistroSuite, kAjusteGestorEmails);
+    if (ajuste.typeId() == QMetaType::QString && !ajuste.toString().trimmed().isEmpty())
+        return carpeta.absoluteFilePath(ajuste.toString().trimmed());
+    return carpeta.filePath(kGestorEmails);
+}
+
+const QStringList& TVistaPreviaListado::FiltrosGuardar() {
+    static const QStringList filtros{
+        QStringLiteral("Fichero QuickReport(*.QRP)"),  QStringLiteral("Documento HTML (*.HTM)"),
+        QStringLiteral("Documento PDF (*.PDF)"),       QStringLiteral("Fichero RTF (*.RTF)"),
+        QStringLiteral("Hoja de Excel (*.XLS)"),       QStringLiteral("Fichero de texto (*.TXT)"),
+        QStringLiteral("Documento QRX (XML) (*.QRX)"), QStringLiteral("Delimitado por comas (*.CSV)")};
+    return filtros;
+}
+
+int TVistaPreviaListado::CodigoTipo(const QString& extension, int codigoActual) {
+    const QString tipo = extension.toUpper();
+    for (int codigo = 0; codigo < int(std::size(kTiposCodigo)); ++codigo)
+        if (kTiposCodigo[codigo] == tipo) return codigo;
+    return codigoActual;
+}
+
+void TVistaPreviaListado::FormActivate() {
+    const QString ruta = RutaConfiguracion();
+    if (!QFileInfo::exists(ruta)) return;
+    // A file that cannot be read, or keys that are missing or not numbers, give the defaults.
+    const sysx::IniFile configuracion(ruta);
+    FFichero = configuracion.readString(kSeccion, QStringLiteral("NombreArchivo"));
+    PuedeGuardar = configuracion.readBool(kSeccion, QStringLiteral("PuedeGuardar"), true);
+    GenerarPDF = configuracion.readBool(kSeccion, QStringLiteral("GenerarPDF"), true);
+}
+
+void TVistaPreviaListado::SaveClick() {
+    guardarConDialogo();
+}
+
+TVistaPreviaListado::Guardado TVistaPreviaListado::guardarConDialogo() {
+    FFichero.clear();
+    // Only the send writes the settings file: the suite and the e-mail program read it too.
+    const sysx::IniFile configuracion(RutaConfiguracion());
+    PuedeGuardar = configuracion.readBool(kSeccion, QStringLiteral("PuedeGuardar"), true);
+    if (!PuedeGuardar) {
+        ui::showWarning(kSinPermiso);
+        return Guardado::SinPermiso;
+    }
+
+    const Propuesta p =
+        propuesta(configuracion.readInteger(kSeccion, QStringLiteral("IndiceFiltroQRDefecto"), 2));
+    QFileDialog dialogo(this, QStringLiteral("Guardar informe"));
+    // Qt's own dialog on every desktop, so that its texts are ours.
+    dialogo.setOption(QFileDialog::DontUseNativeDialog);
+    dialogo.setAcceptMode(QFileDialog::AcceptSave);
+    dialogo.setFileMode(QFileDialog::AnyFile);
+    dialogo.setLabelText(QFileDialog::Accept, QStringLiteral("Guardar"));
+    dialogo.setLabelText(QFileDialog::Reject, QStringLiteral("Cancelar"));
+    dialogo.setLabelText(QFileDialog::FileName, QStringLiteral("Nombre:"));
+    dialogo.setLabelText(QFileDialog::FileType, QStringLiteral("Tipo:"));
+    dialogo.setLabelText(QFileDialog::LookIn, QStringLiteral("Guardar en:"));
+    dialogo.setNameFilters(FiltrosGuardar());
+    dialogo.selectNameFilter(FiltrosGuardar().at(p.entrada - 1));
+    dialogo.selectFile(QStringLiteral("*") + p.extension);
+    if (dialogo.exec() != QDialog::Accepted || dialogo.selectedFiles().isEmpty()) return Guardado::Cancelado;
+
+    QString fichero = QDir::toNativeSeparators(dialogo.selectedFiles().constFirst());
+    QString tipo;
+    if (QFileInfo(fichero).suffix().isEmpty()) {
+        const int entrada = int(FiltrosGuardar().indexOf(dialogo.selectedNameFilter())) + 1;
+        tipo = entrada >= 1 ? kExtensionesEntrada[entrada - 1] : QStringLiteral(".PDF");
+        fichero += tipo;
+    } else {
+        tipo = QLatin1Char('.') + QFileInfo(fichero).suffix().toUpper();
+    }
+    ExtensionIndicada = CodigoTipo(tipo, ExtensionIndicada);
+    tipo = tipo.mid(1, 3);
+
+    try {
+        CursorEspera espera;
+        if (tipo == QStringLiteral("QRP")) {
+            report::escribirQRP(documento(), fichero);
+            return Guardado::Nativo;
+        }
+        const report::FiltroExportacion* filtro = report::buscarFiltro(tipo);
+        if (!filtro) return Guardado::SinFiltro;
+        filtro->exportar(documento(), fichero);
+    } catch (const std::exception& e) {
+        ui::showError(textoError(e));
+        return Guardado::Fallido;
+    }
+    mostrarEstado(2, QStringLiteral("Informe guardado: ") + fichero);
+    ui::showInformation(QStringLiteral("Informe guardado en: \n") + fichero);
+    FFichero = fichero;
+    return Guardado::Exportado;
+}
+
+bool TVistaPreviaListado::GuardarFichero() {
+    const QString tipo = tipoExportacion(FFichero);
+    if (!report::buscarFiltro(tipo)) return false;
+    bool escrito = false;
+    for (const report::FiltroExportacion* filtro : report::filtrosExportacion()) {
+        if (filtro->extension().toUpper() != tipo.toUpper()) continue;
+        filtro->exportar(documento(), FFichero);
+        escrito = true;
+    }
+    return escrito;
+}
+
+bool TVistaPreviaListado::exportarSinPreguntar() {
+    try {
+        CursorEspera espera;
+        if (GuardarFichero()) return true;
+    } catch (const std::exception& e) {
+        ui::showError(textoError(e));
+        return false;
+    }
+    ui::showError(QStringLiteral("No se puede exportar el informe a %1: no hay exportación para ese tipo de "
+                                 "fichero.")
+                      .arg(FFichero));
+    return false;
+}
+
+void TVistaPreviaListado::SendMailClick() {
+    if (!terminado()) return;
+    const QString ruta = RutaConfiguracion();
+    // Without the settings file the permission stays as last read: none, until a save has read the defaults.
+    if (QFileInfo::exists(ruta))
+        PuedeGuardar = sysx::IniFile(ruta).readBool(kSeccion, QStringLiteral("PuedeGuardar"), true);
+    if (!PuedeGuardar) {
+        ui::showWarning(kSinPermiso);
+        return;
+    }
+    // The e-mail program is never handed a file that was not written just now: a failed export stops here.
+    if (!FFichero.isEmpty()) {
+        if (!exportarSinPreguntar()) return;
+    } else {
+        const Guardado g = guardarConDialogo();
+        if (g == Guardado::SinPermiso || g == Guardado::Fallido) return;
+    }
+
+    // A file that is there but cannot be read would be rewritten with only these two keys.
+    if (QFile f(ruta); f.exists() && !f.open(QIODevice::ReadOnly)) {
+        ui::showError(
+            QStringLiteral("No se puede leer el fichero de configuración %1; no se envía el informe.")
+                .arg(QDir::toNativeSeparators(ruta)));
+        return;
+    }
+    sysx::IniFile configuracion(ruta);
+    configuracion.writeString(kSeccion, QStringLiteral("RutaAdjunto"), FFichero);
+    configuracion.writeInteger(kSeccion, QStringLiteral("IndiceFiltroQRDefecto"), ExtensionIndicada);
+    if (!configuracion.updateFile()) {
+        ui::showError(
+            QStringLiteral("No se puede escribir el fichero de configuración %1; no se envía el informe.")
+                .arg(QDir::toNativeSeparators(ruta)));
+        return;
+    }
+    iniciarGestorEmails();
+}
+
+void TVistaPreviaListado::iniciarGestorEmails() {
+    const QString programa = QDir::toNativeSeparators(RutaGestorEmails());
+    if (!QFileInfo(programa).isFile()) {
+        ui::showError(QStringLiteral("No se encuentra el programa de correo electrónico %1.").arg(programa));
+        return;
+    }
+    if (!sysx::startProgram(programa, {}, sysx::programFolder()))
+        ui::showError(
+            QStringLiteral("No se puede iniciar el programa de correo electrónico %1.").arg(programa));
+}
+
+void TVistaPreviaListado::Timer1Timer() {
+    Timer1->stop();
+    // With no file named there is nothing to export: the preview stays for the user.
+    if (!GenerarPDF || FFichero.isEmpty()) return;
+    // A failed export leaves the report on view, so it can still be saved elsewhere.
+    if (!exportarSinPreguntar()) return;
+    cerrar();
+}
