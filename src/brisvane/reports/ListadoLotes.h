@@ -3,11 +3,13 @@
 #include "report/Informe.h"
 
 #include <QStringList>
-
 #include <memory>
 
 struct ConexionModulo;
 class TkxIBQuery;
+namespace db {
+class Field;
+}
 
 // "LISTADO SITUACIÓN LOTES": one line per lot and warehouse with kilos manufactured, sold and wasted, grouped
 // by article with the article's totals. The listing selection completes qLotes's statement, sets its
@@ -29,5 +31,7 @@ public:
 
 private:
     std::unique_ptr<TkxIBQuery> consulta_;
+    // The column of the company's name in the open query, found on the first record calculated.
+    const db::Field* nombreEmpresa_ = nullptr;
     report::Informe informe_;
 };

@@ -1,0 +1,414 @@
+// The lot listing ("LISTADO SITUACIÓN LOTES") of 10 000 lots in 200 articles, from opening its query (as the
+// listing selection completes it) to a finished PDF file: the module's listing through the dataset and the
+// report engine, against a baseline in the same run that reads the same statement's rows with the bare
+// client and draws the same lines straight onto a QPdfWriter with a QPainter (its own figures, sums, groups
+// and page breaks, no engine). Before timing, both are run once and their page counts printed side by side.
+#include "TestDb.h"
+#include "app/ConexionModulo.h"
+#include "app/Funciones.h"
+#include "app/Parametros.h"
+#include "db/IBDatabase.h"
+#include "db/IBQuery.h"
+#include "db/IBStoredProc.h"
+#include "db/IBTransaction.h"
+#include "fb/Statement.h"
+#include "fb/Transaction.h"
+#include "fb/Values.h"
+#include "kx/data/kxIBQuery.h"
+#include "report/EscritorPDF.h"
+#include "reports/ListadoLotes.h"
+#include "schema/ActualizacionBD.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <cstdlib>
+#include <iostream>
+#include <map>
+
+namespace {
+
+constexpr int kLotes = 10000;
+constexpr int kArticulos = 200;
+constexpr int kDpi = 1200;
+
+QString& database() {
+    static QString path;
+    return path;
+}
+
+TestDb& testDb() {
+    static TestDb db{TestDb::suiteSchema()};
+    return db;
+}
+
+QTemporaryDir& carpeta() {
+    static QTemporaryDir dir;
+    return dir;
+}
+
+std::map<std::string, double>& timings() {
+    static std::map<std::string, double> t;
+    return t;
+}
+
+void ejecutar(fb::Attachment& att, const QString& sql, const std::vector<QVariant>& params = {}) {
+    fb::Transaction tr(att);
+    fb::Statement st(tr, sql, false);
+    st.execute(tr, params);
+    st.close();
+    tr.commit();
+}
+
+struct Conexion {
+    QObject dueno;
+    db::IBDatabase bd;
+    db::IBTransaction tr;
+    explicit Conexion(const QString& path) {
+        bd.sqlDialect = 1;
+        bd.loginPrompt = false;
+        bd.setDefaultTransaction(&tr);
+        tr.setDefaultDatabase(&bd);
+        tr.autoStopAction = db::AutoStopAction::CommitRetaining;
+        bd.params = QStringList{QStringLiteral("user_name=SYSDBA"), QStringLiteral("lc_ctype=ISO8859_1")};
+        bd.databaseName = path;
+        bd.open();
+        tr.startTransaction();
+    }
+    ConexionModulo modulo() { return ConexionModulo{&dueno, &bd, &tr}; }
+};
+
+QByteArray logotipo() {
+    QImage img(300, 150, QImage::Format_RGB32);
+    img.fill(QColor(0, 128, 128));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    img.save(&buffer, "PNG");
+    return bytes;
+}
+
+// The company database with the module installed as its start-up does; one company with its logo, two
+// warehouses and 200 articles (every other one double stock) of 50 lots each, open and closed, a few
+// without manufacture date, every lot in one warehouse.
+void construirBase(const QString& path) {
+    {
+        Conexion c(path);
+        TkxIBQuery consulta;
+        db::IBSQL sentencia;
+        brisvane::PrepararComponentesActualizacion(c.bd, c.tr, consulta, sentencia);
+        brisvane::ActualizarBaseDatos(c.bd, c.tr, consulta, sentencia);
+        if (c.tr.inTransaction()) c.tr.commit();
+    }
+    fb::Attachment att = TestDb::connect(path);
+    ejecutar(att,
+             QStringLiteral("INSERT INTO GRUPOSEMPRESAS (IDGRUPOSEMPRESAS, NOMBRE) VALUES (1, 'Grupo')"));
+    ejecutar(att,
+             QStringLiteral("INSERT INTO EMPRESAS (IDEMPRESAS, GRUPOEMPRESAS, NOMBRE, LOGOTIPO) "
+                            "VALUES (1, 1, 'Cárnicas del Valle S.L.', ?)"),
+             {logotipo()});
+    ejecutar(att, QStringLiteral("INSERT INTO ALMACENES (IDALMACENES, CODIGO, NOMBRE, GRUPOEMPRESAS) "
+                                 "VALUES (1, 'CEN', 'Almacén Central', 1)"));
+    ejecutar(att, QStringLiteral("INSERT INTO ALMACENES (IDALMACENES, CODIGO, NOMBRE, GRUPOEMPRESAS) "
+                                 "VALUES (2, 'SEC', 'Secadero', 1)"));
+    ejecutar(att, QStringLiteral(
+                      "EXECUTE BLOCK AS "
+                      "DECLARE J INTEGER = 1; "
+                      "BEGIN WHILE (J <= %1) DO BEGIN "
+                      "  INSERT INTO ARTICULOS (IDARTICULOS, CODIGO, NOMBRE, GRUPOEMPRESAS, DOBLESTOCK, "
+                      "    LOTES) VALUES (:J, 'ART' || LPAD(:J, 4, '0'), 'Jamón serrano reserva ' || :J, 1, "
+                      "    MOD(:J, 2), 1); "
+                      "  J = J + 1; "
+                      "END END")
+                      .arg(kArticulos));
+    ejecutar(att, QStringLiteral("EXECUTE BLOCK AS "
+                                 "DECLARE I INTEGER = 1; "
+                                 "BEGIN WHILE (I <= %1) DO BEGIN "
+                                 "  INSERT INTO LOTES (IDLOTES, NUMEROLOTE, ARTICULO, KILOSFABRICADOS, "
+                                 "    KILOSFINALESMERMA, FECHAFABRICACION, LOTECERRADOSN) "
+                                 "  VALUES (:I, 'L24-' || LPAD(:I, 5, '0'), 1 + MOD(:I - 1, %2), "
+                                 "    500 + MOD(:I * 37, 1500) + 0.25, MOD(:I, 9) * 1.5, "
+                                 "    IIF(MOD(:I, 97) = 0, NULL, CAST('2023-01-01' AS DATE) + MOD(:I, 700)), "
+                                 "    IIF(MOD(:I, 3) = 0, 1, 0)); "
+                                 "  INSERT INTO LOTESALMACEN (LOTE, ALMACEN, CANTIDADSTOCK1, CANTIDADSTOCK2) "
+                                 "  VALUES (:I, 1 + MOD(:I, 2), MOD(:I, 11), MOD(:I, 7)); "
+                                 "  I = I + 1; "
+                                 "END END")
+                      .arg(kLotes)
+                      .arg(kArticulos));
+    QStringList indices;
+    {
+        fb::Transaction tr(att);
+        fb::Statement st(tr,
+                         QStringLiteral("SELECT RDB$INDEX_NAME FROM RDB$INDICES WHERE RDB$RELATION_NAME IN "
+                                        "('LOTES', 'LOTESALMACEN', 'ARTICULOS', 'ALMACENES', 'EMPRESAS')"),
+                         false);
+        st.execute(tr);
+        while (st.fetch())
+            indices << st.value(0).toString().trimmed();
+        st.close();
+        tr.commit();
+    }
+    for (const QString& i : indices)
+        ejecutar(att, QStringLiteral("SET STATISTICS INDEX %1").arg(i));
+}
+
+// The statement as the listing selection leaves it with every box checked and "Todos".
+QString sqlSeleccion() {
+    QStringList lineas = TFormListadoLotes::SQLBase();
+    lineas.removeLast(); // the design's order, after the WHERE line
+    lineas << QStringLiteral("ORDER BY A.CODIGO, L.NUMEROLOTE;");
+    return lineas.join(u'\n');
+}
+
+// The module: the query opened, the report laid out over it and written. Returns the pages.
+size_t listadoModulo(TFormListadoLotes& listado, const QString& fichero) {
+    TkxIBQuery& q = *listado.qLotes;
+    q.close();
+    q.setSQL(sqlSeleccion());
+    q.paramByName(QStringLiteral("IdGrupoEmpresas")).setValue(1);
+    q.paramByName(QStringLiteral("IdEmpresas")).setValue(1);
+    q.open();
+    const report::Documento doc = listado.informe().generar(q);
+    report::escribirPDF(doc, fichero);
+    q.close();
+    return doc.pages.size();
+}
+
+// The same page by hand, with the listing's geometry (mm from the margin) and fonts.
+struct Columna {
+    const char* titulo;
+    double x, ancho;
+    Qt::Alignment alineacion;
+};
+const Columna kColumnas[] = {
+    {"Artículo", 0, 24, Qt::AlignLeft},   {"F. Fabricación", 24, 24, Qt::AlignLeft},
+    {"Lote", 48, 32, Qt::AlignLeft},      {"Fabricado", 80, 22, Qt::AlignRight},
+    {"Vendido", 102, 22, Qt::AlignRight}, {"% Merma", 124, 18, Qt::AlignRight},
+    {"Merma", 142, 22, Qt::AlignRight},   {"Lote Cerrado", 166, 24, Qt::AlignHCenter},
+};
+constexpr double kCabecera = 31, kGrupo = 6, kDetalle = 4.5;
+
+size_t listadoBase(fb::Attachment& att, const QString& fichero) {
+    fb::Transaction tr(att);
+    fb::Statement st(tr, sqlSeleccion());
+    st.execute(tr, {1, 1});
+    const auto& c = st.outputs();
+    auto columna = [&](const char* nombre, int desde = 0) {
+        for (size_t i = size_t(desde); i < c.size(); ++i)
+            if (c[i].name == QLatin1String(nombre)) return int(i);
+        std::cerr << "no column " << nombre << "\n";
+        std::exit(1);
+    };
+    const int cArticulo = columna("ARTICULO"), cCodigo = columna("CODIGO"), cNombre = columna("NOMBRE"),
+              cEmpresa = columna("NOMBRE", cNombre + 1), cLote = columna("NUMEROLOTE"),
+              cFecha = columna("FECHAFABRICACION"), cKf = columna("KILOSFABRICADOS"),
+              cFinales = columna("KILOSFINALESMERMA"), cCerrado = columna("LOTECERRADOSN"),
+              cDoble = columna("DOBLESTOCK"), cLogo = columna("LOGOTIPO");
+
+    QPdfWriter writer(fichero);
+    writer.setResolution(kDpi);
+    writer.setPageLayout(
+        QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(), QPageLayout::Millimeter));
+    QPainter p(&writer);
+    const double mm = kDpi / 25.4;
+    const double escala = double(kDpi) / writer.logicalDpiY();
+    auto letra = [&](double puntos, bool negrita) {
+        QFont f;
+        f.setPointSizeF(puntos * escala);
+        f.setBold(negrita);
+        return f;
+    };
+    const QFont normal = letra(8, false), negrita8 = letra(8, true), negrita9 = letra(9, true),
+                titulo = letra(14, true), empresa = letra(10, true);
+    const QColor teal(0, 128, 128);
+    auto texto = [&](double x, double y, double w, double h, const QString& s, Qt::Alignment a) {
+        p.drawText(QRectF((10 + x) * mm, y * mm, w * mm, h * mm),
+                   int(a | Qt::AlignVCenter) | Qt::TextSingleLine, s);
+    };
+    const QLocale locale;
+    auto numero = [&](double v) { return locale.toString(v, 'f', 2); };
+    const QString ahora = QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"));
+    const double fondo = 287;
+    double y = 0;
+    int pagina = 0;
+    QImage logo;
+    QString nombreEmpresa;
+    auto cabecera = [&] {
+        if (pagina++ > 0) writer.newPage();
+        y = 10;
+        if (!logo.isNull()) p.drawImage(QRectF(10 * mm, y * mm, 30 * mm, 15 * mm), logo);
+        p.setPen(teal);
+        p.setFont(empresa);
+        texto(34, y, 100, 6, nombreEmpresa, Qt::AlignLeft);
+        p.setFont(normal);
+        texto(140, y, 13, 5, QStringLiteral("Fecha"), Qt::AlignLeft);
+        texto(153, y, 37, 5, ahora, Qt::AlignLeft);
+        p.setPen(Qt::black);
+        texto(140, y + 5, 13, 5, QStringLiteral("Página"), Qt::AlignLeft);
+        texto(153, y + 5, 20, 5, QString::number(pagina), Qt::AlignLeft);
+        p.setFont(titulo);
+        texto(30, y + 15, 130, 8, QStringLiteral("LISTADO SITUACIÓN LOTES"), Qt::AlignHCenter);
+        p.fillRect(QRectF(10 * mm, (y + 24.5) * mm, 190 * mm, 6 * mm), QColor(192, 192, 192));
+        p.setFont(negrita8);
+        for (const Columna& col : kColumnas)
+            texto(col.x, y + 24.5, col.ancho, 6, QString::fromUtf8(col.titulo), col.alineacion);
+        y += kCabecera;
+        p.drawLine(QLineF(10 * mm, (y - 0.1) * mm, 200 * mm, (y - 0.1) * mm));
+    };
+    auto sitio = [&](double alto) {
+        if (y + alto > fondo) cabecera();
+    };
+    QVariant articulo;
+    double fabricados = 0, vendidos = 0, sinCierre = 0;
+    auto pie = [&] {
+        sitio(kGrupo);
+        p.drawLine(QLineF(90 * mm, (y + 0.3) * mm, 174 * mm, (y + 0.3) * mm));
+        p.setFont(negrita8);
+        texto(48, y, 32, kGrupo, QStringLiteral("Totales...:"), Qt::AlignLeft);
+        texto(80, y, 22, kGrupo, numero(fabricados), Qt::AlignRight);
+        texto(102, y, 22, kGrupo, numero(vendidos), Qt::AlignRight);
+        texto(124, y, 18, kGrupo,
+              fabricados == 0 ? QString() : numero(100 - vendidos * 100 / fabricados) + u'%', Qt::AlignRight);
+        texto(142, y, 22, kGrupo, numero(sinCierre), Qt::AlignRight);
+        y += kGrupo;
+    };
+    bool primera = true;
+    while (st.fetch()) {
+        const unsigned char* m = st.row();
+        if (primera) {
+            // The company and its logo are the same on every row: read once, from the first.
+            primera = false;
+            nombreEmpresa = fb::decode(c[size_t(cEmpresa)], m).toString();
+            logo = QImage::fromData(st.value(cLogo).toByteArray());
+            cabecera();
+        }
+        const QVariant art = fb::decode(c[size_t(cArticulo)], m);
+        if (art != articulo) {
+            if (articulo.isValid()) pie();
+            articulo = art;
+            fabricados = vendidos = sinCierre = 0;
+            sitio(kGrupo + kDetalle);
+            p.setFont(negrita9);
+            texto(0, y, 24, kGrupo, fb::decode(c[size_t(cCodigo)], m).toString(), Qt::AlignLeft);
+            texto(24, y, 166, kGrupo, fb::decode(c[size_t(cNombre)], m).toString(), Qt::AlignLeft);
+            y += kGrupo;
+        }
+        const double kf = fb::decode(c[size_t(cKf)], m).toDouble();
+        const double finales = fb::decode(c[size_t(cFinales)], m).toDouble();
+        const bool cerrado = fb::decode(c[size_t(cCerrado)], m).toInt() != 0;
+        const double sc = cerrado ? finales : kf - finales;
+        const double vendido = kf > 0 ? (fb::decode(c[size_t(cDoble)], m).toInt() != 0 ? kf - sc : sc) : 0;
+        const QString porcentaje = kf == vendido ? numero(0) + u'%'
+                                   : kf != 0     ? numero(Redondear(sc * 100 / kf)) + u'%'
+                                                 : QString();
+        fabricados += kf;
+        vendidos += vendido;
+        sinCierre += sc;
+        sitio(kDetalle);
+        p.setFont(normal);
+        const QVariant fecha = fb::decode(c[size_t(cFecha)], m);
+        texto(24, y, 24, kDetalle,
+              fecha.isValid() ? fecha.toDateTime().toString(QStringLiteral("dd/MM/yyyy")) : QString(),
+              Qt::AlignLeft);
+        texto(48, y, 32, kDetalle, fb::decode(c[size_t(cLote)], m).toString(), Qt::AlignLeft);
+        texto(80, y, 22, kDetalle, numero(kf), Qt::AlignRight);
+        texto(102, y, 22, kDetalle, numero(vendido), Qt::AlignRight);
+        texto(124, y, 18, kDetalle, porcentaje, Qt::AlignRight);
+        texto(142, y, 22, kDetalle, numero(sc), Qt::AlignRight);
+        texto(166, y, 24, kDetalle,
+              fb::decode(c[size_t(cCerrado)], m).toInt() == 1 ? QStringLiteral("Si") : QStringLiteral("No"),
+              Qt::AlignHCenter);
+        y += kDetalle;
+    }
+    if (primera) cabecera();
+    if (articulo.isValid()) pie();
+    p.end();
+    st.close();
+    tr.commit();
+    return size_t(pagina);
+}
+
+void BM_ListadoModulo(benchmark::State& state) {
+    Conexion c(database());
+    TFormListadoLotes listado(c.modulo());
+    const QString fichero = carpeta().filePath(QStringLiteral("modulo.pdf"));
+    size_t paginas = 0;
+    for (auto _ : state)
+        paginas = listadoModulo(listado, fichero);
+    state.counters["pages"] = double(paginas);
+    state.counters["bytes"] = double(QFile(fichero).size());
+}
+
+void BM_Base(benchmark::State& state) {
+    fb::Attachment att = TestDb::connect(database());
+    const QString fichero = carpeta().filePath(QStringLiteral("base.pdf"));
+    size_t paginas = 0;
+    for (auto _ : state)
+        paginas = listadoBase(att, fichero);
+    state.counters["pages"] = double(paginas);
+    state.counters["bytes"] = double(QFile(fichero).size());
+}
+
+class Collector : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& r : runs)
+            if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median")
+                timings()[r.run_name.function_name] = r.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+};
+
+} // namespace
+
+// Medians of several repetitions: single runs on a shared two-core machine vary by a third.
+void medians(benchmark::internal::Benchmark* b) {
+    b->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(5)->ReportAggregatesOnly(true);
+}
+BENCHMARK(BM_Base)->Apply(medians);
+BENCHMARK(BM_ListadoModulo)->Apply(medians);
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Spain));
+    Parametros.Decimales = 2;
+    std::cout << std::unitbuf;
+    QElapsedTimer reloj;
+    reloj.start();
+    database() = testDb().fresh();
+    construirBase(database());
+    std::cout << "lots built: " << reloj.restart() << " ms\n";
+    {
+        Conexion c(database());
+        TFormListadoLotes listado(c.modulo());
+        fb::Attachment att = TestDb::connect(database());
+        const size_t modulo = listadoModulo(listado, carpeta().filePath(QStringLiteral("modulo.pdf")));
+        const size_t base = listadoBase(att, carpeta().filePath(QStringLiteral("base.pdf")));
+        std::cout << "pages: module " << modulo << ", baseline " << base << "\n";
+        if (modulo != base) {
+            std::cerr << "The module and the baseline print different documents: nothing to compare.\n";
+            return 1;
+        }
+    }
+    benchmark::Initialize(&argc, argv);
+    Collector reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    auto& t = timings();
+    const double base = t["BM_Base"], modulo = t["BM_ListadoModulo"];
+    std::cout << "\n(medians of 5 repetitions, " << kLotes << " lots in " << kArticulos << " articles)\n"
+              << "baseline, bare client and QPainter on QPdfWriter: " << base << " ms\n"
+              << "lot listing, query opened to PDF file:           " << modulo
+              << " ms (goal: under 2000 ms)\n"
+              << "ratio listing / baseline: " << (base > 0 ? modulo / base : 0.0) << " (goal: within 2)\n";
+    benchmark::Shutdown();
+    return 0;
+}

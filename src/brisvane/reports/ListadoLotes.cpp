@@ -1,0 +1,263 @@
+#include "ListadoLotes.h"
+
+#include "app/ConexionModulo.h"
+#include "app/Funciones.h"
+#include "kx/data/kxIBQuery.h"
+#include "ui/Colors.h"
+
+#include <optional>
+
+using namespace report;
+
+namespace {
+
+const QString kTitulo = QStringLiteral("LISTADO SITUACIÓN LOTES");
+const QString kFechaHora = QStringLiteral("dd/mm/yyyy hh:nn:ss");
+const QString kKilos = QStringLiteral("#,##0.00");
+const QString kPorcentaje = QStringLiteral("#,##0.00%");
+
+// The company's name comes as the statement's second NOMBRE column, after the article's: the dataset would
+// name it with a suffix of its own, so the layout reads it through NOMBRE1, filled from the column that
+// comes from EMPRESAS.
+const QString kNombreEmpresa = QStringLiteral("NOMBRE1");
+const QString kOrigenNombreEmpresa = QStringLiteral("EMPRESAS.NOMBRE");
+
+// Millimetres within the 190 mm between the margins.
+constexpr double kAncho = 190;
+constexpr double kAltoCabecera = 31, kAltoTitulos = 6, kAltoGrupo = 6, kAltoDetalle = 4.5;
+
+struct Columna {
+    const char* titulo;
+    double x, ancho;
+    Qt::Alignment alineacion;
+};
+constexpr Qt::Alignment kIzquierda = Qt::AlignLeft | Qt::AlignVCenter;
+constexpr Qt::Alignment kDerecha = Qt::AlignRight | Qt::AlignVCenter;
+constexpr Qt::Alignment kCentro = Qt::AlignCenter;
+// The article column holds the group heading's code; the lines start under the date.
+const Columna kArticulo{"Artículo", 0, 24, kIzquierda};
+const Columna kFecha{"F. Fabricación", 24, 24, kIzquierda};
+const Columna kLote{"Lote", 48, 32, kIzquierda};
+const Columna kFabricado{"Fabricado", 80, 22, kDerecha};
+const Columna kVendido{"Vendido", 102, 22, kDerecha};
+const Columna kPorcentajeMerma{"% Merma", 124, 18, kDerecha};
+const Columna kMerma{"Merma", 142, 22, kDerecha};
+const Columna kCerrado{"Lote Cerrado", 166, 24, kCentro};
+const Columna* const kColumnas[] = {&kArticulo, &kFecha,           &kLote,  &kFabricado,
+                                    &kVendido,  &kPorcentajeMerma, &kMerma, &kCerrado};
+
+QColor teal() {
+    return ui::colorFromBGR(0x00808000);
+}
+
+QColor plata() {
+    return ui::colorFromBGR(0x00C0C0C0);
+}
+
+QRectF celda(const Columna& c, double alto) {
+    return {c.x, 0, c.ancho, alto};
+}
+
+Estilo estilo(const Columna& c, bool negrita = false) {
+    return {fuente(8, negrita), Qt::black, c.alineacion};
+}
+
+// The figures of one lot from its own record: the warehouse stock plays no part, the article's double
+// stock decides whether the kilos left make up what was sold or what remains.
+void calcularLote(db::DataSet& d, const db::Field*& nombreEmpresa) {
+    const double kf = d.fieldByName(QStringLiteral("KILOSFABRICADOS")).asFloat();
+    const double finales = d.fieldByName(QStringLiteral("KILOSFINALESMERMA")).asFloat();
+    const bool cerrado = d.fieldByName(QStringLiteral("LOTECERRADOSN")).asInteger() != 0;
+    const bool dobleStock = d.fieldByName(QStringLiteral("DOBLESTOCK")).asInteger() != 0;
+
+    double vendidos = 0;
+    const double sinCierre = cerrado ? finales : kf - finales;
+    if (kf > 0) vendidos = dobleStock ? kf - sinCierre : sinCierre;
+    d.fieldByName(QStringLiteral("KilosVendidos")).setAsFloat(vendidos);
+    d.fieldByName(QStringLiteral("StockSinCierre")).setAsFloat(sinCierre);
+    db::Field& porcentaje = d.fieldByName(QStringLiteral("PorcentajeMerma"));
+    if (kf == vendidos)
+        porcentaje.setAsFloat(0);
+    else if (kf != 0)
+        porcentaje.setAsFloat(Redondear(sinCierre * 100 / kf));
+
+    if (!nombreEmpresa)
+        for (int i = 0; i < d.fieldCount() && !nombreEmpresa; ++i)
+            if (d.field(i).isData() && d.field(i).origin == kOrigenNombreEmpresa) nombreEmpresa = &d.field(i);
+    if (nombreEmpresa) d.fieldByName(kNombreEmpresa).setValue(nombreEmpresa->value());
+}
+
+Banda cabeceraPagina() {
+    Banda b;
+    b.alto = kAltoCabecera;
+    b.reglaInferior = true;
+    b.elementos = {
+        Imagen{.rect = {0, 0, 30, 15}, .campo = QStringLiteral("LOGOTIPO")},
+        TextoDato{.rect = {34, 0, 100, 6}, .campo = kNombreEmpresa, .estilo = {fuente(10, true), teal()}},
+        Etiqueta{.rect = {140, 0, 13, 5}, .texto = QStringLiteral("Fecha"), .estilo = {fuente(8), teal()}},
+        DatoSistema{.rect = {153, 0, 37, 5},
+                    .tipo = DatoSistema::Tipo::FechaHora,
+                    .mascara = kFechaHora,
+                    .estilo = {fuente(8), teal()}},
+        Etiqueta{.rect = {140, 5, 13, 5}, .texto = QStringLiteral("Página"), .estilo = {fuente(8)}},
+        DatoSistema{.rect = {153, 5, 20, 5}, .tipo = DatoSistema::Tipo::NumeroPagina, .estilo = {fuente(8)}},
+        Etiqueta{.rect = {30, 15, 130, 8},
+                 .texto = kTitulo,
+                 .estilo = {fuente(14, true), Qt::black, Qt::AlignCenter}},
+        Rectangulo{.rect = {0, kAltoCabecera - kAltoTitulos - 0.5, kAncho, kAltoTitulos}, .relleno = plata()},
+    };
+    for (const Columna* c : kColumnas) {
+        QRectF r = celda(*c, kAltoTitulos);
+        r.moveTop(kAltoCabecera - kAltoTitulos - 0.5);
+        b.elementos.push_back(
+            Etiqueta{.rect = r, .texto = QString::fromUtf8(c->titulo), .estilo = estilo(*c, true)});
+    }
+    return b;
+}
+
+Grupo grupoArticulo() {
+    Grupo g;
+    g.campo = QStringLiteral("ARTICULO");
+    g.cabecera.alto = kAltoGrupo;
+    g.cabecera.elementos = {
+        TextoDato{.rect = celda(kArticulo, kAltoGrupo),
+                  .campo = QStringLiteral("CODIGO"),
+                  .estilo = {fuente(9, true)}},
+        TextoDato{.rect = {kFecha.x, 0, kAncho - kFecha.x, kAltoGrupo},
+                  .campo = QStringLiteral("NOMBRE"),
+                  .estilo = {fuente(9, true)}},
+    };
+    g.pie.alto = kAltoGrupo;
+    g.pie.elementos = {
+        Linea{.linea = {kFabricado.x, 0.3, kMerma.x + kMerma.ancho, 0.3}},
+        Etiqueta{.rect = celda(kLote, kAltoGrupo),
+                 .texto = QStringLiteral("Totales...:"),
+                 .estilo = estilo(kLote, true)},
+        Suma{.rect = celda(kFabricado, kAltoGrupo),
+             .campo = QStringLiteral("KILOSFABRICADOS"),
+             .mascara = kKilos,
+             .estilo = estilo(kFabricado, true)},
+        Suma{.rect = celda(kVendido, kAltoGrupo),
+             .campo = QStringLiteral("KilosVendidos"),
+             .mascara = kKilos,
+             .estilo = estilo(kVendido, true)},
+        // A group that manufactured nothing has no percentage: it prints none rather than dividing by 0.
+        Expresion{.rect = celda(kPorcentajeMerma, kAltoGrupo),
+                  .campos = {QStringLiteral("KilosVendidos"), QStringLiteral("KILOSFABRICADOS")},
+                  .valor = [](const Sumas& s) -> std::optional<double> {
+                      const double fabricados = s(QStringLiteral("KILOSFABRICADOS"));
+                      if (fabricados == 0) return std::nullopt;
+                      return 100 - (s(QStringLiteral("KilosVendidos")) * 100 / fabricados);
+                  },
+                  .mascara = kPorcentaje,
+                  .estilo = estilo(kPorcentajeMerma, true)},
+        Suma{.rect = celda(kMerma, kAltoGrupo),
+             .campo = QStringLiteral("StockSinCierre"),
+             .mascara = kKilos,
+             .estilo = estilo(kMerma, true)},
+    };
+    return g;
+}
+
+Banda detalle(TkxIBQuery* q) {
+    Banda b;
+    b.alto = kAltoDetalle;
+    const auto dato = [](const Columna& c, const char* campo, const QString& mascara = {}) {
+        return TextoDato{.rect = celda(c, kAltoDetalle),
+                         .campo = QString::fromLatin1(campo),
+                         .mascara = mascara,
+                         .estilo = estilo(c),
+                         .nombre = QString::fromLatin1(campo)};
+    };
+    b.elementos = {
+        dato(kFecha, "FECHAFABRICACION", QStringLiteral("dd/mm/yyyy")),
+        dato(kLote, "NUMEROLOTE"),
+        dato(kFabricado, "KILOSFABRICADOS", kKilos),
+        dato(kVendido, "KilosVendidos", kKilos),
+        dato(kPorcentajeMerma, "PorcentajeMerma", kPorcentaje),
+        dato(kMerma, "StockSinCierre", kKilos),
+        dato(kCerrado, "LOTECERRADOSN"),
+    };
+    b.antesDeImprimir = [q](BandaImpresa& banda) {
+        banda.cambiarTexto(QStringLiteral("LOTECERRADOSN"),
+                           q->fieldByName(QStringLiteral("LOTECERRADOSN")).asInteger() == 1
+                               ? QStringLiteral("Si")
+                               : QStringLiteral("No"));
+        if (q->fieldByName(QStringLiteral("FECHAFABRICACION")).isNull())
+            banda.cambiarTexto(QStringLiteral("FECHAFABRICACION"), QString(), TextoPagina::Kind::Date);
+    };
+    return b;
+}
+
+} // namespace
+
+QStringList TFormListadoLotes::SQLBase() {
+    return {
+        QStringLiteral("SELECT"),
+        QStringLiteral("L.IDLOTES,"),
+        QStringLiteral("L.NUMEROLOTE,"),
+        QStringLiteral("L.OBSERVACIONES,"),
+        QStringLiteral("L.DISPONIBLE,"),
+        QStringLiteral("L.FECHACADUCIDAD,"),
+        QStringLiteral("L.ARTICULO,"),
+        QStringLiteral("L.CODIGOBARRAS,"),
+        QStringLiteral("L.KILOSFABRICADOS,"),
+        QStringLiteral("L.KILOSFINALESMERMA,"),
+        QStringLiteral("L.KILOSMERMAENVASADO,"),
+        QStringLiteral("L.FECHAFABRICACION,"),
+        QStringLiteral("L.FECHACIERRELOTE,"),
+        QStringLiteral("L.PORCENTAJEMERMAENVASADO,"),
+        QStringLiteral("L.PORCENTAJEMERMAFINAL,"),
+        QStringLiteral("L.USUARIOCREACION,"),
+        QStringLiteral("L.USUARIOCIERRE,"),
+        QStringLiteral("L.LOTECERRADOSN,"),
+        QStringLiteral("L.PERCHASFABRICADAS,"),
+        QStringLiteral("A.CODIGO,"),
+        QStringLiteral("A.NOMBRE,"),
+        QStringLiteral("A.DOBLESTOCK,"),
+        QStringLiteral("A.GRUPOEMPRESAS,"),
+        QStringLiteral("LA.ALMACEN,"),
+        QStringLiteral("LA.CANTIDADSTOCK1,"),
+        QStringLiteral("LA.CANTIDADSTOCK2,"),
+        QStringLiteral("LA.ESTANTERIA,"),
+        QStringLiteral("AL.CODIGO AS CODIGOALMACEN,"),
+        QStringLiteral("AL.NOMBRE AS NOMBREALMACEN,"),
+        QStringLiteral("E.LOGOTIPO,"),
+        QStringLiteral("E.NOMBRE"),
+        QStringLiteral("FROM LOTESALMACEN LA"),
+        QStringLiteral("LEFT OUTER JOIN LOTES L"),
+        QStringLiteral("ON (LA.LOTE = L.IDLOTES)"),
+        QStringLiteral("LEFT OUTER JOIN ARTICULOS A"),
+        QStringLiteral("ON (L.ARTICULO = A.IDARTICULOS)"),
+        QStringLiteral("LEFT OUTER JOIN ALMACENES AL"),
+        QStringLiteral("ON (LA.ALMACEN = AL.IDALMACENES)"),
+        QStringLiteral("LEFT OUTER JOIN GRUPOSEMPRESAS GE"),
+        QStringLiteral("ON (A.GRUPOEMPRESAS = GE.IDGRUPOSEMPRESAS)"),
+        QStringLiteral("LEFT OUTER JOIN EMPRESAS E"),
+        QStringLiteral("ON (GE.IDGRUPOSEMPRESAS = E.GRUPOEMPRESAS)"),
+        QStringLiteral("WHERE (A.GRUPOEMPRESAS = :IdGrupoEmpresas) AND (E.IDEMPRESAS = :IdEmpresas)"),
+        QStringLiteral("ORDER BY A.CODIGO, L.FECHAFABRICACION, L.NUMEROLOTE;"),
+    };
+}
+
+TFormListadoLotes::TFormListadoLotes(const ConexionModulo& modulo) : consulta_(modulo.Consulta(SQLBase())) {
+    qLotes = consulta_.get();
+    qLotes->setObjectName(QStringLiteral("qLotes"));
+    for (const char* c : {"StockSinCierre", "KilosVendidos", "PorcentajeMerma"})
+        qLotes->addField(QString::fromLatin1(c), db::FieldType::Float, 0, db::FieldKind::Calculated);
+    qLotes->addField(kNombreEmpresa, db::FieldType::String, 50, db::FieldKind::Calculated);
+    // The fields may be made anew by each opening: the company name's column is looked for again then.
+    qLotes->beforeOpen = [this](db::DataSet&) { nombreEmpresa_ = nullptr; };
+    qLotes->onCalcFields = [this](db::DataSet& d) { calcularLote(d, nombreEmpresa_); };
+
+    informe_.titulo = kTitulo;
+    informe_.cabeceraPagina = cabeceraPagina();
+    informe_.grupos.push_back(grupoArticulo());
+    informe_.detalle = detalle(qLotes);
+}
+
+TFormListadoLotes::~TFormListadoLotes() = default;
+
+const report::Informe& TFormListadoLotes::informe() const {
+    return informe_;
+}
