@@ -12,12 +12,14 @@
 #include "kx/controls/kxFilaBotones.h"
 #include "kx/controls/kxGlifo.h"
 #include "kx/data/kxRxMemoryData.h"
+#include "reports/SeleccionImpresion.h"
 #include "sys/FloatMask.h"
 #include "ui/Colors.h"
 #include "ui/Notices.h"
 #include "ui/RadioGroup.h"
 #include "ui/SpinEdit.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QCursor>
 #include <QHBoxLayout>
@@ -209,10 +211,10 @@ QHash<int, double> kilosPesadosDelArticulo(ComponentesCierreLotes& p, int idArti
 } // namespace
 
 std::function<void(int)> TFormCierreLotes::mostrarAyuda = [](int tema) { MostrarAyuda(tema); };
-std::function<void(int)> TFormCierreLotes::abrirListado = [](int) {
-    ui::showInformation(
-        QStringLiteral("Los listados de lotes todavía no están disponibles en esta versión."));
-};
+std::function<void(int, const ConexionModulo&)> TFormCierreLotes::abrirListado =
+    [](int tag, const ConexionModulo& modulo) {
+        AbrirSeleccionImpresion(tag, modulo, QApplication::activeModalWidget());
+    };
 
 double StockFila(const db::DataSet& t) {
     return t.fieldByName(QStringLiteral("DOBLESTOCK")).asInteger() != 0
@@ -563,7 +565,7 @@ void TFormCierreLotes::kxButton1Click() {
 }
 
 void TFormCierreLotes::EnvasadosdeLoteClick(int tag) {
-    abrirListado(tag);
+    abrirListado(tag, componentes_.Modulo);
 }
 
 void TFormCierreLotes::kxBoton1Click() {

@@ -100,7 +100,7 @@ public:
     // The help routine behind F1 and the help button; replaceable so that a run without a browser can see it.
     static std::function<void(int)> mostrarAyuda;
     // Opens the listing chosen in the print menu (its tag); replaceable until the listings exist.
-    static std::function<void(int)> abrirListado;
+    static std::function<void(int, const ConexionModulo&)> abrirListado;
 
 protected:
     void formKeyDown(int& key, Qt::KeyboardModifiers modifiers) override;

@@ -3,7 +3,6 @@
 #include "report/Informe.h"
 
 #include <QStringList>
-
 #include <memory>
 
 struct ConexionModulo;

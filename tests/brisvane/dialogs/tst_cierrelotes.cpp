@@ -256,7 +256,7 @@ private slots:
         TFormPrincipal::mostrarError = [this](const QString& t) { mensajes << t; };
         kxAvisos().mensaje = [this](const QString& t) { mensajes << t; };
         TFormCierreLotes::mostrarAyuda = [this](int tema) { temasAyuda << tema; };
-        TFormCierreLotes::abrirListado = [this](int tag) { listados << tag; };
+        TFormCierreLotes::abrirListado = [this](int tag, const ConexionModulo&) { listados << tag; };
 
         // A run without a dialog installs the module's objects; the fixture goes in afterwards.
         const QString base = suite.fresh();

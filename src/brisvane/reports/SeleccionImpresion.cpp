@@ -1,0 +1,353 @@
+#include "SeleccionImpresion.h"
+
+#include "ListadoEnvasados.h"
+#include "ListadoLotes.h"
+#include "VistaPreviaListado.h"
+#include "app/Funciones.h"
+#include "app/Parametros.h"
+#include "kx/controls/kxButton.h"
+#include "kx/controls/kxDBDateTimePicker.h"
+#include "kx/controls/kxDBEditLookupSrc.h"
+#include "kx/controls/kxFilaBotones.h"
+#include "kx/data/kxIBQuery.h"
+#include "kx/data/kxRxMemoryData.h"
+#include "ui/Colors.h"
+#include "ui/Notices.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QScopeGuard>
+#include <QVBoxLayout>
+#include <memory>
+
+namespace {
+
+// Windows' info-tip background and button face, as the ranges show whether they apply.
+constexpr unsigned kColorInfoTip = 0x00E1FFFF;
+constexpr unsigned kColorBotones = 0x00F0F0F0;
+
+const QStringList kSQLLotes = {QStringLiteral("SELECT L.NumeroLote,"),
+                               QStringLiteral("L.FechaCaducidad,"),
+                               QStringLiteral("L.IdLotes,"),
+                               QStringLiteral("L.ARTICULO,"),
+                               QStringLiteral("A.CODIGO"),
+                               QStringLiteral("FROM LOTES L"),
+                               QStringLiteral("LEFT OUTER JOIN ARTICULOS A"),
+                               QStringLiteral("ON (L.ARTICULO = A.IDARTICULOS)")};
+
+QString campoResultado(TkxDBEditLookup* l, const char* campo) {
+    return l->DataSetResultado()->fieldByName(QString::fromLatin1(campo)).asString();
+}
+
+} // namespace
+
+LimitesSeleccion& LimitesImpresion() {
+    static LimitesSeleccion limites;
+    return limites;
+}
+
+std::function<void(const report::Informe&, db::DataSet&)> TFormSeleccionImpresion::mostrarVistaPrevia =
+    [](const report::Informe& informe, db::DataSet& datos) {
+        MostrarVistaPrevia(informe, datos, QApplication::activeModalWidget());
+    };
+
+void AbrirSeleccionImpresion(int OpcionImpresion, const ConexionModulo& modulo, QWidget* parent) {
+    auto dialogo = std::make_unique<TFormSeleccionImpresion>(modulo, parent);
+    dialogo->OpcionImpresion = OpcionImpresion;
+    dialogo->exec();
+}
+
+TFormSeleccionImpresion::TFormSeleccionImpresion(const ConexionModulo& modulo, QWidget* parent)
+    : ui::DialogBase(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                                 Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+      modulo_(modulo) {
+    setObjectName(QStringLiteral("FormSeleccionImpresion"));
+    setWindowTitle(QStringLiteral(" Selección de Impresión"));
+    resize(560, 430);
+
+    ArticulosDesde =
+        crearLookup(QStringLiteral("ArticulosDesde"), 1,
+                    {QStringLiteral("SELECT CODIGO,"), QStringLiteral("NOMBRE,"),
+                     QStringLiteral("IDARTICULOS"), QStringLiteral("FROM ARTICULOS")},
+                    {QStringLiteral("CODIGO@18@Código"), QStringLiteral("NOMBRE@50@Artículo")}, true);
+    ArticulosHasta = crearLookup(QStringLiteral("ArticulosHasta"), 2, ArticulosDesde->SQL(),
+                                 ArticulosDesde->FormatoCampos(), true);
+    AlmacenesDesde =
+        crearLookup(QStringLiteral("AlmacenesDesde"), 3,
+                    {QStringLiteral("SELECT CODIGO,"), QStringLiteral("NOMBRE,"),
+                     QStringLiteral("IDALMACENES"), QStringLiteral("FROM ALMACENES")},
+                    {QStringLiteral("CODIGO@4@Código"), QStringLiteral("NOMBRE@35@Almacén")}, true);
+    AlmacenesHasta = crearLookup(QStringLiteral("AlmacenesHasta"), 4, AlmacenesDesde->SQL(),
+                                 AlmacenesDesde->FormatoCampos(), true);
+    const QStringList formatoLotes = {QStringLiteral("NUMEROLOTE@25@Lote"),
+                                      QStringLiteral("FECHACADUCIDAD@12@Fecha Caducidad")};
+    LotesDesde = crearLookup(QStringLiteral("LotesDesde"), 5, kSQLLotes, formatoLotes, false);
+    LotesHasta = crearLookup(QStringLiteral("LotesHasta"), 6, kSQLLotes, formatoLotes, false);
+
+    FechasDesde = new TkxDBDateTimePicker(this);
+    FechasDesde->setObjectName(QStringLiteral("FechasDesde"));
+    FechasHasta = new TkxDBDateTimePicker(this);
+    FechasHasta->setObjectName(QStringLiteral("FechasHasta"));
+    for (TkxDBDateTimePicker* p : {FechasDesde, FechasHasta}) {
+        p->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+        p->setFixedWidth(130);
+    }
+
+    // One range group: its "all" box over two controls with their labels.
+    const auto grupo = [this](const QString& titulo, const QString& todos, const QString& nombre,
+                              QWidget* desde, QWidget* hasta, QCheckBox*& caja, int tag) {
+        auto* g = new QGroupBox(titulo, this);
+        caja = new QCheckBox(todos, g);
+        caja->setObjectName(nombre);
+        auto* l = new QGridLayout(g);
+        auto* etDesde = new QLabel(QStringLiteral("Desde"), g);
+        auto* etHasta = new QLabel(QStringLiteral("Hasta"), g);
+        desde->setParent(g);
+        hasta->setParent(g);
+        l->addWidget(caja, 0, 0, 2, 1, Qt::AlignVCenter);
+        l->addWidget(etDesde, 0, 1);
+        l->addWidget(desde, 0, 2);
+        l->addWidget(etHasta, 1, 1);
+        l->addWidget(hasta, 1, 2);
+        l->setColumnStretch(2, 1);
+        l->setColumnMinimumWidth(0, 70);
+        connect(caja, &QCheckBox::toggled, this, [this, tag] { ArticulosTodosClick(tag); });
+        return g;
+    };
+    GroupBoxArticulos =
+        grupo(QStringLiteral(" Artículos "), QStringLiteral("Todos"), QStringLiteral("ArticulosTodos"),
+              ArticulosDesde, ArticulosHasta, ArticulosTodos, 1);
+    GroupBoxAlmacenes =
+        grupo(QStringLiteral(" Almacenes "), QStringLiteral("Todos"), QStringLiteral("AlmacenesTodos"),
+              AlmacenesDesde, AlmacenesHasta, AlmacenesTodos, 2);
+    GroupBoxLotes = grupo(QStringLiteral(" Lotes "), QStringLiteral("Todos"), QStringLiteral("LotesTodos"),
+                          LotesDesde, LotesHasta, LotesTodos, 3);
+    GroupBoxFechas = grupo(QStringLiteral(" Fechas "), QStringLiteral("Todas"), QStringLiteral("FechasTodas"),
+                           FechasDesde, FechasHasta, FechasTodas, 4);
+
+    RadioGroupVer = new QGroupBox(QStringLiteral(" Ver "), this);
+    RadioGroupVer->setObjectName(QStringLiteral("RadioGroupVer"));
+    VerPendientes = new QRadioButton(QStringLiteral("Pendientes"), RadioGroupVer);
+    VerCerrados = new QRadioButton(QStringLiteral("Cerrados"), RadioGroupVer);
+    VerTodos = new QRadioButton(QStringLiteral("Todos"), RadioGroupVer);
+    VerPendientes->setChecked(true);
+    auto* ver = new QVBoxLayout(RadioGroupVer);
+    for (QRadioButton* r : {VerPendientes, VerCerrados, VerTodos})
+        ver->addWidget(r);
+    ver->addStretch();
+
+    const TkxFilaBotones botonera = kxCrearFilaBotones(this, QString(), QStringLiteral("kxButtonAceptar"),
+                                                       QStringLiteral("kxButtonCancelar"));
+    kxButtonAceptar = botonera.Aceptar;
+    kxButtonCancelar = botonera.Cancelar;
+    connect(kxButtonAceptar, &QPushButton::clicked, this, [this] { kxButtonAceptarClick(); });
+
+    auto* rejilla = new QGridLayout;
+    rejilla->addWidget(GroupBoxArticulos, 0, 0);
+    rejilla->addWidget(GroupBoxAlmacenes, 1, 0);
+    rejilla->addWidget(GroupBoxLotes, 2, 0);
+    rejilla->addWidget(GroupBoxFechas, 3, 0);
+    rejilla->addWidget(RadioGroupVer, 0, 1, 4, 1);
+    rejilla->setColumnStretch(0, 1);
+    auto* raiz = new QVBoxLayout(this);
+    raiz->addLayout(rejilla);
+    raiz->addLayout(botonera.Fila);
+
+    setTabOrder(ArticulosTodos, ArticulosDesde);
+    setTabOrder(ArticulosDesde, ArticulosHasta);
+    setTabOrder(ArticulosHasta, AlmacenesTodos);
+    setTabOrder(AlmacenesTodos, AlmacenesDesde);
+    setTabOrder(AlmacenesDesde, AlmacenesHasta);
+    setTabOrder(AlmacenesHasta, LotesTodos);
+    setTabOrder(LotesTodos, LotesDesde);
+    setTabOrder(LotesDesde, LotesHasta);
+    setTabOrder(LotesHasta, FechasTodas);
+    setTabOrder(FechasTodas, FechasDesde);
+    setTabOrder(FechasDesde, FechasHasta);
+}
+
+TkxDBEditLookup* TFormSeleccionImpresion::crearLookup(const QString& nombre, int tag, const QStringList& sql,
+                                                      const QStringList& formato, bool porGrupo) {
+    auto* l = new TkxDBEditLookup(this);
+    l->setObjectName(nombre);
+    l->setDataBase(modulo_.IBDBRISVANE);
+    l->setSQL(sql);
+    l->setFormatoCampos(formato);
+    l->setOpcionesBusqueda(porGrupo ? TConjuntoOpciones{TOpciones::Filtrar_por_Grupo_de_Empresas}
+                                    : TConjuntoOpciones{});
+    l->OnConfirmarCambios = [this, tag](TkxDBEditLookup*) { ArticulosDesdeConfirmarCambios(tag); };
+    return l;
+}
+
+void TFormSeleccionImpresion::FormShow() {
+    const int grupo = Parametros.GrupoEmpresas;
+    for (TkxDBEditLookup* l : {ArticulosDesde, ArticulosHasta, AlmacenesDesde, AlmacenesHasta})
+        l->ValorGrupoEmpresas = grupo;
+    // Checking a box that is already checked runs its handler all the same, so the controls start greyed.
+    for (QCheckBox* c : {ArticulosTodos, LotesTodos, AlmacenesTodos, FechasTodas}) {
+        const QSignalBlocker b(c);
+        c->setChecked(true);
+    }
+    const QDateTime ahora = QDateTime::currentDateTime();
+    FechasDesde->setDateTime(ahora);
+    FechasHasta->setDateTime(ahora);
+    for (int tag = 1; tag <= 4; ++tag)
+        ArticulosTodosClick(tag);
+}
+
+void TFormSeleccionImpresion::colorear(QWidget* w, bool activo) {
+    w->setEnabled(activo);
+    QPalette p = w->palette();
+    p.setColor(QPalette::Base, ui::colorFromBGR(activo ? kColorInfoTip : kColorBotones));
+    w->setPalette(p);
+}
+
+void TFormSeleccionImpresion::ArticulosTodosClick(int tag) {
+    struct Grupo {
+        QCheckBox* caja;
+        QWidget* desde;
+        QWidget* hasta;
+    };
+    const Grupo grupos[] = {{ArticulosTodos, ArticulosDesde, ArticulosHasta},
+                            {AlmacenesTodos, AlmacenesDesde, AlmacenesHasta},
+                            {LotesTodos, LotesDesde, LotesHasta},
+                            {FechasTodas, FechasDesde, FechasHasta}};
+    if (tag < 1 || tag > 4) return;
+    const Grupo& g = grupos[tag - 1];
+    const bool activo = !g.caja->isChecked();
+    colorear(g.desde, activo);
+    colorear(g.hasta, activo);
+    // The lookups forget their texts; the bounds stay for the run.
+    if (g.caja->isChecked() && tag != 4) {
+        static_cast<TkxDBEditLookup*>(g.desde)->clear();
+        static_cast<TkxDBEditLookup*>(g.hasta)->clear();
+    }
+}
+
+void TFormSeleccionImpresion::ArticulosDesdeConfirmarCambios(int tag) {
+    LimitesSeleccion& b = LimitesImpresion();
+    switch (tag) {
+    case 1:
+        b.ArticuloDesde = b.ArticuloHasta = campoResultado(ArticulosDesde, "CODIGO");
+        ArticulosHasta->setText(b.ArticuloDesde);
+        restringirLotes();
+        break;
+    case 2:
+        b.ArticuloHasta = campoResultado(ArticulosHasta, "CODIGO");
+        restringirLotes();
+        break;
+    case 3:
+        b.AlmacenDesde = b.AlmacenHasta = campoResultado(AlmacenesDesde, "CODIGO");
+        AlmacenesHasta->setText(b.AlmacenDesde);
+        break;
+    case 4:
+        b.AlmacenHasta = campoResultado(AlmacenesHasta, "CODIGO");
+        break;
+    case 5:
+        b.LoteDesde = b.LoteHasta = campoResultado(LotesDesde, "NUMEROLOTE");
+        LotesHasta->setText(b.LoteDesde);
+        break;
+    case 6:
+        b.LoteHasta = campoResultado(LotesHasta, "NUMEROLOTE");
+        break;
+    default:
+        break;
+    }
+}
+
+void TFormSeleccionImpresion::restringirLotes() {
+    const LimitesSeleccion& b = LimitesImpresion();
+    QStringList sql = kSQLLotes;
+    sql << QStringLiteral("WHERE (A.CODIGO >= :ArticuloDesde) AND (A.CODIGO <= :ArticuloHasta)");
+    db::Params p;
+    p.add(QStringLiteral("ArticuloDesde")).setAsString(b.ArticuloDesde);
+    p.add(QStringLiteral("ArticuloHasta")).setAsString(b.ArticuloHasta);
+    for (TkxDBEditLookup* l : {LotesDesde, LotesHasta}) {
+        l->setSQL(sql);
+        l->setParametrosSQL(p);
+    }
+}
+
+TFormSeleccionImpresion::Seleccion
+TFormSeleccionImpresion::SentenciaSeleccion(const QStringList& base) const {
+    Seleccion s;
+    static const QRegularExpression where(QStringLiteral("(^|\\s)WHERE(\\s|$)"));
+    int corte = -1;
+    for (int i = 0; i < base.size() && corte < 0; ++i)
+        if (where.match(base[i]).hasMatch()) corte = i;
+    s.baseCortada = corte >= 0;
+    s.lineas = s.baseCortada ? base.mid(0, corte + 1) : base;
+
+    const LimitesSeleccion& b = LimitesImpresion();
+    const auto rango = [&s](bool todos, const QString& columna, const QString& desde, const QString& hasta,
+                            const QString& nombre) {
+        if (todos) return;
+        if (!desde.isEmpty()) {
+            s.lineas << QStringLiteral("AND (%1 >= :%2Desde)").arg(columna, nombre);
+            s.parametros.emplace_back(nombre + QStringLiteral("Desde"), desde);
+        }
+        if (!hasta.isEmpty()) {
+            s.lineas << QStringLiteral("AND (%1 <= :%2Hasta)").arg(columna, nombre);
+            s.parametros.emplace_back(nombre + QStringLiteral("Hasta"), hasta);
+        }
+    };
+    rango(ArticulosTodos->isChecked(), QStringLiteral("A.CODIGO"), b.ArticuloDesde, b.ArticuloHasta,
+          QStringLiteral("Articulo"));
+    rango(AlmacenesTodos->isChecked(), QStringLiteral("AL.CODIGO"), b.AlmacenDesde, b.AlmacenHasta,
+          QStringLiteral("Almacen"));
+    rango(LotesTodos->isChecked(), QStringLiteral("L.NUMEROLOTE"), b.LoteDesde, b.LoteHasta,
+          QStringLiteral("Lote"));
+    if (!FechasTodas->isChecked()) {
+        const QString campo =
+            OpcionImpresion == 2 ? QStringLiteral("LE.FECHAENVASADO") : QStringLiteral("L.FECHAFABRICACION");
+        s.lineas << QStringLiteral("AND (%1 >= \"%2\")").arg(campo, FechaSQL(FechasDesde->dateTime()));
+        s.lineas << QStringLiteral("AND (%1 <= \"%2\")").arg(campo, FechaSQLFinDia(FechasHasta->dateTime()));
+    }
+    if (VerPendientes->isChecked())
+        s.lineas << QStringLiteral("AND (L.LOTECERRADOSN = 0)");
+    else if (VerCerrados->isChecked())
+        s.lineas << QStringLiteral("AND (L.LOTECERRADOSN = 1)");
+    s.lineas << QStringLiteral("ORDER BY A.CODIGO, L.NUMEROLOTE;");
+    return s;
+}
+
+void TFormSeleccionImpresion::kxButtonAceptarClick() {
+    std::unique_ptr<TFormListadoLotes> lotes;
+    std::unique_ptr<TFormListadoEnvasados> envasados;
+    TkxIBQuery* q = nullptr;
+    const report::Informe* informe = nullptr;
+    QStringList base;
+    QString grupo, empresa;
+    if (OpcionImpresion == 2) {
+        envasados = std::make_unique<TFormListadoEnvasados>(modulo_);
+        q = envasados->qLotesEnvasados;
+        informe = &envasados->informe();
+        base = TFormListadoEnvasados::SQLBase();
+        grupo = QStringLiteral("IdGrupoEmpresa");
+        empresa = QStringLiteral("IdEmpresa");
+    } else {
+        lotes = std::make_unique<TFormListadoLotes>(modulo_);
+        q = lotes->qLotes;
+        informe = &lotes->informe();
+        base = TFormListadoLotes::SQLBase();
+        grupo = QStringLiteral("IdGrupoEmpresas");
+        empresa = QStringLiteral("IdEmpresas");
+    }
+    q->close();
+    const Seleccion s = SentenciaSeleccion(base);
+    if (!s.baseCortada) ui::showWarning(QStringLiteral("Aviso: Imposible Inicializar la Selección"));
+    q->setSQL(s.lineas);
+    q->params().byName(grupo).setAsInteger(Parametros.GrupoEmpresas);
+    q->params().byName(empresa).setAsInteger(Parametros.IdEmpresa);
+    for (const auto& [nombre, valor] : s.parametros)
+        q->params().byName(nombre).setAsString(valor);
+    q->open();
+    const auto cerrar = qScopeGuard([q] { q->close(); });
+    mostrarVistaPrevia(*informe, *q);
+    accept();
+}

@@ -1,0 +1,99 @@
+#pragma once
+
+#include "app/ConexionModulo.h"
+#include "ui/DialogBase.h"
+
+#include <QDateTime>
+#include <QStringList>
+#include <functional>
+#include <utility>
+#include <vector>
+
+class QCheckBox;
+class QGroupBox;
+class QRadioButton;
+class TkxButton;
+class TkxDBDateTimePicker;
+class TkxDBEditLookup;
+namespace db {
+class DataSet;
+}
+namespace report {
+class Informe;
+}
+
+// The range bounds of the listings. They belong to the run, not to the dialog: a bound chosen in one use
+// still filters the next one when its "Todos" box is unchecked again.
+struct LimitesSeleccion {
+    QString ArticuloDesde, ArticuloHasta;
+    QString AlmacenDesde, AlmacenHasta;
+    QString LoteDesde, LoteHasta;
+};
+LimitesSeleccion& LimitesImpresion();
+
+// Opens the listing selection for the listing of the print menu item's tag (1 lots, 2 packagings).
+void AbrirSeleccionImpresion(int OpcionImpresion, const ConexionModulo& modulo, QWidget* parent = nullptr);
+
+// " Selección de Impresión": ranges of articles, warehouses, lots and dates and the lots' state for the lot
+// or packaging listing; "Aceptar" completes the listing's statement and previews it.
+class TFormSeleccionImpresion : public ui::DialogBase {
+    Q_OBJECT
+public:
+    TFormSeleccionImpresion(const ConexionModulo& modulo, QWidget* parent = nullptr);
+
+    int OpcionImpresion = 1;
+
+    QGroupBox* GroupBoxArticulos;
+    QCheckBox* ArticulosTodos;
+    TkxDBEditLookup* ArticulosDesde;
+    TkxDBEditLookup* ArticulosHasta;
+    QGroupBox* GroupBoxAlmacenes;
+    QCheckBox* AlmacenesTodos;
+    TkxDBEditLookup* AlmacenesDesde;
+    TkxDBEditLookup* AlmacenesHasta;
+    QGroupBox* GroupBoxLotes;
+    QCheckBox* LotesTodos;
+    TkxDBEditLookup* LotesDesde;
+    TkxDBEditLookup* LotesHasta;
+    QGroupBox* GroupBoxFechas;
+    QCheckBox* FechasTodas;
+    TkxDBDateTimePicker* FechasDesde;
+    TkxDBDateTimePicker* FechasHasta;
+    QGroupBox* RadioGroupVer;
+    QRadioButton* VerPendientes;
+    QRadioButton* VerCerrados;
+    QRadioButton* VerTodos;
+    TkxButton* kxButtonAceptar;
+    TkxButton* kxButtonCancelar;
+
+    void FormShow();
+    // The four "Todos" boxes, by their tag (1 articles, 2 warehouses, 3 lots, 4 dates).
+    void ArticulosTodosClick(int tag);
+    // The six lookups, by their tag (1 and 2 articles, 3 and 4 warehouses, 5 and 6 lots).
+    void ArticulosDesdeConfirmarCambios(int tag);
+    void kxButtonAceptarClick();
+
+    // The selection's statement over a listing's base statement: the base up to its WHERE line, then one
+    // condition a line and the order. The code and lot-number bounds are named parameters (their values
+    // in parametros); dates are constants of the statement. False in sinWhere when the base has no WHERE
+    // line (every line is then kept).
+    struct Seleccion {
+        QStringList lineas;
+        std::vector<std::pair<QString, QString>> parametros;
+        bool baseCortada = true;
+    };
+    Seleccion SentenciaSeleccion(const QStringList& base) const;
+
+    // What previews the listing over its open query; the module's preview unless a test replaces it.
+    static std::function<void(const report::Informe&, db::DataSet&)> mostrarVistaPrevia;
+
+protected:
+    void firstShow() override { FormShow(); }
+
+private:
+    void restringirLotes();
+    void colorear(QWidget* w, bool activo);
+    TkxDBEditLookup* crearLookup(const QString& nombre, int tag, const QStringList& sql,
+                                 const QStringList& formato, bool porGrupo);
+    ConexionModulo modulo_;
+};

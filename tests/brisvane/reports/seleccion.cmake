@@ -1,0 +1,1 @@
+brisvane_test(tst_seleccionimpresion SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_seleccionimpresion.cpp LIBS brisvane_module)

@@ -1,0 +1,383 @@
+// The listing selection: the statement it builds over each listing (ranges as bound parameters, dates to the
+// end of the day, the lots' state), and the whole path from the lot-closing browser's print menu, through the
+// dialog and its lookups, to the rows the preview gets.
+#include "ModalDriver.h"
+#include "Teclado.h"
+#include "TestDb.h"
+#include "UiTestMain.h"
+#include "app/Principal.h"
+#include "dialogs/CierreLotes.h"
+#include "kx/controls/kxButton.h"
+#include "kx/controls/kxDBDateTimePicker.h"
+#include "kx/controls/kxDBEditLookupSrc.h"
+#include "kx/data/kxAvisos.h"
+#include "reports/ListadoEnvasados.h"
+#include "reports/ListadoLotes.h"
+#include "reports/SeleccionImpresion.h"
+#include "reports/VistaPreviaListado.h"
+
+#include <QCheckBox>
+#include <QProcess>
+#include <QRadioButton>
+#include <QScopeGuard>
+#include <QtTest>
+#include <functional>
+
+namespace {
+
+const QLocale es(QLocale::Spanish, QLocale::Spain);
+
+// Three articles of the demo company's group; ZS-A100 has a lot in two warehouses and a lot whose number
+// holds a double quote; ZS-A200 a closed lot; packagings on the last second of 31 March and the first of
+// April.
+const QStringList kFixture = {
+    "INSERT INTO ARTICULOS (IDARTICULOS, CODIGO, NOMBRE, GRUPOEMPRESAS, DOBLESTOCK, LOTES) "
+    "VALUES (9701, 'ZS-A100', 'Paleta de prueba', 1, 0, 1)",
+    "INSERT INTO ARTICULOS (IDARTICULOS, CODIGO, NOMBRE, GRUPOEMPRESAS, DOBLESTOCK, LOTES) "
+    "VALUES (9702, 'ZS-A200', 'Lomo de prueba', 1, 1, 1)",
+    "INSERT INTO ARTICULOS (IDARTICULOS, CODIGO, NOMBRE, GRUPOEMPRESAS, DOBLESTOCK, LOTES) "
+    "VALUES (9703, 'ZS-A300', 'Chorizo de prueba', 1, 0, 1)",
+    "INSERT INTO LOTES (IDLOTES, NUMEROLOTE, ARTICULO, KILOSFABRICADOS, KILOSFINALESMERMA, FECHAFABRICACION, "
+    "LOTECERRADOSN) VALUES (9711, 'P-01', 9701, 100, 0, '2026-03-01 08:00:00', 0)",
+    "INSERT INTO LOTES (IDLOTES, NUMEROLOTE, ARTICULO, KILOSFABRICADOS, KILOSFINALESMERMA, FECHAFABRICACION, "
+    "LOTECERRADOSN) VALUES (9712, 'P\"7', 9701, 50, 0, '2026-03-31 23:59:59', 0)",
+    "INSERT INTO LOTES (IDLOTES, NUMEROLOTE, ARTICULO, KILOSFABRICADOS, KILOSFINALESMERMA, FECHAFABRICACION, "
+    "LOTECERRADOSN) VALUES (9713, 'P-09', 9701, 80, 0, '2026-04-01 00:00:00', 0)",
+    "INSERT INTO LOTES (IDLOTES, NUMEROLOTE, ARTICULO, KILOSFABRICADOS, KILOSFINALESMERMA, FECHAFABRICACION, "
+    "LOTECERRADOSN) VALUES (9721, 'L-01', 9702, 100, 4, '2026-02-01 08:00:00', 1)",
+    "INSERT INTO LOTES (IDLOTES, NUMEROLOTE, ARTICULO, KILOSFABRICADOS, KILOSFINALESMERMA, FECHAFABRICACION, "
+    "LOTECERRADOSN) VALUES (9731, 'C-01', 9703, 60, 0, '2026-03-15 08:00:00', 0)",
+    "INSERT INTO LOTESALMACEN (LOTE, ALMACEN, CANTIDADSTOCK1, CANTIDADSTOCK2) VALUES (9711, 1, 60, 0)",
+    "INSERT INTO LOTESALMACEN (LOTE, ALMACEN, CANTIDADSTOCK1, CANTIDADSTOCK2) VALUES (9711, 2, 40, 0)",
+    "INSERT INTO LOTESALMACEN (LOTE, ALMACEN, CANTIDADSTOCK1, CANTIDADSTOCK2) VALUES (9712, 1, 50, 0)",
+    "INSERT INTO LOTESALMACEN (LOTE, ALMACEN, CANTIDADSTOCK1, CANTIDADSTOCK2) VALUES (9713, 1, 80, 0)",
+    "INSERT INTO LOTESALMACEN (LOTE, ALMACEN, CANTIDADSTOCK1, CANTIDADSTOCK2) VALUES (9721, 2, 0, 96)",
+    "INSERT INTO LOTESALMACEN (LOTE, ALMACEN, CANTIDADSTOCK1, CANTIDADSTOCK2) VALUES (9731, 3, 60, 0)",
+    "INSERT INTO LOTESENVASADOS (IDLOTESENVASADOS, LOTE, FECHAENVASADO, PERCHAS, KILOSPESADOS) "
+    "VALUES (9741, 9712, '2026-03-31 23:59:59', 2, 40)",
+    "INSERT INTO LOTESENVASADOS (IDLOTESENVASADOS, LOTE, FECHAENVASADO, PERCHAS, KILOSPESADOS) "
+    "VALUES (9742, 9713, '2026-04-01 00:00:00', 3, 70)",
+    "INSERT INTO LOTESENVASADOS (IDLOTESENVASADOS, LOTE, FECHAENVASADO, PERCHAS, KILOSPESADOS) "
+    "VALUES (9743, 9731, '2026-03-01 00:00:00', 1, 50)",
+};
+
+// One selection of the dialog, as the user leaves it.
+struct Eleccion {
+    bool articulos = true, almacenes = true, lotes = true, fechas = true;
+    LimitesSeleccion limites;
+    QDate desde, hasta;
+    int ver = 0; // 0 Pendientes, 1 Cerrados, 2 Todos
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(Eleccion)
+
+class TestSeleccionImpresion : public QObject {
+    Q_OBJECT
+    TestDb suite{TestDb::script(QStringLiteral("schema.sql")) + TestDb::script(QStringLiteral("demo.sql"))};
+    QTemporaryDir cwd;
+    QString preparada;
+    QStringList mensajes;
+    QStringList filas; // what the preview got: "lot/warehouse" per row
+
+    int arrancar(const QString& path, int modo, std::function<void(TFormCierreLotes*)> accion = {}) {
+        QLocale::setDefault(es);
+        if (accion)
+            alAbrirseModal<TFormCierreLotes>(
+                [accion](TFormCierreLotes* d) {
+                    activar(d);
+                    accion(d);
+                },
+                true, 500);
+        TFormPrincipal p;
+        p.argumentos =
+            QStringList{path, "SYSDBA", "x", "1", "0", "9701", "0", "0", "0", "3", "2", QString::number(modo),
+                        "1",  "1",      "0"};
+        return p.FormShow();
+    }
+    QString copia() {
+        static int n = 0;
+        const QString path = cwd.filePath(QStringLiteral("sel%1.fdb").arg(++n));
+        if (!QFile::copy(preparada, path)) return {};
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+        return path;
+    }
+    // Opens the selection from the browser's print menu item and works it with the action.
+    void desdeElMenu(TFormCierreLotes* d, int opcion, std::function<void(TFormSeleccionImpresion*)> accion) {
+        alAbrirseModal<TFormSeleccionImpresion>([accion](TFormSeleccionImpresion* s) {
+            activar(s);
+            accion(s);
+        });
+        (opcion == 1 ? d->SeguimientodeLotes : d->EnvasadosdeLote)->trigger();
+        activar(d);
+    }
+    static void elegir(TkxDBEditLookup* l, const QString& codigo) {
+        l->CargarDataSetResultadoSinVentana(codigo, true, false, false);
+    }
+
+private slots:
+    void initTestCase() {
+        QDir::setCurrent(cwd.path());
+        qputenv("BRISVANE_SETTINGS", cwd.filePath(QStringLiteral("registry.ini")).toLocal8Bit());
+        TFormPrincipal::mostrarMensaje = [this](const QString& t) { mensajes << t; };
+        TFormPrincipal::mostrarError = [this](const QString& t) { mensajes << t; };
+        kxAvisos().mensaje = [this](const QString& t) { mensajes << t; };
+        TFormSeleccionImpresion::mostrarVistaPrevia = [this](const report::Informe&, db::DataSet& datos) {
+            for (datos.first(); !datos.eof(); datos.next())
+                filas << datos.fieldByName(QStringLiteral("NUMEROLOTE")).asString() + u'/' +
+                             datos.fieldByName(QStringLiteral("CODIGOALMACEN")).asString();
+        };
+        const QString base = suite.fresh();
+        QCOMPARE(arrancar(base, 5), 0);
+        TestDb::execute(base, kFixture);
+        preparada = cwd.filePath(QStringLiteral("preparada.fdb"));
+        QVERIFY(QFile::copy(base, preparada));
+    }
+    void init() {
+        mensajes.clear();
+        filas.clear();
+        LimitesImpresion() = {};
+    }
+    void cleanupTestCase() { kxRestaurarAvisos(); }
+
+    void sentencia_data();
+    void sentencia();
+    void sinWhere();
+    void desdeElNavegador();
+    void envasadosHastaFinDeDia();
+    void exportacionDesatendida();
+};
+
+// The statement over the lot listing's base (packagings for the dates row): the base's WHERE line stays,
+// each condition is one more line, the bounds are parameters and never part of the text.
+void TestSeleccionImpresion::sentencia_data() {
+    QTest::addColumn<int>("opcion");
+    QTest::addColumn<Eleccion>("eleccion");
+    QTest::addColumn<QStringList>("condiciones");
+    QTest::addColumn<QStringList>("parametros");
+    QTest::newRow("everything, pending")
+        << 1 << Eleccion{} << QStringList{"AND (L.LOTECERRADOSN = 0)"} << QStringList{};
+    Eleccion articulos;
+    articulos.articulos = false;
+    articulos.limites.ArticuloDesde = QStringLiteral("A100");
+    articulos.limites.ArticuloHasta = QStringLiteral("A200");
+    articulos.ver = 1;
+    QTest::newRow("article range, closed")
+        << 1 << articulos
+        << QStringList{"AND (A.CODIGO >= :ArticuloDesde)", "AND (A.CODIGO <= :ArticuloHasta)",
+                       "AND (L.LOTECERRADOSN = 1)"}
+        << QStringList{"ArticuloDesde=A100", "ArticuloHasta=A200"};
+    // A bound chosen earlier still filters when its box is unchecked; "Todos" drops the range, not the bound.
+    Eleccion marcado = articulos;
+    marcado.articulos = true;
+    marcado.ver = 2;
+    QTest::newRow("bound kept under Todos") << 1 << marcado << QStringList{} << QStringList{};
+    Eleccion unLado;
+    unLado.almacenes = unLado.lotes = false;
+    unLado.limites.AlmacenHasta = QStringLiteral("SEC");
+    unLado.limites.LoteDesde = QStringLiteral("P\"7");
+    unLado.ver = 2;
+    QTest::newRow("one side of two ranges")
+        << 1 << unLado << QStringList{"AND (AL.CODIGO <= :AlmacenHasta)", "AND (L.NUMEROLOTE >= :LoteDesde)"}
+        << QStringList{"AlmacenHasta=SEC", "LoteDesde=P\"7"};
+    Eleccion fechas;
+    fechas.fechas = false;
+    fechas.desde = QDate(2026, 3, 1);
+    fechas.hasta = QDate(2026, 3, 31);
+    fechas.ver = 2;
+    QTest::newRow("packaging dates to the end of the day")
+        << 2 << fechas
+        << QStringList{"AND (LE.FECHAENVASADO >= \"3/1/2026\")",
+                       "AND (LE.FECHAENVASADO <= \"3/31/2026 23:59:59\")"}
+        << QStringList{};
+    QTest::newRow("manufacture dates on the lot listing")
+        << 1 << fechas
+        << QStringList{"AND (L.FECHAFABRICACION >= \"3/1/2026\")",
+                       "AND (L.FECHAFABRICACION <= \"3/31/2026 23:59:59\")"}
+        << QStringList{};
+}
+
+void TestSeleccionImpresion::sentencia() {
+    QFETCH(int, opcion);
+    QFETCH(Eleccion, eleccion);
+    QFETCH(QStringList, condiciones);
+    QFETCH(QStringList, parametros);
+    QLocale::setDefault(es);
+    TFormSeleccionImpresion d(ConexionModulo{});
+    d.OpcionImpresion = opcion;
+    d.ArticulosTodos->setChecked(eleccion.articulos);
+    d.AlmacenesTodos->setChecked(eleccion.almacenes);
+    d.LotesTodos->setChecked(eleccion.lotes);
+    d.FechasTodas->setChecked(eleccion.fechas);
+    d.FechasDesde->setDate(eleccion.desde);
+    d.FechasHasta->setDate(eleccion.hasta);
+    (eleccion.ver == 0 ? d.VerPendientes : eleccion.ver == 1 ? d.VerCerrados : d.VerTodos)->setChecked(true);
+    LimitesImpresion() = eleccion.limites;
+
+    const QStringList base = opcion == 1 ? TFormListadoLotes::SQLBase() : TFormListadoEnvasados::SQLBase();
+    const auto s = d.SentenciaSeleccion(base);
+    QVERIFY(s.baseCortada);
+    const int where =
+        int(std::find_if(base.begin(), base.end(),
+                         [](const QString& l) { return l.startsWith(QLatin1String("WHERE")); }) -
+            base.begin());
+    QCOMPARE(s.lineas,
+             base.mid(0, where + 1) + condiciones + QStringList{"ORDER BY A.CODIGO, L.NUMEROLOTE;"});
+    QStringList dados;
+    for (const auto& [nombre, valor] : s.parametros)
+        dados << nombre + u'=' + valor;
+    QCOMPARE(dados, parametros);
+}
+
+// A statement without a WHERE line keeps all its lines; the caller warns.
+void TestSeleccionImpresion::sinWhere() {
+    TFormSeleccionImpresion d(ConexionModulo{});
+    d.FechasTodas->setChecked(true);
+    d.VerTodos->setChecked(true);
+    const QStringList base{"SELECT X FROM T", "ORDER BY X"};
+    const auto s = d.SentenciaSeleccion(base);
+    QVERIFY(!s.baseCortada);
+    QCOMPARE(s.lineas, base + QStringList{"ORDER BY A.CODIGO, L.NUMEROLOTE;"});
+    // A word that merely contains WHERE is no WHERE line.
+    QVERIFY(!d.SentenciaSeleccion({"SELECT NOWHERE FROM T"}).baseCortada);
+}
+
+// From the browser: choosing ZS-A100 fills "Hasta" and limits the lot lookups to its lots; widening "Hasta"
+// to ZS-A200 lets its lots in; a lot in two warehouses gives two rows; the bounds outlive the dialog.
+void TestSeleccionImpresion::desdeElNavegador() {
+    const QString path = copia();
+    QVERIFY(!path.isEmpty());
+    QStringList segundaVez;
+    bool hecho = false;
+    const int codigo = arrancar(path, 2, [&](TFormCierreLotes* d) {
+        desdeElMenu(d, 1, [&](TFormSeleccionImpresion* s) {
+            QVERIFY(s->ArticulosTodos->isChecked());
+            QVERIFY(!s->ArticulosDesde->isEnabled());
+            s->ArticulosTodos->setChecked(false);
+            QVERIFY(s->ArticulosDesde->isEnabled());
+            elegir(s->ArticulosDesde, QStringLiteral("ZS-A100"));
+            QCOMPARE(s->ArticulosHasta->text(), QStringLiteral("ZS-A100"));
+            QCOMPARE(LimitesImpresion().ArticuloHasta, QStringLiteral("ZS-A100"));
+            s->LotesTodos->setChecked(false);
+            // Only ZS-A100's lots reach the lookup.
+            elegir(s->LotesDesde, QStringLiteral("L-01"));
+            QVERIFY(LimitesImpresion().LoteDesde.isEmpty());
+            mensajes.clear();
+            elegir(s->ArticulosHasta, QStringLiteral("ZS-A200"));
+            elegir(s->LotesHasta, QStringLiteral("L-01"));
+            QCOMPARE(LimitesImpresion().LoteHasta, QStringLiteral("L-01"));
+            // The lot range is given up again; its bound stays for the run.
+            s->LotesTodos->setChecked(true);
+            s->VerTodos->setChecked(true);
+            s->kxButtonAceptar->click();
+        });
+        // Ordered by article and lot number ('"' sorts before '-'); the two rows of a lot in two warehouses
+        // come in either order.
+        QCOMPARE(filas.size(), 5);
+        QCOMPARE(filas.first(), QStringLiteral("P\"7/CEN"));
+        QCOMPARE(QSet<QString>(filas.begin() + 1, filas.begin() + 3),
+                 (QSet<QString>{"P-01/CEN", "P-01/SEC"}));
+        QCOMPARE(filas.mid(3), (QStringList{"P-09/CEN", "L-01/SEC"}));
+        filas.clear();
+        // Next time the boxes start checked and the lookups empty, but the bounds are still there.
+        desdeElMenu(d, 1, [&](TFormSeleccionImpresion* s) {
+            QVERIFY(s->ArticulosTodos->isChecked());
+            QVERIFY(s->ArticulosDesde->text().isEmpty());
+            s->ArticulosTodos->setChecked(false);
+            QVERIFY(s->ArticulosDesde->text().isEmpty());
+            s->VerPendientes->setChecked(true);
+            s->kxButtonAceptar->click();
+        });
+        segundaVez = filas;
+        hecho = true;
+        tecla(Qt::Key_Escape);
+    });
+    QCOMPARE(codigo, 0);
+    QVERIFY(hecho);
+    QCOMPARE(segundaVez.size(), 4);
+    QCOMPARE(QSet<QString>(segundaVez.begin(), segundaVez.end()),
+             (QSet<QString>{"P\"7/CEN", "P-01/CEN", "P-01/SEC", "P-09/CEN"}));
+    QCOMPARE(mensajes, QStringList());
+}
+
+// The packaging listing over 1 to 31 March takes the packaging of 31 March at 23:59:59, not the one of
+// 1 April; a lot number with a double quote is a bound like any other.
+void TestSeleccionImpresion::envasadosHastaFinDeDia() {
+    const QString path = copia();
+    bool hecho = false;
+    const int codigo = arrancar(path, 2, [&](TFormCierreLotes* d) {
+        desdeElMenu(d, 2, [&](TFormSeleccionImpresion* s) {
+            s->ArticulosTodos->setChecked(false);
+            elegir(s->ArticulosDesde, QStringLiteral("ZS-A100"));
+            elegir(s->ArticulosHasta, QStringLiteral("ZS-A300"));
+            s->FechasTodas->setChecked(false);
+            s->FechasDesde->setDate(QDate(2026, 3, 1));
+            s->FechasHasta->setDate(QDate(2026, 3, 31));
+            s->VerTodos->setChecked(true);
+            s->kxButtonAceptar->click();
+        });
+        QCOMPARE(filas, (QStringList{"P\"7/CEN", "C-01/EXP"}));
+        filas.clear();
+        desdeElMenu(d, 2, [&](TFormSeleccionImpresion* s) {
+            s->LotesTodos->setChecked(false);
+            elegir(s->LotesDesde, QStringLiteral("P\"7"));
+            s->VerTodos->setChecked(true);
+            s->kxButtonAceptar->click();
+        });
+        QCOMPARE(filas, QStringList{"P\"7/CEN"});
+        hecho = true;
+        tecla(Qt::Key_Escape);
+    });
+    QCOMPARE(codigo, 0);
+    QVERIFY(hecho);
+    QCOMPARE(mensajes, QStringList());
+}
+
+// With the suite's settings file naming an export file, the listing chosen in the browser goes through the
+// real preview, lands in that file and the preview closes by itself; the browser is still there afterwards.
+void TestSeleccionImpresion::exportacionDesatendida() {
+    const QString path = copia();
+    QTemporaryDir carpeta;
+    const QString pdf = carpeta.filePath(QStringLiteral("L.PDF"));
+    {
+        QFile ini(carpeta.filePath(QStringLiteral("ListaDireccionesEMail.ini")));
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write(
+            QStringLiteral("[Configuracion]\r\nNombreArchivo=%1\r\nGenerarPDF=1\r\n").arg(pdf).toUtf8());
+    }
+    TVistaPreviaListado::CarpetaConfiguracion = carpeta.path();
+    const auto previa = TFormSeleccionImpresion::mostrarVistaPrevia;
+    const auto restaurar = qScopeGuard([previa] {
+        TFormSeleccionImpresion::mostrarVistaPrevia = previa;
+        TVistaPreviaListado::CarpetaConfiguracion.clear();
+    });
+    TFormSeleccionImpresion::mostrarVistaPrevia = [](const report::Informe& i, db::DataSet& d) {
+        MostrarVistaPrevia(i, d, QApplication::activeModalWidget());
+    };
+    bool hecho = false;
+    const int codigo = arrancar(path, 2, [&](TFormCierreLotes* d) {
+        desdeElMenu(d, 1, [&](TFormSeleccionImpresion* s) {
+            s->ArticulosTodos->setChecked(false);
+            elegir(s->ArticulosDesde, QStringLiteral("ZS-A100"));
+            s->kxButtonAceptar->click();
+        });
+        hecho = d->isVisible();
+        tecla(Qt::Key_Escape);
+    });
+    QCOMPARE(codigo, 0);
+    QVERIFY(hecho);
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    QVERIFY(p.waitForFinished(30000));
+    QCOMPARE(p.exitCode(), 0);
+    const QString texto = QString::fromUtf8(p.readAllStandardOutput());
+    QVERIFY2(texto.contains(QStringLiteral("LISTADO SITUACIÓN LOTES")), qPrintable(texto));
+    QVERIFY(texto.contains(QStringLiteral("ZS-A100")));
+    QVERIFY(texto.contains(QStringLiteral("P-09")));
+    QVERIFY(!texto.contains(QStringLiteral("ZS-A200")));
+    QCOMPARE(mensajes, QStringList());
+}
+
+BRISVANE_UI_TEST_MAIN(TestSeleccionImpresion)
+#include "tst_seleccionimpresion.moc"
