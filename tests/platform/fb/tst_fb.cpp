@@ -50,7 +50,8 @@ class TestFb : public QObject {
     Q_OBJECT
     TestDb db{schema()};
 
-    // Both routes to a database: the embedded engine, and the server when one listens.
+    // Both routes to a database: the embedded engine, and the server when one listens. Without a server the
+    // row is marked skipped and the path is empty: the caller returns at once.
     QString databaseFor(const QString& route) {
         if (route == u"embedded") return db.fresh();
         const QString s = db.freshOnServer();
@@ -99,7 +100,9 @@ private slots:
     void dialectOneStringLiterals_data() { routes(); }
     void dialectOneStringLiterals() {
         QFETCH(QString, route);
-        Attachment att = TestDb::connect(databaseFor(route));
+        const QString path = databaseFor(route);
+        if (path.isEmpty()) return; // skipped: no server
+        Attachment att = TestDb::connect(path);
         QCOMPARE(scalar(att, QStringLiteral("SELECT V FROM T WHERE V = \"two\"")).toString(),
                  QStringLiteral("two"));
         // A date written as text in double quotes is a date in dialect 1 (month/day/year).
@@ -111,7 +114,9 @@ private slots:
     void typesRoundTrip_data() { routes(); }
     void typesRoundTrip() {
         QFETCH(QString, route);
-        Attachment att = TestDb::connect(databaseFor(route));
+        const QString path = databaseFor(route);
+        if (path.isEmpty()) return; // skipped: no server
+        Attachment att = TestDb::connect(path);
         const QDateTime ts(QDate(2021, 3, 5), QTime(23, 59, 59, 999));
         exec(att,
              QStringLiteral("UPDATE T SET S = :S, I = :I, D = :D, F = :F, N = :N, N4 = :N4, C = :C, TS = :TS "
@@ -154,7 +159,9 @@ private slots:
     void largeBlobs_data() { routes(); }
     void largeBlobs() {
         QFETCH(QString, route);
-        Attachment att = TestDb::connect(databaseFor(route));
+        const QString path = databaseFor(route);
+        if (path.isEmpty()) return; // skipped: no server
+        Attachment att = TestDb::connect(path);
         QString text;
         while (text.size() < 200000)
             text += QStringLiteral("Paleta curada ñ º ");
@@ -195,6 +202,7 @@ private slots:
     void concurrentUpdateIsAConflict() {
         QFETCH(QString, route);
         const QString path = databaseFor(route);
+        if (path.isEmpty()) return; // skipped: no server
         Attachment a = TestDb::connect(path), b = TestDb::connect(path);
         Transaction ta(a), tb(b);
         Statement(ta, QStringLiteral("UPDATE T SET V = \"a\" WHERE ID = 1")).execute(ta);
