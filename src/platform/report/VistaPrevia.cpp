@@ -1,5 +1,6 @@
 #include "VistaPrevia.h"
 
+#include "DocumentoGuardado.h"
 #include "EscritorPDF.h"
 #include "MiniaturasPaginas.h"
 #include "VistaPaginas.h"
@@ -22,6 +23,7 @@
 #include <QScreen>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -128,6 +130,11 @@ void VistaPrevia::crearAcciones() {
     configurar_ = accion(QStringLiteral("Configurar página"), IconoVista::ConfigurarPagina);
     imprimir_ = accion(QStringLiteral("Imprimir"), IconoVista::Imprimir, {K(K::Print)});
     guardar_ = accion(QStringLiteral("Guardar"), IconoVista::Guardar, {K(K::Save)});
+    abrir_ = new QAction(style()->standardIcon(QStyle::SP_DialogOpenButton), QStringLiteral("Abrir"), this);
+    abrir_->setShortcut(K(K::Open));
+    abrir_->setToolTip(
+        QStringLiteral("Abrir un informe guardado (%1)").arg(K(K::Open).toString(K::NativeText)));
+    addAction(abrir_);
     cerrar_ = accion(QStringLiteral("Cerrar"), IconoVista::Cerrar);
 
     connect(primera_, &QAction::triggered, this, [this] { irAPagina(0); });
@@ -146,6 +153,7 @@ void VistaPrevia::crearAcciones() {
     connect(configurar_, &QAction::triggered, this, &VistaPrevia::configurarPagina);
     connect(imprimir_, &QAction::triggered, this, &VistaPrevia::imprimirConDialogo);
     connect(guardar_, &QAction::triggered, this, &VistaPrevia::guardar);
+    connect(abrir_, &QAction::triggered, this, &VistaPrevia::abrir);
     connect(cerrar_, &QAction::triggered, this, &VistaPrevia::cerrar);
 }
 
@@ -227,6 +235,7 @@ void VistaPrevia::crearBarra() {
     barra_->addAction(buscarSiguiente_);
     barra_->addWidget(cuentaAciertos_);
     barra_->addSeparator();
+    barra_->addAction(abrir_);
     barra_->addAction(configurar_);
     barra_->addAction(imprimir_);
     barra_->addAction(guardar_);
@@ -355,6 +364,8 @@ void VistaPrevia::actualizarAcciones() {
     // A report is printed or saved whole, never a part still being laid out.
     imprimir_->setEnabled(terminado_ && n > 0);
     guardar_->setEnabled(terminado_ && n > 0);
+    // Another report takes the window only once this one has stopped coming in.
+    abrir_->setEnabled(terminado_);
 }
 
 void VistaPrevia::irAPaginaEscrita() {
@@ -456,6 +467,35 @@ void VistaPrevia::guardarComoPDF() {
         return;
     }
     mostrarEstado(2, QStringLiteral("Informe guardado: ") + QDir::toNativeSeparators(fichero));
+}
+
+void VistaPrevia::abrir() {
+    QFileDialog dialogo(this, QStringLiteral("Abrir informe"), QString(),
+                        QStringLiteral("Informes guardados (*.QRP *.qrp *.QRX *.qrx)"));
+    dialogo.setAcceptMode(QFileDialog::AcceptOpen);
+    dialogo.setFileMode(QFileDialog::ExistingFile);
+    dialogo.setOption(QFileDialog::DontUseNativeDialog);
+    dialogo.setLabelText(QFileDialog::Accept, QStringLiteral("Abrir"));
+    dialogo.setLabelText(QFileDialog::Reject, QStringLiteral("Cancelar"));
+    dialogo.setLabelText(QFileDialog::FileName, QStringLiteral("Nombre:"));
+    dialogo.setLabelText(QFileDialog::FileType, QStringLiteral("Tipo:"));
+    dialogo.setLabelText(QFileDialog::LookIn, QStringLiteral("Buscar en:"));
+    if (dialogo.exec() != QDialog::Accepted || dialogo.selectedFiles().isEmpty()) return;
+    abrirFichero(dialogo.selectedFiles().constFirst());
+}
+
+bool VistaPrevia::abrirFichero(const QString& fichero) {
+    Documento leido;
+    try {
+        CursorEspera espera;
+        leido = leerDocumento(fichero);
+    } catch (const std::exception& e) {
+        ui::showError(QString::fromUtf8(e.what()));
+        return false;
+    }
+    setDocumento(std::move(leido), true);
+    mostrarEstado(2, QDir::toNativeSeparators(fichero));
+    return true;
 }
 
 QPrinter& VistaPrevia::impresora() {

@@ -67,6 +67,9 @@ public:
 
     // Asks for a file name and writes the report there as PDF.
     void guardarComoPDF();
+    // Shows a report saved in our own formats (QRP, QRX) in place of the current one; a file that cannot be
+    // read is told and the current report stays. Returns whether the file was shown.
+    bool abrirFichero(const QString& fichero);
     // Prints on a printer already set up: the range it carries (all pages, a page range, the current page),
     // in its page order, at its resolution, each page from the paper's corner (shrunk when the paper is
     // smaller than the report's).
@@ -85,6 +88,8 @@ public slots:
     void imprimirConDialogo();
     void configurarPagina();
     void guardar();
+    // Asks for a saved report and shows it (abrirFichero).
+    void abrir();
     // Stops the report (cancelado, when it is not finished) and closes the window: the close button, Esc
     // and the window's own close all come here.
     void cerrar();
@@ -150,6 +155,7 @@ private:
     QAction* configurar_ = nullptr;
     QAction* imprimir_ = nullptr;
     QAction* guardar_ = nullptr;
+    QAction* abrir_ = nullptr;
     QAction* cerrar_ = nullptr;
     QAction* antesDeCerrar_ = nullptr; // where added actions go
 };

@@ -2,6 +2,8 @@
 #include "ModalDriver.h"
 #include "Teclado.h"
 #include "UiTestMain.h"
+#include "report/FormatoQRP.h"
+#include "report/FormatoQRX.h"
 #include "report/MiniaturasPaginas.h"
 #include "report/VistaPaginas.h"
 #include "report/VistaPrevia.h"
@@ -163,6 +165,8 @@ private slots:
     void imprimirAPdf();
     void guardarPorDefectoComoPdf();
     void guardarConGancho();
+    void abrirGuardado_data();
+    void abrirGuardado();
     void barraYEstadoAmpliables();
     void cerrar_data();
     void cerrar();
@@ -375,6 +379,45 @@ void TestVistaPrevia::busquedaSinResultado_data() {
     // In Spanish ñ is a letter of its own, not an n with an accent: "ano" is not "año".
     QTest::newRow("n no es ñ") << "ano 2022";
     QTest::newRow("partida entre dos textos") << "serrano Lomo";
+}
+
+// A report saved in either of our own formats comes back whole in the window; a damaged file is told and the
+// report on show stays.
+void TestVistaPrevia::abrirGuardado_data() {
+    QTest::addColumn<QString>("tipo");
+    QTest::newRow("QRP") << QStringLiteral("QRP");
+    QTest::newRow("QRX") << QStringLiteral("QRX");
+}
+
+void TestVistaPrevia::abrirGuardado() {
+    QFETCH(QString, tipo);
+    QTemporaryDir dir;
+    const QString fichero = dir.filePath(QStringLiteral("guardado.") + tipo);
+    const Documento guardado = listado(3);
+    if (tipo == u"QRP")
+        escribirQRP(guardado, fichero);
+    else
+        escribirQRX(guardado, fichero);
+    VistaPrevia v;
+    v.setDocumento(listado(1));
+    mostrar(v);
+    QVERIFY(v.abrirFichero(fichero));
+    QCOMPARE(int(v.documento().pages.size()), 3);
+    QCOMPARE(v.documento().title, guardado.title);
+    QCOMPARE(v.documento().pages[2].items.size(), guardado.pages[2].items.size());
+    QCOMPARE(v.paginaActual(), 0);
+
+    QFile roto(fichero);
+    QVERIFY(roto.open(QIODevice::ReadWrite));
+    roto.resize(roto.size() / 2);
+    roto.close();
+    v.setDocumento(listado(1));
+    bool abierto = true;
+    const QStringList cajas = contestandoCajas([&] { abierto = v.abrirFichero(fichero); });
+    QVERIFY(!abierto);
+    QCOMPARE(cajas.size(), 1);
+    QVERIFY2(cajas.first().contains(QStringLiteral("guardado.") + tipo), qPrintable(cajas.first()));
+    QCOMPARE(int(v.documento().pages.size()), 1);
 }
 
 void TestVistaPrevia::busquedaSinResultado() {
