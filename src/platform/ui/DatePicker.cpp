@@ -89,6 +89,7 @@ void DatePicker::keyPressEvent(QKeyEvent* event) {
     }
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) commitText();
     typedYear_.clear();
+    typingInSection_ = false;
     QDateEdit::keyPressEvent(event);
 }
 
@@ -98,9 +99,13 @@ void DatePicker::typeDigit(QKeyEvent* event) {
         setDate(QDate::currentDate());
         selectSection(0);
     }
+    // A click or Home leaves a bare cursor in a full section, where the edit refuses every digit.
+    if (!typingInSection_ && !lineEdit()->hasSelectedText() && currentSectionIndex() >= 0)
+        selectSection(currentSectionIndex());
     const int before = currentSectionIndex();
     const bool inYear = currentSection() == YearSection;
     QDateEdit::keyPressEvent(event);
+    typingInSection_ = currentSectionIndex() == before;
     // Kept even when the edit refused the digit: it refuses the start of a two-digit year such as "12".
     if (inYear)
         typedYear_ += event->text();
@@ -114,6 +119,7 @@ void DatePicker::typeSeparator() {
     if (isNull() || currentSectionIndex() < 0 || next >= sectionCount()) return;
     commitText();
     selectSection(next);
+    typingInSection_ = false;
 }
 
 void DatePicker::selectSection(int index) {
@@ -127,6 +133,7 @@ void DatePicker::selectSection(int index) {
 void DatePicker::forgetTyping() {
     autoAdvancedTo_ = -1;
     typedYear_.clear();
+    typingInSection_ = false;
 }
 
 void DatePicker::focusInEvent(QFocusEvent* event) {

@@ -51,6 +51,9 @@ private:
     int autoAdvancedTo_ = -1;
     // The digits typed into the year section since the picker entered it.
     QString typedYear_;
+    // Whether the digits typed last went into the current section: the next one adds to them. Otherwise a
+    // digit starts the section afresh, wherever a click or Home left the cursor in it.
+    bool typingInSection_ = false;
 };
 
 } // namespace ui

@@ -79,6 +79,8 @@ private slots:
     void fechaEscribeElCampoYAbreCalendario();
     void fechaTecleada_data();
     void fechaTecleada();
+    void fechaTecleadaTrasClic_data();
+    void fechaTecleadaTrasClic();
     void fechaEnBlancoDeSoloLectura();
     void imagenDesdeBlob();
     void grupoDeOpciones();
@@ -298,6 +300,35 @@ void TestControles::fechaTecleada() {
     }
     QCOMPARE(d->date(), esperada);
     QCOMPARE(campo.asDateTime().date(), esperada);
+}
+
+// A clerk clicks into the date, anywhere, or presses Home, and types the whole date: the digits start the
+// section the cursor is in instead of being refused by a full section.
+void TestControles::fechaTecleadaTrasClic_data() {
+    QTest::addColumn<double>("donde"); // where the click lands, as a fraction of the text's width
+    QTest::addColumn<bool>("inicio");  // Home after the click
+    QTest::newRow("click inside the day") << 0.08 << false;
+    QTest::newRow("click on the year, then Home") << 0.8 << true;
+}
+
+void TestControles::fechaTecleadaTrasClic() {
+    QFETCH(double, donde);
+    QFETCH(bool, inicio);
+    QLocale::setDefault(QLocale(QStringLiteral("en_US")));
+    Ventana v;
+    auto* d = new ui::DatePicker(&v.w);
+    d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    d->setDate(QDate(2026, 12, 15));
+    v.l->addWidget(d);
+    v.mostrar();
+    QLineEdit* texto = d->findChild<QLineEdit*>();
+    QVERIFY(texto);
+    QTest::mouseClick(texto, Qt::LeftButton, {}, QPoint(int(texto->width() * donde), texto->height() / 2));
+    QCOMPARE(QApplication::focusWidget(), d);
+    if (inicio) QTest::keyClick(d, Qt::Key_Home);
+    QTest::keyClicks(d, QStringLiteral("01122025"));
+    QTest::keyClick(d, Qt::Key_Tab);
+    QCOMPARE(d->date(), QDate(2025, 12, 1));
 }
 
 void TestControles::fechaEnBlancoDeSoloLectura() {
