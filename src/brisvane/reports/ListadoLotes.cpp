@@ -1,18 +1,18 @@
 #include "ListadoLotes.h"
 
+#include "CabeceraListado.h"
 #include "app/ConexionModulo.h"
 #include "app/Funciones.h"
 #include "kx/data/kxIBQuery.h"
-#include "ui/Colors.h"
 
 #include <optional>
 
 using namespace report;
+using namespace listados;
 
 namespace {
 
 const QString kTitulo = QStringLiteral("LISTADO SITUACIÓN LOTES");
-const QString kFechaHora = QStringLiteral("dd/mm/yyyy hh:nn:ss");
 const QString kKilos = QStringLiteral("#,##0.00");
 const QString kPorcentaje = QStringLiteral("#,##0.00%");
 
@@ -22,18 +22,8 @@ const QString kPorcentaje = QStringLiteral("#,##0.00%");
 const QString kNombreEmpresa = QStringLiteral("NOMBRE1");
 const QString kOrigenNombreEmpresa = QStringLiteral("EMPRESAS.NOMBRE");
 
-// Millimetres within the 190 mm between the margins.
-constexpr double kAncho = 190;
-constexpr double kAltoCabecera = 31, kAltoTitulos = 6, kAltoGrupo = 6, kAltoDetalle = 4.5;
+constexpr double kAltoGrupo = 6, kAltoDetalle = 4.5;
 
-struct Columna {
-    const char* titulo;
-    double x, ancho;
-    Qt::Alignment alineacion;
-};
-constexpr Qt::Alignment kIzquierda = Qt::AlignLeft | Qt::AlignVCenter;
-constexpr Qt::Alignment kDerecha = Qt::AlignRight | Qt::AlignVCenter;
-constexpr Qt::Alignment kCentro = Qt::AlignCenter;
 // The article column holds the group heading's code; the lines start under the date.
 const Columna kArticulo{"Artículo", 0, 24, kIzquierda};
 const Columna kFecha{"F. Fabricación", 24, 24, kIzquierda};
@@ -43,24 +33,6 @@ const Columna kVendido{"Vendido", 102, 22, kDerecha};
 const Columna kPorcentajeMerma{"% Merma", 124, 18, kDerecha};
 const Columna kMerma{"Merma", 142, 22, kDerecha};
 const Columna kCerrado{"Lote Cerrado", 166, 24, kCentro};
-const Columna* const kColumnas[] = {&kArticulo, &kFecha,           &kLote,  &kFabricado,
-                                    &kVendido,  &kPorcentajeMerma, &kMerma, &kCerrado};
-
-QColor teal() {
-    return ui::colorFromBGR(0x00808000);
-}
-
-QColor plata() {
-    return ui::colorFromBGR(0x00C0C0C0);
-}
-
-QRectF celda(const Columna& c, double alto) {
-    return {c.x, 0, c.ancho, alto};
-}
-
-Estilo estilo(const Columna& c, bool negrita = false) {
-    return {fuente(8, negrita), Qt::black, c.alineacion};
-}
 
 // The figures of one lot from its own record: the warehouse stock plays no part, the article's double
 // stock decides whether the kilos left make up what was sold or what remains.
@@ -88,31 +60,16 @@ void calcularLote(db::DataSet& d, const db::Field*& nombreEmpresa) {
 }
 
 Banda cabeceraPagina() {
-    Banda b;
-    b.alto = kAltoCabecera;
-    b.reglaInferior = true;
-    b.elementos = {
-        Imagen{.rect = {0, 0, 30, 15}, .campo = QStringLiteral("LOGOTIPO")},
-        TextoDato{.rect = {34, 0, 100, 6}, .campo = kNombreEmpresa, .estilo = {fuente(10, true), teal()}},
-        Etiqueta{.rect = {140, 0, 13, 5}, .texto = QStringLiteral("Fecha"), .estilo = {fuente(8), teal()}},
-        DatoSistema{.rect = {153, 0, 37, 5},
-                    .tipo = DatoSistema::Tipo::FechaHora,
-                    .mascara = kFechaHora,
-                    .estilo = {fuente(8), teal()}},
-        Etiqueta{.rect = {140, 5, 13, 5}, .texto = QStringLiteral("Página"), .estilo = {fuente(8)}},
-        DatoSistema{.rect = {153, 5, 20, 5}, .tipo = DatoSistema::Tipo::NumeroPagina, .estilo = {fuente(8)}},
-        Etiqueta{.rect = {30, 15, 130, 8},
-                 .texto = kTitulo,
-                 .estilo = {fuente(14, true), Qt::black, Qt::AlignCenter}},
-        Rectangulo{.rect = {0, kAltoCabecera - kAltoTitulos - 0.5, kAncho, kAltoTitulos}, .relleno = plata()},
-    };
-    for (const Columna* c : kColumnas) {
-        QRectF r = celda(*c, kAltoTitulos);
-        r.moveTop(kAltoCabecera - kAltoTitulos - 0.5);
-        b.elementos.push_back(
-            Etiqueta{.rect = r, .texto = QString::fromUtf8(c->titulo), .estilo = estilo(*c, true)});
-    }
-    return b;
+    return cabeceraListado(kTitulo, kNombreEmpresa,
+                           {{&kArticulo},
+                            {&kFecha},
+                            {&kLote},
+                            {&kFabricado},
+                            {&kVendido},
+                            {&kPorcentajeMerma},
+                            {&kMerma},
+                            {&kCerrado}},
+                           8);
 }
 
 Grupo grupoArticulo() {
@@ -132,15 +89,15 @@ Grupo grupoArticulo() {
         Linea{.linea = {kFabricado.x, 0.3, kMerma.x + kMerma.ancho, 0.3}},
         Etiqueta{.rect = celda(kLote, kAltoGrupo),
                  .texto = QStringLiteral("Totales...:"),
-                 .estilo = estilo(kLote, true)},
+                 .estilo = estilo(kLote, 8, true)},
         Suma{.rect = celda(kFabricado, kAltoGrupo),
              .campo = QStringLiteral("KILOSFABRICADOS"),
              .mascara = kKilos,
-             .estilo = estilo(kFabricado, true)},
+             .estilo = estilo(kFabricado, 8, true)},
         Suma{.rect = celda(kVendido, kAltoGrupo),
              .campo = QStringLiteral("KilosVendidos"),
              .mascara = kKilos,
-             .estilo = estilo(kVendido, true)},
+             .estilo = estilo(kVendido, 8, true)},
         // A group that manufactured nothing has no percentage: it prints none rather than dividing by 0.
         Expresion{.rect = celda(kPorcentajeMerma, kAltoGrupo),
                   .campos = {QStringLiteral("KilosVendidos"), QStringLiteral("KILOSFABRICADOS")},
@@ -150,11 +107,11 @@ Grupo grupoArticulo() {
                       return 100 - (s(QStringLiteral("KilosVendidos")) * 100 / fabricados);
                   },
                   .mascara = kPorcentaje,
-                  .estilo = estilo(kPorcentajeMerma, true)},
+                  .estilo = estilo(kPorcentajeMerma, 8, true)},
         Suma{.rect = celda(kMerma, kAltoGrupo),
              .campo = QStringLiteral("StockSinCierre"),
              .mascara = kKilos,
-             .estilo = estilo(kMerma, true)},
+             .estilo = estilo(kMerma, 8, true)},
     };
     return g;
 }

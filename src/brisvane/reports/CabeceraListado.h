@@ -1,0 +1,46 @@
+#pragma once
+
+#include "report/Banda.h"
+#include "report/ElementoBanda.h"
+
+#include <QColor>
+#include <QRectF>
+#include <QString>
+#include <vector>
+
+// What the module's listings share: their columns in millimetres within the 190 mm between the margins, and
+// their page header (logo, company, date and page, title, the silver strip with the column titles).
+namespace listados {
+
+constexpr double kAncho = 190;
+constexpr double kAltoCabecera = 31, kAltoTitulos = 6;
+
+constexpr Qt::Alignment kIzquierda = Qt::AlignLeft | Qt::AlignVCenter;
+constexpr Qt::Alignment kDerecha = Qt::AlignRight | Qt::AlignVCenter;
+constexpr Qt::Alignment kCentro = Qt::AlignCenter;
+
+struct Columna {
+    const char* titulo;
+    double x, ancho;
+    Qt::Alignment alineacion;
+};
+
+QColor teal();
+QColor plata();
+
+// A column's cell in a band of the given height.
+QRectF celda(const Columna& c, double alto);
+report::Estilo estilo(const Columna& c, double puntos = 8, bool negrita = false);
+
+// A title over the strip, possibly wider than its column (one title over two columns).
+struct Titulo {
+    const Columna* columna;
+    double ancho = 0; // 0: the column's
+};
+
+// The page header: the logo from LOGOTIPO, the company name from campoEmpresa, the date and page, the title,
+// and the column titles in bold of the given size on the silver strip.
+report::Banda cabeceraListado(const QString& titulo, const QString& campoEmpresa,
+                              const std::vector<Titulo>& titulos, double puntosTitulos);
+
+} // namespace listados
