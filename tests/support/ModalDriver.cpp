@@ -3,6 +3,9 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QTimer>
 
@@ -17,6 +20,15 @@ void esperarModal(std::function<bool(QWidget*)> espera, std::function<void(QWidg
         accion(m);
         if (auto* d = qobject_cast<QDialog*>(m); cerrar && d && d->isVisible()) d->reject();
     });
+}
+
+void escribirFichero(QFileDialog* dialogo, const QString& fichero) {
+    const QFileInfo info(fichero);
+    dialogo->setDirectory(info.absolutePath());
+    if (auto* nombre = dialogo->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+        nombre->setText(info.fileName());
+    else
+        dialogo->selectFile(fichero);
 }
 
 struct ContestadorDeCajas::Reloj : QTimer {};

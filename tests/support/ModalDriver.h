@@ -23,6 +23,12 @@ void alAbrirseModal(std::function<void(T*)> accion, bool cerrar = false, int int
                  [accion](QWidget* w) { accion(static_cast<T*>(w)); }, cerrar, intentos);
 }
 
+class QFileDialog;
+
+// Writes a file's path into a file dialog's name field as the user types it: the dialog's own selectFile
+// leaves the field alone while it has the focus, which depends on when the window was activated.
+void escribirFichero(QFileDialog* dialogo, const QString& fichero);
+
 // Answers every message box that comes up while it lives with its first button, and keeps their texts: a
 // fault that shows the same box twice shows up as two texts.
 class ContestadorDeCajas {

@@ -103,7 +103,7 @@ void responderGuardar(int entrada, const QString& fichero) {
                 return;
             }
             d->selectNameFilter(d->nameFilters().at(entrada - 1));
-            d->selectFile(fichero);
+            escribirFichero(d, fichero);
             QMetaObject::invokeMethod(d, "accept");
         },
         true);

@@ -625,7 +625,7 @@ void TestVistaPrevia::guardarPorDefectoComoPdf() {
     alAbrirseModal<QFileDialog>(
         [&](QFileDialog* d) {
             QCOMPARE(d->windowTitle(), QStringLiteral("Guardar informe"));
-            d->selectFile(dir.filePath(QStringLiteral("lotes")));
+            escribirFichero(d, dir.filePath(QStringLiteral("lotes")));
             QMetaObject::invokeMethod(d, "accept");
         },
         true);
