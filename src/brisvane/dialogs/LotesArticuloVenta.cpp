@@ -382,6 +382,12 @@ TFormLotesArticuloVenta::TFormLotesArticuloVenta(ComponentesLotesVenta& componen
     };
     kxDBEditCantidadStock2 = new TkxDBEdit(this);
     kxDBEditCantidadStock2->setObjectName(QStringLiteral("kxDBEditCantidadStock2"));
+    // Each editor judges and restores its own unit: kilos typed after the pieces of the same row must go
+    // back to the row's kilos, not to its pieces.
+    kxDBEditCantidadStock2->onEnter = [this] {
+        if (AuxDataSetLotes && AuxDataSetLotes->active())
+            CantidadAnterior = campo(AuxDataSetLotes, "CANTIDADPEDIDASTOCK2").asFloat();
+    };
     kxDBDTPFechaConsumoPreferente = new TkxDBDateTimePicker(this);
     kxDBDTPFechaConsumoPreferente->setObjectName(QStringLiteral("kxDBDTPFechaConsumoPreferente"));
     kxDBDTPFechaConsumoPreferente->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));

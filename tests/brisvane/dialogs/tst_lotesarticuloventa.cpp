@@ -248,6 +248,7 @@ private slots:
     void devolucionEnNegativo();
     void cantidadRechazada_data();
     void cantidadRechazada();
+    void segundaUnidadTrasLaPrimera();
     void derivado_data();
     void derivado();
     void cierre_data();
@@ -421,6 +422,38 @@ void TestLotesArticuloVenta::cantidadRechazada() {
     QCOMPARE(codigo, 0);
     QCOMPARE(lotes(path, linea).size(), 1);
     QVERIFY(lotes(path, linea).front().endsWith(QStringLiteral(" 0/0")));
+}
+
+// Pieces and then kilos typed on one row: a refused kilo figure goes back to the kilos the row had. (The rule
+// as first written restored whatever quantity the first-unit editor had remembered, so the row kept its
+// pieces as its kilos.)
+void TestLotesArticuloVenta::segundaUnidadTrasLaPrimera() {
+    const QString path = preparar({QStringLiteral("INSERT INTO %1 (LOTE, %2, CANTIDADPEDIDASTOCK1, "
+                                                  "CANTIDADPEDIDASTOCK2) VALUES (9522, %3, 1, 8)")
+                                       .arg(kAlbDoble.tablaLotes(), kAlbDoble.columna())
+                                       .arg(kAlbDoble.linea)});
+    QStringList trasPiezas, trasKilos;
+    double kilos = -1;
+    const int codigo = arrancar(path, es, kAlbDoble, [&](TFormLotesArticuloVenta* d) {
+        teclearCantidad(d, QStringLiteral("CANTIDADPEDIDASTOCK1"), QStringLiteral("2"));
+        trasPiezas = std::exchange(mensajes, {});
+        teclearCantidad(d, QStringLiteral("CANTIDADPEDIDASTOCK2"), QStringLiteral("50"));
+        trasKilos = std::exchange(mensajes, {});
+        kilos = d->AuxDataSetLotes->fieldByName(QStringLiteral("CANTIDADPEDIDASTOCK2")).asFloat();
+        tecla(Qt::Key_Return); // the kilos as they are now
+        activar(d);
+        // 8 of 24 kg: keep the line as it is, then leave.
+        alAbrirseModal<TFormConfirmarProceso>([](TFormConfirmarProceso* c) { c->reject(); });
+        alAbrirseModal<TFormConfirmarProceso>([](TFormConfirmarProceso* c) { c->accept(); });
+        alt(Qt::Key_A);
+    });
+    QCOMPARE(codigo, 0);
+    QCOMPARE(trasPiezas, QStringList());
+    QCOMPARE(trasKilos,
+             QStringList{"No se puede introducir una cantidad superior ni negativa a la Diferencia"});
+    QCOMPARE(kilos, 8.0);
+    QCOMPARE(mensajes, QStringList());
+    QCOMPARE(lotes(path, kAlbDoble), QStringList{"D-B 2/8"});
 }
 
 // A product made from the lots' article: its quantity in packs becomes the raw material to cover, read from
