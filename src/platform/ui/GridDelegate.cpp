@@ -1,7 +1,9 @@
 #include "GridDelegate.h"
 
+#include "DatePicker.h"
 #include "db/DataSet.h"
 
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -185,6 +187,12 @@ void GridDelegate::setModelData(QWidget* w, QAbstractItemModel*, const QModelInd
 
 bool GridDelegate::write(QWidget* w, int column, QString* error) const {
     if (isDefaultEditor(w)) return grid_.writeCell(column, static_cast<QLineEdit*>(w)->text(), true, error);
+    // A spin or date editor holds what is typed as text until it interprets it; a day's first digit
+    // ("1" of 10 to 19) changes no date yet.
+    if (auto* picker = qobject_cast<DatePicker*>(w))
+        picker->commitText();
+    else if (auto* spin = qobject_cast<QAbstractSpinBox*>(w))
+        spin->interpretText();
     const QMetaProperty user = w->metaObject()->userProperty();
     if (!user.isValid()) return true; // a data-aware editor has written its field already
     const QVariant v = user.read(w);

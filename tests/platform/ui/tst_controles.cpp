@@ -233,6 +233,9 @@ void TestControles::fechaTecleada_data() {
     QTest::newRow("es blanco delante")
         << "es_ES" << conBlanco << false << "25/12/2027" << QDate(2027, 12, 25);
     QTest::newRow("es solo el dia") << "es_ES" << conBlanco << false << "7" << QDate(2022, 12, 7);
+    // A day that could still take a second digit.
+    QTest::newRow("es dia de una cifra que admite otra")
+        << "es_ES" << conBlanco << false << "1" << QDate(2022, 12, 1);
     QTest::newRow("es dia de dos cifras") << "es_ES" << conBlanco << false << "25" << QDate(2022, 12, 25);
     QTest::newRow("es dia y mes") << "es_ES" << conBlanco << false << "3/4" << QDate(2022, 4, 3);
     QTest::newRow("es guiones") << "es_ES" << conBlanco << false << "3-4-2026" << QDate(2026, 4, 3);

@@ -4,6 +4,7 @@
 #include "db/DataSource.h"
 #include "db/MemoryData.h"
 #include "ui/Colors.h"
+#include "ui/DatePicker.h"
 #include "ui/Grid.h"
 
 #include <QAbstractButton>
@@ -372,6 +373,37 @@ private slots:
         QVERIFY(!f.grid->isEditorOpen());
         QCOMPARE(f.data.fieldByName(QStringLiteral("FECHA")).value().toDate(), QDate(2025, 3, 9));
         QCOMPARE(f.data.state(), db::DataSetState::Edit);
+    }
+
+    // A day that could still take a second digit ("1" of 10 to 19), typed into a date cell and left with
+    // Enter or Tab: the cell gets that day, not the date it had.
+    void dateCellTakesAnUnfinishedDay_data() {
+        QTest::addColumn<bool>("withF2");
+        QTest::addColumn<int>("leaveKey");
+        QTest::newRow("typed onto the cell, Enter") << false << int(Qt::Key_Return);
+        QTest::newRow("F2 first, Enter") << true << int(Qt::Key_Return);
+        QTest::newRow("typed onto the cell, Tab") << false << int(Qt::Key_Tab);
+    }
+    void dateCellTakesAnUnfinishedDay() {
+        QFETCH(bool, withF2);
+        QFETCH(int, leaveKey);
+        Form f;
+        f.grid->setColumnEditor(QStringLiteral("fecha"), [](QWidget* parent, db::Field&) -> QWidget* {
+            auto* picker = new ui::DatePicker(parent);
+            picker->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+            return picker;
+        });
+        f.show();
+        pressKey(Qt::Key_Down); // 02/01/2024
+        f.grid->setSelectedIndex(4);
+        if (withF2) QTest::keyClick(f.grid, Qt::Key_F2);
+        typeText(QStringLiteral("1"));
+        QVERIFY(f.grid->isEditorOpen());
+        pressKey(Qt::Key(leaveKey));
+        QVERIFY(!f.grid->isEditorOpen());
+        if (f.data.isEditing()) f.data.post();
+        QVERIFY(f.data.locate(QStringLiteral("CODIGO"), QStringLiteral("L001")));
+        QCOMPARE(f.data.fieldByName(QStringLiteral("FECHA")).value().toDate(), QDate(2024, 1, 1));
     }
 
     void formControlAsCellEditor() {
