@@ -475,11 +475,15 @@ QString TFormLotesArticuloVenta::columnaPrincipal() const {
 }
 
 double TFormLotesArticuloVenta::TotalStockSeleccionado() {
+    return SumaGuardada(columnaPrincipal());
+}
+
+double TFormLotesArticuloVenta::SumaGuardada(const QString& columna) {
     if (IdLinea == 0) return 0;
     const TablaLotes& t = AuxVieneDeAlbaran ? kLotesAlbaran : kLotesParte;
     qTotalSeleccionado->close();
     qTotalSeleccionado->setSQL(QStringLiteral("SELECT SUM(%1) AS Total FROM %2 WHERE (%3 = :Linea)")
-                                   .arg(columnaPrincipal(), t.tabla, t.columna));
+                                   .arg(columna, t.tabla, t.columna));
     qTotalSeleccionado->paramByName(QStringLiteral("Linea")).setAsInteger(IdLinea);
     qTotalSeleccionado->open();
     const double total = qTotalSeleccionado->fieldByName(QStringLiteral("Total")).asFloat();
@@ -800,10 +804,14 @@ void TFormLotesArticuloVenta::CargarValores(int IdLotes, const QDateTime& FechaC
             campo(d, "CANTIDADPEDIDASTOCK1").setAsFloat(std::min(D, s.s1));
     } else {
         campo(d, "CANTIDADPEDIDASTOCK2").setAsFloat(std::min(D, s.s2));
-        // The second unit of a double-stock line follows the line's own quantity; a single-stock line is
-        // covered by its first unit, which therefore takes what is still to cover, like the second unit
-        // above.
-        campo(d, "CANTIDADPEDIDASTOCK1").setAsFloat(std::min(segunda ? Q : D, s.s1));
+        // Each unit takes what is still to cover in that unit: a single-stock line is covered by its first
+        // unit (Diferencia), a double-stock line keeps its pieces beside its kilos, so its pieces are the
+        // line's pieces less those already on its lots. The line's kilos against a lot's pieces would put a
+        // whole lot's pieces on a line of a few.
+        const double restantes = segunda ? campo(AuxDataSet, "CANTIDADSTOCK1").asFloat() -
+                                               SumaGuardada(QStringLiteral("CANTIDADPEDIDASTOCK1"))
+                                         : D;
+        campo(d, "CANTIDADPEDIDASTOCK1").setAsFloat(std::min(restantes, s.s1));
     }
     d->post();
     recordarCantidadAnterior();

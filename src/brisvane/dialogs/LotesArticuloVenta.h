@@ -127,6 +127,8 @@ public:
     // The figures of the line: the stored total in the main unit, the amount to cover, what is still to
     // cover, and the line's quantity as the user reads it (two decimals).
     double TotalStockSeleccionado();
+    // The sum of one quantity column over the lot rows stored for the line.
+    double SumaGuardada(const QString& columna);
     double CantidadACubrir() const;
     double Diferencia();
     double CantidadLinea() const;

@@ -283,10 +283,11 @@ void TestLotesArticuloVenta::reparto_data() {
     QTest::newRow("mode 3, two units") << kAlbDoble << es << "D-A"
                                        << "D-B"
                                        << "8,00" << QStringList{"D-A 0/16", "D-B 0/8"};
-    // Mode 4 proposes the first unit from the line's own quantity (24) as the design has it for two units.
+    // Mode 4 proposes both units, each from what is left of the line in that unit (3 pieces, 24 kg). Taken
+    // as first written, the pieces were compared with the line's kilos: 2 + 10 pieces on a line of 3.
     QTest::newRow("mode 4, two units") << kParDoble << en << "D-A"
                                        << "D-B"
-                                       << "8.00" << QStringList{"D-A 2/16", "D-B 10/8"};
+                                       << "8.00" << QStringList{"D-A 2/16", "D-B 1/8"};
 }
 
 void TestLotesArticuloVenta::reparto() {
