@@ -205,28 +205,32 @@ bool DataGrid::commitEdit() {
         if (QWidget* still = delegate_->editor()) still->setFocus();
         return false;
     }
-    committing_ = true;
-    QTableView::closeEditor(w, QAbstractItemDelegate::NoHint);
-    committing_ = false;
-    delegate_->forgetEditor();
+    // What the field's change set off (a lookup storing its row, say) may have reloaded the grid and
+    // closed the editor already.
+    if (delegate_->editor() != w) return true;
+    closeOpenEditor(w, QAbstractItemDelegate::NoHint);
     return true;
 }
 
 void DataGrid::cancelEdit() {
-    QWidget* w = delegate_->editor();
-    if (!w) return;
-    committing_ = true;
-    QTableView::closeEditor(w, QAbstractItemDelegate::RevertModelCache);
-    committing_ = false;
+    if (QWidget* w = delegate_->editor()) closeOpenEditor(w, QAbstractItemDelegate::RevertModelCache);
+}
+
+void DataGrid::closeOpenEditor(QWidget* w, QAbstractItemDelegate::EndEditHint hint) {
+    // Forgotten first: hiding the editor takes its focus, and what its leaving sets off (a lookup storing
+    // the row, which reloads the grid) must find no editor left to close a second time.
     delegate_->forgetEditor();
+    committing_ = true;
+    QTableView::closeEditor(w, hint);
+    committing_ = false;
 }
 
 void DataGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
     // Editors close themselves on focus loss; the text was written by commitData just before.
     const bool leaving = !committing_ && delegate_->editor() == editor;
     const int column = currentColumn_;
-    QTableView::closeEditor(editor, committing_ ? hint : QAbstractItemDelegate::NoHint);
     if (delegate_->editor() == editor) delegate_->forgetEditor();
+    QTableView::closeEditor(editor, committing_ ? hint : QAbstractItemDelegate::NoHint);
     if (const QString error = delegate_->takePendingError(); !error.isEmpty()) {
         QTimer::singleShot(0, this, [this, error] { showError(error); });
         return;
