@@ -177,7 +177,8 @@ TFormLotesArticuloVenta::TFormLotesArticuloVenta(ComponentesLotesVenta& componen
         ds->beforePost = [this, t](db::DataSet& d) {
             ComprobarLoteLineaNuevo(*componentes_.PartesAlmacen, d, t.tabla, t.columna);
         };
-        // The stored total changes only when a row is stored or deleted: read once then, not once per row.
+        // The stored total changes only when a row is stored, deleted or found changed by another user: read
+        // once then, not once per row.
         ds->beforeOpen = [this](db::DataSet&) { totalGuardado_ = TotalStockSeleccionado(); };
         const auto cambio = [this](db::DataSet& d) {
             totalGuardado_ = TotalStockSeleccionado();
@@ -187,6 +188,9 @@ TFormLotesArticuloVenta::TFormLotesArticuloVenta(ComponentesLotesVenta& componen
         };
         ds->afterPost = cambio;
         ds->afterDelete = cambio;
+        // A post refused because another user stored the row meanwhile ends in a cancel: the stored total
+        // is theirs now.
+        ds->afterCancel = cambio;
         return ds;
     };
     tLotesLineaAlbVenta =

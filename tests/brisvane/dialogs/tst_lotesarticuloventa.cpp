@@ -259,6 +259,7 @@ private slots:
     void busquedaDesdeLaRejilla_data();
     void busquedaDesdeLaRejilla();
     void reescrituraFallidaSeDice();
+    void otroUsuarioCambiaLaFila();
 };
 
 // A remaining quantity covered from two lots typed into the grid; the line closes without a question and its
@@ -706,6 +707,40 @@ void TestLotesArticuloVenta::reescrituraFallidaSeDice() {
     QVERIFY2(mensajes.join(u'\n').contains(QStringLiteral("No se ha podido guardar la lista de lotes")),
              qPrintable(mensajes.join(u'\n')));
     QCOMPARE(lotes(path, kAlbSimple), QStringList{"S-B 10/0"});
+}
+
+// Another user stores the row while this one types into it: the post is refused with the message, and the
+// row, its footer and "Pendiente Selección" show what is stored now.
+void TestLotesArticuloVenta::otroUsuarioCambiaLaFila() {
+    const QString path = preparar({QStringLiteral("INSERT INTO LOTESLINEAALBVENTA (LOTE, LINEAALBVENTA, "
+                                                  "CANTIDADPEDIDASTOCK1) VALUES (9512, 9701, 4)")});
+    QString pendiente, pie;
+    double fila = -1;
+    const int codigo = arrancar(path, es, kAlbSimple, [&](TFormLotesArticuloVenta* d) {
+        TkxDBGrid* g = d->kxDBGridLotesAlbaran;
+        g->setFocus();
+        g->setSelectedIndex(g->columnByName(QStringLiteral("CANTIDADPEDIDASTOCK1")));
+        tecla(u'5');
+        TestDb::execute(path, QStringLiteral("UPDATE LOTESLINEAALBVENTA SET CANTIDADPEDIDASTOCK1 = 6 "
+                                             "WHERE LOTE = 9512 AND LINEAALBVENTA = 9701"));
+        tecla(Qt::Key_Return);
+        QCoreApplication::processEvents();
+        fila = d->AuxDataSetLotes->fieldByName(QStringLiteral("CANTIDADPEDIDASTOCK1")).asFloat();
+        pendiente = d->kxDBEditDiferencia->text();
+        pie = g->footerCellText(QStringLiteral("CANTIDADPEDIDASTOCK1"));
+        activar(d);
+        alAbrirseModal<TFormConfirmarProceso>([](TFormConfirmarProceso* c) { c->reject(); });
+        alAbrirseModal<TFormConfirmarProceso>([](TFormConfirmarProceso* c) { c->accept(); });
+        alt(Qt::Key_A);
+    });
+    QCOMPARE(codigo, 0);
+    QCOMPARE(mensajes.size(), 1);
+    QVERIFY2(mensajes.front().startsWith(QStringLiteral("Otro usuario ha modificado este registro")),
+             qPrintable(mensajes.front()));
+    QCOMPARE(fila, 6.0);
+    QCOMPARE(pendiente, QStringLiteral("4,00"));
+    QCOMPARE(pie, QStringLiteral("6,00"));
+    QCOMPARE(lotes(path, kAlbSimple), QStringList{"S-B 6/0"});
 }
 
 BRISVANE_UI_TEST_MAIN(TestLotesArticuloVenta)
