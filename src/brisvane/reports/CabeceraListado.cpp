@@ -22,6 +22,14 @@ Estilo estilo(const Columna& c, double puntos, bool negrita) {
     return {fuente(puntos, negrita), Qt::black, c.alineacion};
 }
 
+TextoDato dato(const Columna& c, double alto, const char* campo, const QString& mascara) {
+    return TextoDato{.rect = celda(c, alto),
+                     .campo = QString::fromLatin1(campo),
+                     .mascara = mascara,
+                     .estilo = estilo(c),
+                     .nombre = QString::fromLatin1(campo)};
+}
+
 Banda cabeceraListado(const QString& titulo, const QString& campoEmpresa, const std::vector<Titulo>& titulos,
                       double puntosTitulos) {
     constexpr double kTiraY = kAltoCabecera - kAltoTitulos - 0.5;

@@ -31,6 +31,9 @@ QColor plata();
 // A column's cell in a band of the given height.
 QRectF celda(const Columna& c, double alto);
 report::Estilo estilo(const Columna& c, double puntos = 8, bool negrita = false);
+// A field of the record in its column, in the column's style and under the field's name (so that a
+// before-print rule can change its text).
+report::TextoDato dato(const Columna& c, double alto, const char* campo, const QString& mascara = {});
 
 // A title over the strip, possibly wider than its column (one title over two columns).
 struct Titulo {

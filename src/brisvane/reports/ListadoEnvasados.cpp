@@ -42,23 +42,16 @@ Banda cabeceraPagina() {
 Banda detalle() {
     Banda b;
     b.alto = kAltoDetalle;
-    const auto dato = [](const Columna& c, const char* campo, const QString& mascara = {}) {
-        return TextoDato{.rect = celda(c, kAltoDetalle),
-                         .campo = QString::fromLatin1(campo),
-                         .mascara = mascara,
-                         .estilo = estilo(c),
-                         .nombre = QString::fromLatin1(campo)};
-    };
     b.elementos = {
-        dato(kFecha, "FECHAENVASADO", QStringLiteral("dd/mm/yyyy")),
-        dato(kArticulo, "CODIGO"),
-        dato(kNombre, "NOMBRE"),
-        dato(kLote, "NUMEROLOTE"),
-        dato(kPerchas, "PERCHAS", kCantidad),
-        dato(kKilos, "KILOSPESADOS", kCantidad),
-        dato(kPorcentaje, "PORCENTAJEMERMAENVASADO", QStringLiteral("#,##0.00%")),
-        dato(kMerma, "KILOSMERMAENVASADO", kCantidad),
-        dato(kSecadero, "SECADERO"),
+        dato(kFecha, kAltoDetalle, "FECHAENVASADO", QStringLiteral("dd/mm/yyyy")),
+        dato(kArticulo, kAltoDetalle, "CODIGO"),
+        dato(kNombre, kAltoDetalle, "NOMBRE"),
+        dato(kLote, kAltoDetalle, "NUMEROLOTE"),
+        dato(kPerchas, kAltoDetalle, "PERCHAS", kCantidad),
+        dato(kKilos, kAltoDetalle, "KILOSPESADOS", kCantidad),
+        dato(kPorcentaje, kAltoDetalle, "PORCENTAJEMERMAENVASADO", QStringLiteral("#,##0.00%")),
+        dato(kMerma, kAltoDetalle, "KILOSMERMAENVASADO", kCantidad),
+        dato(kSecadero, kAltoDetalle, "SECADERO"),
     };
     return b;
 }

@@ -119,21 +119,14 @@ Grupo grupoArticulo() {
 Banda detalle(TkxIBQuery* q) {
     Banda b;
     b.alto = kAltoDetalle;
-    const auto dato = [](const Columna& c, const char* campo, const QString& mascara = {}) {
-        return TextoDato{.rect = celda(c, kAltoDetalle),
-                         .campo = QString::fromLatin1(campo),
-                         .mascara = mascara,
-                         .estilo = estilo(c),
-                         .nombre = QString::fromLatin1(campo)};
-    };
     b.elementos = {
-        dato(kFecha, "FECHAFABRICACION", QStringLiteral("dd/mm/yyyy")),
-        dato(kLote, "NUMEROLOTE"),
-        dato(kFabricado, "KILOSFABRICADOS", kKilos),
-        dato(kVendido, "KilosVendidos", kKilos),
-        dato(kPorcentajeMerma, "PorcentajeMerma", kPorcentaje),
-        dato(kMerma, "StockSinCierre", kKilos),
-        dato(kCerrado, "LOTECERRADOSN"),
+        dato(kFecha, kAltoDetalle, "FECHAFABRICACION", QStringLiteral("dd/mm/yyyy")),
+        dato(kLote, kAltoDetalle, "NUMEROLOTE"),
+        dato(kFabricado, kAltoDetalle, "KILOSFABRICADOS", kKilos),
+        dato(kVendido, kAltoDetalle, "KilosVendidos", kKilos),
+        dato(kPorcentajeMerma, kAltoDetalle, "PorcentajeMerma", kPorcentaje),
+        dato(kMerma, kAltoDetalle, "StockSinCierre", kKilos),
+        dato(kCerrado, kAltoDetalle, "LOTECERRADOSN"),
     };
     b.antesDeImprimir = [q](BandaImpresa& banda) {
         banda.cambiarTexto(QStringLiteral("LOTECERRADOSN"),

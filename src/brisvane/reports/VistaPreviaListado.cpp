@@ -234,15 +234,7 @@ TVistaPreviaListado::Guardado TVistaPreviaListado::guardarConDialogo() {
     const Propuesta p =
         propuesta(configuracion.readInteger(kSeccion, QStringLiteral("IndiceFiltroQRDefecto"), 2));
     QFileDialog dialogo(this, QStringLiteral("Guardar informe"));
-    // Qt's own dialog on every desktop, so that its texts are ours.
-    dialogo.setOption(QFileDialog::DontUseNativeDialog);
-    dialogo.setAcceptMode(QFileDialog::AcceptSave);
-    dialogo.setFileMode(QFileDialog::AnyFile);
-    dialogo.setLabelText(QFileDialog::Accept, QStringLiteral("Guardar"));
-    dialogo.setLabelText(QFileDialog::Reject, QStringLiteral("Cancelar"));
-    dialogo.setLabelText(QFileDialog::FileName, QStringLiteral("Nombre:"));
-    dialogo.setLabelText(QFileDialog::FileType, QStringLiteral("Tipo:"));
-    dialogo.setLabelText(QFileDialog::LookIn, QStringLiteral("Guardar en:"));
+    report::prepararDialogoFichero(dialogo, QFileDialog::AcceptSave);
     dialogo.setNameFilters(FiltrosGuardar());
     dialogo.selectNameFilter(FiltrosGuardar().at(p.entrada - 1));
     dialogo.selectFile(QStringLiteral("*") + p.extension);

@@ -53,6 +53,19 @@ struct CursorEspera {
 
 } // namespace
 
+void prepararDialogoFichero(QFileDialog& dialogo, QFileDialog::AcceptMode modo) {
+    const bool guardar = modo == QFileDialog::AcceptSave;
+    dialogo.setOption(QFileDialog::DontUseNativeDialog);
+    dialogo.setAcceptMode(modo);
+    dialogo.setFileMode(guardar ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialogo.setLabelText(QFileDialog::Accept, guardar ? QStringLiteral("Guardar") : QStringLiteral("Abrir"));
+    dialogo.setLabelText(QFileDialog::Reject, QStringLiteral("Cancelar"));
+    dialogo.setLabelText(QFileDialog::FileName, QStringLiteral("Nombre:"));
+    dialogo.setLabelText(QFileDialog::FileType, QStringLiteral("Tipo:"));
+    dialogo.setLabelText(QFileDialog::LookIn,
+                         guardar ? QStringLiteral("Guardar en:") : QStringLiteral("Buscar en:"));
+}
+
 VistaPrevia::VistaPrevia(QWidget* parent)
     : QDialog(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint),
@@ -444,14 +457,8 @@ void VistaPrevia::guardar() {
 void VistaPrevia::guardarComoPDF() {
     QFileDialog dialogo(this, QStringLiteral("Guardar informe"), QString(),
                         QStringLiteral("Documento PDF (*.pdf)"));
-    dialogo.setAcceptMode(QFileDialog::AcceptSave);
-    dialogo.setFileMode(QFileDialog::AnyFile);
+    prepararDialogoFichero(dialogo, QFileDialog::AcceptSave);
     dialogo.setDefaultSuffix(QStringLiteral("pdf"));
-    dialogo.setLabelText(QFileDialog::Accept, QStringLiteral("Guardar"));
-    dialogo.setLabelText(QFileDialog::Reject, QStringLiteral("Cancelar"));
-    dialogo.setLabelText(QFileDialog::FileName, QStringLiteral("Nombre:"));
-    dialogo.setLabelText(QFileDialog::FileType, QStringLiteral("Tipo:"));
-    dialogo.setLabelText(QFileDialog::LookIn, QStringLiteral("Guardar en:"));
     if (!documento_.title.isEmpty()) {
         QString nombre = documento_.title;
         nombre.replace(QRegularExpression(QStringLiteral("[\\\\/:*?\"<>|]")), QStringLiteral("_"));
@@ -472,14 +479,7 @@ void VistaPrevia::guardarComoPDF() {
 void VistaPrevia::abrir() {
     QFileDialog dialogo(this, QStringLiteral("Abrir informe"), QString(),
                         QStringLiteral("Informes guardados (*.QRP *.qrp *.QRX *.qrx)"));
-    dialogo.setAcceptMode(QFileDialog::AcceptOpen);
-    dialogo.setFileMode(QFileDialog::ExistingFile);
-    dialogo.setOption(QFileDialog::DontUseNativeDialog);
-    dialogo.setLabelText(QFileDialog::Accept, QStringLiteral("Abrir"));
-    dialogo.setLabelText(QFileDialog::Reject, QStringLiteral("Cancelar"));
-    dialogo.setLabelText(QFileDialog::FileName, QStringLiteral("Nombre:"));
-    dialogo.setLabelText(QFileDialog::FileType, QStringLiteral("Tipo:"));
-    dialogo.setLabelText(QFileDialog::LookIn, QStringLiteral("Buscar en:"));
+    prepararDialogoFichero(dialogo, QFileDialog::AcceptOpen);
     if (dialogo.exec() != QDialog::Accepted || dialogo.selectedFiles().isEmpty()) return;
     abrirFichero(dialogo.selectedFiles().constFirst());
 }

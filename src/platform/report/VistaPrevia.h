@@ -5,6 +5,7 @@
 #include "Pagina.h"
 
 #include <QDialog>
+#include <QFileDialog>
 #include <QIcon>
 #include <QKeySequence>
 #include <QList>
@@ -24,6 +25,10 @@ namespace report {
 
 class MiniaturasPaginas;
 class VistaPaginas;
+
+// Sets up a file dialog to save or open a report: Qt's own dialog on every desktop, so that its texts are
+// the Spanish ones given here.
+void prepararDialogoFichero(QFileDialog& dialogo, QFileDialog::AcceptMode modo);
 
 // The report preview window: pages with thumbnails, zoom, navigation, text search, print set-up and print,
 // save, and a toolbar and status bar that whoever opens it can extend. Run it modally (exec) or show it.
