@@ -6,6 +6,7 @@
 // its rows. Before timing, the totals of both variants are checked against the baseline's; the ratios are
 // printed at the end. The browser's own statement fetched by the bare client is timed too: it tells the
 // engine's share (all the browser's columns, sorted) from the dataset's and the calculation's.
+#include "ConexionPrueba.h"
 #include "TestDb.h"
 #include "app/Funciones.h"
 #include "app/Parametros.h"
@@ -64,25 +65,7 @@ void ejecutar(fb::Attachment& att, const QString& sql) {
     tr.commit();
 }
 
-// The connection as the program's start-up makes it: dialect 1, one transaction for the run that commits
-// with retaining when no dataset of it is open any more.
-struct Conexion {
-    QObject dueno;
-    db::IBDatabase bd;
-    db::IBTransaction tr;
-    explicit Conexion(const QString& path) {
-        bd.sqlDialect = 1;
-        bd.loginPrompt = false;
-        bd.setDefaultTransaction(&tr);
-        tr.setDefaultDatabase(&bd);
-        tr.autoStopAction = db::AutoStopAction::CommitRetaining;
-        bd.params = QStringList{QStringLiteral("user_name=SYSDBA"), QStringLiteral("lc_ctype=ISO8859_1")};
-        bd.databaseName = path;
-        bd.open();
-        tr.startTransaction();
-    }
-    ConexionModulo modulo() { return ConexionModulo{&dueno, &bd, &tr}; }
-};
+using Conexion = ConexionPrueba;
 
 // The company database with the module installed as its start-up does, and one article with kLotes pending
 // lots: each with its stock in one warehouse (entered through the schema's lot-stock procedure, as the
@@ -97,7 +80,8 @@ void construirBase(const QString& path) {
         if (c.tr.inTransaction()) c.tr.commit();
     }
     fb::Attachment att = TestDb::connect(path);
-    ejecutar(att, QStringLiteral("INSERT INTO GRUPOSEMPRESAS (IDGRUPOSEMPRESAS, NOMBRE) VALUES (1, 'Grupo')"));
+    ejecutar(att,
+             QStringLiteral("INSERT INTO GRUPOSEMPRESAS (IDGRUPOSEMPRESAS, NOMBRE) VALUES (1, 'Grupo')"));
     ejecutar(att, QStringLiteral("INSERT INTO ALMACENES (IDALMACENES, CODIGO, NOMBRE, GRUPOEMPRESAS) "
                                  "VALUES (%1, 'CEN', 'Almacén Central', 1)")
                       .arg(kAlmacen));
@@ -105,35 +89,40 @@ void construirBase(const QString& path) {
                                  "TIPOARTICULO, DOBLESTOCK, LOTES) VALUES (%1, 'JAM-01', 'Jamón curado', 1, "
                                  "'V', 0, 1)")
                       .arg(kArticulo));
-    ejecutar(att,
-             QStringLiteral(
-                 "EXECUTE BLOCK AS "
-                 "DECLARE I INTEGER = 1; DECLARE KF DOUBLE PRECISION; DECLARE M1 DOUBLE PRECISION; "
-                 "DECLARE M2 DOUBLE PRECISION; DECLARE M3 DOUBLE PRECISION; "
-                 "BEGIN WHILE (I <= %1) DO BEGIN "
-                 "  KF = 800 + MOD(I, 37) * 12.5; M1 = 1.25 + MOD(I, 3); M2 = 0.5 * MOD(I, 5); "
-                 "  M3 = 0.75 + MOD(I, 7) * 0.1; "
-                 "  INSERT INTO LOTES (IDLOTES, NUMEROLOTE, ARTICULO, DISPONIBLE, KILOSFABRICADOS, "
-                 "    KILOSFINALESMERMA, KILOSMERMAENVASADO, FECHAFABRICACION, LOTECERRADOSN, PERCHASFABRICADAS) "
-                 "  VALUES (:I, 'JC-' || :I, %2, 1, :KF, MOD(:I, 4) * 2.5, :M1 + :M2 + :M3, "
-                 "    CAST('2023-01-01' AS DATE) + MOD(:I, 700), 0, 80); "
-                 "  EXECUTE PROCEDURE PRSUMARSTOCKLOTE(:I, %3, :KF * 0.35 + MOD(:I, 11), 20 + MOD(:I, 9)); "
-                 "  IF (MOD(I, 5) = 0) THEN "
-                 "    EXECUTE PROCEDURE PRSUMARSTOCKLOTE(:I, %3, -(:KF * 0.35 + MOD(:I, 11)), -(20 + MOD(:I, 9))); "
-                 "  INSERT INTO LOTESENVASADOS (IDLOTESENVASADOS, LOTE, FECHAENVASADO, PERCHAS, KILOSPESADOS, "
-                 "    PORCENTAJEMERMAENVASADO, KILOSMERMAENVASADO, SECADERO) "
-                 "  VALUES (3 * :I - 2, :I, CAST('2024-03-01' AS DATE) + MOD(:I, 300), 20, :KF * 0.2 + 0.13, 1, :M1, 'S1'); "
-                 "  INSERT INTO LOTESENVASADOS (IDLOTESENVASADOS, LOTE, FECHAENVASADO, PERCHAS, KILOSPESADOS, "
-                 "    PORCENTAJEMERMAENVASADO, KILOSMERMAENVASADO, SECADERO) "
-                 "  VALUES (3 * :I - 1, :I, CAST('2024-04-01' AS DATE) + MOD(:I, 300), 15, :KF * 0.15 + MOD(:I, 13) * 0.01, 1, :M2, 'S2'); "
-                 "  INSERT INTO LOTESENVASADOS (IDLOTESENVASADOS, LOTE, FECHAENVASADO, PERCHAS, KILOSPESADOS, "
-                 "    PORCENTAJEMERMAENVASADO, KILOSMERMAENVASADO, SECADERO) "
-                 "  VALUES (3 * :I, :I, CAST('2024-05-01' AS DATE) + MOD(:I, 300), 10, :KF * 0.1 + 0.07, 1, :M3, 'S3'); "
-                 "  I = I + 1; "
-                 "END END")
-                 .arg(kLotes)
-                 .arg(kArticulo)
-                 .arg(kAlmacen));
+    ejecutar(
+        att,
+        QStringLiteral(
+            "EXECUTE BLOCK AS "
+            "DECLARE I INTEGER = 1; DECLARE KF DOUBLE PRECISION; DECLARE M1 DOUBLE PRECISION; "
+            "DECLARE M2 DOUBLE PRECISION; DECLARE M3 DOUBLE PRECISION; "
+            "BEGIN WHILE (I <= %1) DO BEGIN "
+            "  KF = 800 + MOD(I, 37) * 12.5; M1 = 1.25 + MOD(I, 3); M2 = 0.5 * MOD(I, 5); "
+            "  M3 = 0.75 + MOD(I, 7) * 0.1; "
+            "  INSERT INTO LOTES (IDLOTES, NUMEROLOTE, ARTICULO, DISPONIBLE, KILOSFABRICADOS, "
+            "    KILOSFINALESMERMA, KILOSMERMAENVASADO, FECHAFABRICACION, LOTECERRADOSN, PERCHASFABRICADAS) "
+            "  VALUES (:I, 'JC-' || :I, %2, 1, :KF, MOD(:I, 4) * 2.5, :M1 + :M2 + :M3, "
+            "    CAST('2023-01-01' AS DATE) + MOD(:I, 700), 0, 80); "
+            "  EXECUTE PROCEDURE PRSUMARSTOCKLOTE(:I, %3, :KF * 0.35 + MOD(:I, 11), 20 + MOD(:I, 9)); "
+            "  IF (MOD(I, 5) = 0) THEN "
+            "    EXECUTE PROCEDURE PRSUMARSTOCKLOTE(:I, %3, -(:KF * 0.35 + MOD(:I, 11)), -(20 + MOD(:I, "
+            "9))); "
+            "  INSERT INTO LOTESENVASADOS (IDLOTESENVASADOS, LOTE, FECHAENVASADO, PERCHAS, KILOSPESADOS, "
+            "    PORCENTAJEMERMAENVASADO, KILOSMERMAENVASADO, SECADERO) "
+            "  VALUES (3 * :I - 2, :I, CAST('2024-03-01' AS DATE) + MOD(:I, 300), 20, :KF * 0.2 + 0.13, 1, "
+            ":M1, 'S1'); "
+            "  INSERT INTO LOTESENVASADOS (IDLOTESENVASADOS, LOTE, FECHAENVASADO, PERCHAS, KILOSPESADOS, "
+            "    PORCENTAJEMERMAENVASADO, KILOSMERMAENVASADO, SECADERO) "
+            "  VALUES (3 * :I - 1, :I, CAST('2024-04-01' AS DATE) + MOD(:I, 300), 15, :KF * 0.15 + MOD(:I, "
+            "13) * 0.01, 1, :M2, 'S2'); "
+            "  INSERT INTO LOTESENVASADOS (IDLOTESENVASADOS, LOTE, FECHAENVASADO, PERCHAS, KILOSPESADOS, "
+            "    PORCENTAJEMERMAENVASADO, KILOSMERMAENVASADO, SECADERO) "
+            "  VALUES (3 * :I, :I, CAST('2024-05-01' AS DATE) + MOD(:I, 300), 10, :KF * 0.1 + 0.07, 1, :M3, "
+            "'S3'); "
+            "  I = I + 1; "
+            "END END")
+            .arg(kLotes)
+            .arg(kArticulo)
+            .arg(kAlmacen));
     ejecutar(att, QStringLiteral("UPDATE LOTESALMACEN SET ESTANTERIA = 'Secadero ' || MOD(LOTE, 9)"));
     ejecutar(att, QStringLiteral("SET GENERATOR GENIDLOTES TO %1").arg(kLotes));
     ejecutar(att, QStringLiteral("SET GENERATOR GENIDLOTESENVASADOS TO %1").arg(3 * kLotes));
@@ -141,9 +130,11 @@ void construirBase(const QString& path) {
     QStringList indices;
     {
         fb::Transaction tr(att);
-        fb::Statement st(tr, QStringLiteral("SELECT RDB$INDEX_NAME FROM RDB$INDICES WHERE RDB$RELATION_NAME IN "
-                                            "('LOTES', 'LOTESALMACEN', 'LOTESENVASADOS', 'ARTICULOS', 'ALMACENES')"),
-                         false);
+        fb::Statement st(
+            tr,
+            QStringLiteral("SELECT RDB$INDEX_NAME FROM RDB$INDICES WHERE RDB$RELATION_NAME IN "
+                           "('LOTES', 'LOTESALMACEN', 'LOTESENVASADOS', 'ARTICULOS', 'ALMACENES')"),
+            false);
         st.execute(tr);
         while (st.fetch())
             indices << st.value(0).toString().trimmed();
@@ -160,8 +151,8 @@ struct Totales {
 };
 
 std::ostream& operator<<(std::ostream& o, const Totales& t) {
-    return o << "rows " << t.filas << ", manufactured " << t.fabricados << ", sold " << t.vendidos << ", waste % "
-             << t.porcentaje << ", packaging waste " << t.merma << ", stock " << t.stock;
+    return o << "rows " << t.filas << ", manufactured " << t.fabricados << ", sold " << t.vendidos
+             << ", waste % " << t.porcentaje << ", packaging waste " << t.merma << ", stock " << t.stock;
 }
 
 // The baseline: every pending lot of the article in its warehouses with its packaging sum, in the browser's
@@ -192,7 +183,7 @@ Totales totalesBase(fb::Attachment& att, bool kilosPesados) {
         const double mermaEnv = fb::decode(c[2], m).toDouble();
         const bool cerrado = fb::decode(c[3], m).toInt() != 0;
         const double stock = fb::decode(c[4], m).toInt() != 0 ? fb::decode(c[6], m).toDouble()
-                                                               : fb::decode(c[5], m).toDouble();
+                                                              : fb::decode(c[5], m).toDouble();
         const double pesados = fb::decode(c[7], m).toDouble();
         double vendidos = 0, porcentaje = 0;
         if (kilosPesados) {
@@ -218,15 +209,20 @@ Totales totalesBase(fb::Attachment& att, bool kilosPesados) {
 
 Totales totalesModulo(ComponentesCierreLotes& p) {
     SeleccionarCierresLotes(p, kArticulo, 0, 2024);
-    return Totales{p.tCierresLotes->recordCount(), p.KilosFabricados, p.KilosVendidos, p.PorcentajeMerma,
-                   p.KilosMerma, p.Stock};
+    return Totales{p.tCierresLotes->recordCount(),
+                   p.KilosFabricados,
+                   p.KilosVendidos,
+                   p.PorcentajeMerma,
+                   p.KilosMerma,
+                   p.Stock};
 }
 
 bool iguales(double a, double b) {
     return std::fabs(a - b) <= 1e-9 * std::max({1.0, std::fabs(a), std::fabs(b)});
 }
 
-// The module's totals against the baseline's, in both variants; a run that would time wrong figures stops here.
+// The module's totals against the baseline's, in both variants; a run that would time wrong figures stops
+// here.
 void comprobar() {
     Conexion c(database());
     ComponentesCierreLotes p;
@@ -238,8 +234,8 @@ void comprobar() {
         const bool ok = m.filas == b.filas && m.filas == kLotes && iguales(m.fabricados, b.fabricados) &&
                         iguales(m.vendidos, b.vendidos) && iguales(m.porcentaje, b.porcentaje) &&
                         iguales(m.merma, b.merma) && iguales(m.stock, b.stock);
-        std::cout << (ver ? "weighed kilos" : "stock") << " variant\n  module:   " << m << "\n  baseline: " << b
-                  << "\n";
+        std::cout << (ver ? "weighed kilos" : "stock") << " variant\n  module:   " << m
+                  << "\n  baseline: " << b << "\n";
         if (!ok) {
             std::cerr << "The module's totals differ from the baseline's: nothing to measure.\n";
             std::exit(1);

@@ -3,6 +3,7 @@
 // report engine, against a baseline in the same run that reads the same statement's rows with the bare
 // client and draws the same lines straight onto a QPdfWriter with a QPainter (its own figures, sums, groups
 // and page breaks, no engine). Before timing, both are run once and their page counts printed side by side.
+#include "ConexionPrueba.h"
 #include "TestDb.h"
 #include "app/ConexionModulo.h"
 #include "app/Funciones.h"
@@ -67,23 +68,7 @@ void ejecutar(fb::Attachment& att, const QString& sql, const std::vector<QVarian
     tr.commit();
 }
 
-struct Conexion {
-    QObject dueno;
-    db::IBDatabase bd;
-    db::IBTransaction tr;
-    explicit Conexion(const QString& path) {
-        bd.sqlDialect = 1;
-        bd.loginPrompt = false;
-        bd.setDefaultTransaction(&tr);
-        tr.setDefaultDatabase(&bd);
-        tr.autoStopAction = db::AutoStopAction::CommitRetaining;
-        bd.params = QStringList{QStringLiteral("user_name=SYSDBA"), QStringLiteral("lc_ctype=ISO8859_1")};
-        bd.databaseName = path;
-        bd.open();
-        tr.startTransaction();
-    }
-    ConexionModulo modulo() { return ConexionModulo{&dueno, &bd, &tr}; }
-};
+using Conexion = ConexionPrueba;
 
 QByteArray logotipo() {
     QImage img(300, 150, QImage::Format_RGB32);

@@ -2,6 +2,7 @@
 // completed as the listing selection completes them, opened, laid out and written to a PDF, whose text
 // (pdftotext -layout, one line per band) is what is checked. Each line is compared with its blanks
 // collapsed, so the checks read the printed columns in their order without depending on their widths.
+#include "ConexionPrueba.h"
 #include "TestDb.h"
 #include "app/ConexionModulo.h"
 #include "app/Parametros.h"
@@ -101,24 +102,7 @@ const QStringList kFixture = {
     "INSERT INTO LOTESENVASADOS VALUES (3, 9, '2024-01-20', 1, 9, 10, 1, 'AJENO')",
 };
 
-// The connection as the program's start-up makes it.
-struct Conexion {
-    QObject dueno;
-    db::IBDatabase bd;
-    db::IBTransaction tr;
-    explicit Conexion(const QString& path) {
-        bd.sqlDialect = 1;
-        bd.loginPrompt = false;
-        bd.setDefaultTransaction(&tr);
-        tr.setDefaultDatabase(&bd);
-        tr.autoStopAction = db::AutoStopAction::CommitRetaining;
-        bd.params = QStringList{QStringLiteral("user_name=SYSDBA"), QStringLiteral("lc_ctype=ISO8859_1")};
-        bd.databaseName = path;
-        bd.open();
-        tr.startTransaction();
-    }
-    ConexionModulo modulo() { return ConexionModulo{&dueno, &bd, &tr}; }
-};
+using Conexion = ConexionPrueba;
 
 // The module's objects as start-up installs them, then the data (with group 1) and company 1 with its logo.
 void prepararBase(const QString& path, const QStringList& datos) {

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "app/ConexionModulo.h"
+#include "db/IBDatabase.h"
+#include "db/IBTransaction.h"
+
+#include <QObject>
+#include <QStringList>
+
+// The connection as the program's start-up makes it, for tests and benchmarks that build a module's
+// components without the whole start-up: dialect 1, one transaction for the run that commits with retaining
+// when no dataset of it is open any more.
+struct ConexionPrueba {
+    QObject dueno;
+    db::IBDatabase bd;
+    db::IBTransaction tr;
+    explicit ConexionPrueba(const QString& path) {
+        bd.sqlDialect = 1;
+        bd.loginPrompt = false;
+        bd.setDefaultTransaction(&tr);
+        tr.setDefaultDatabase(&bd);
+        tr.autoStopAction = db::AutoStopAction::CommitRetaining;
+        bd.params = QStringList{QStringLiteral("user_name=SYSDBA"), QStringLiteral("lc_ctype=ISO8859_1")};
+        bd.databaseName = path;
+        bd.open();
+        tr.startTransaction();
+    }
+    ConexionModulo modulo() { return ConexionModulo{&dueno, &bd, &tr}; }
+};
