@@ -12,6 +12,7 @@
 #include "kx/controls/kxFilaBotones.h"
 #include "kx/controls/kxGlifo.h"
 #include "kx/data/kxRxMemoryData.h"
+#include "reports/ExpedienteLote.h"
 #include "reports/SeleccionImpresion.h"
 #include "sys/FloatMask.h"
 #include "ui/Colors.h"
@@ -21,7 +22,6 @@
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QCursor>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -214,6 +214,10 @@ std::function<void(int)> TFormCierreLotes::mostrarAyuda = [](int tema) { Mostrar
 std::function<void(int, const ConexionModulo&)> TFormCierreLotes::abrirListado =
     [](int tag, const ConexionModulo& modulo) {
         AbrirSeleccionImpresion(tag, modulo, QApplication::activeModalWidget());
+    };
+std::function<void(const ConexionModulo&, int)> TFormCierreLotes::abrirExpediente =
+    [](const ConexionModulo& modulo, int idLote) {
+        MostrarExpedienteLote(modulo, idLote, QApplication::activeModalWidget());
     };
 
 double StockFila(const db::DataSet& t) {
@@ -429,8 +433,15 @@ TFormCierreLotes::TFormCierreLotes(ComponentesCierreLotes& componentes, QWidget*
     PopupMenuImpresion->addSeparator();
     EnvasadosdeLote = PopupMenuImpresion->addAction(QStringLiteral("Envasados de Lotes"));
     EnvasadosdeLote->setObjectName(QStringLiteral("EnvasadosdeLote"));
+    PopupMenuImpresion->addSeparator();
+    ExpedienteLote = PopupMenuImpresion->addAction(QStringLiteral("&Expediente del Lote"));
+    ExpedienteLote->setObjectName(QStringLiteral("ExpedienteLote"));
+    ExpedienteLote->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
+    // Ctrl+E works in the browser, not only with the menu open.
+    addAction(ExpedienteLote);
     connect(SeguimientodeLotes, &QAction::triggered, this, [this] { EnvasadosdeLoteClick(1); });
     connect(EnvasadosdeLote, &QAction::triggered, this, [this] { EnvasadosdeLoteClick(2); });
+    connect(ExpedienteLote, &QAction::triggered, this, [this] { ExpedienteLoteClick(); });
 
     Button1 = new QPushButton(QStringLiteral("Button1"), this);
     Button1->setObjectName(QStringLiteral("Button1"));
@@ -561,7 +572,14 @@ void TFormCierreLotes::kxButtonAnadirEnvasadoClick(int tag) {
 }
 
 void TFormCierreLotes::kxButton1Click() {
-    PopupMenuImpresion->popup(QCursor::pos());
+    // Under the button, whether it was clicked or pressed with its key.
+    PopupMenuImpresion->popup(kxButton1->mapToGlobal(QPoint(0, kxButton1->height())));
+}
+
+void TFormCierreLotes::ExpedienteLoteClick() {
+    const db::DataSet& t = *componentes_.tCierresLotes;
+    if (!t.active() || t.isEmpty()) return;
+    abrirExpediente(componentes_.Modulo, t.fieldByName(QStringLiteral("IDLOTES")).asInteger());
 }
 
 void TFormCierreLotes::EnvasadosdeLoteClick(int tag) {

@@ -82,6 +82,7 @@ public:
     QMenu* PopupMenuImpresion;
     QAction* SeguimientodeLotes;
     QAction* EnvasadosdeLote;
+    QAction* ExpedienteLote;
     QPushButton* Button1;
 
     void ConfigurarColumnasCierreLotes();
@@ -93,6 +94,8 @@ public:
     void kxButtonAnadirEnvasadoClick(int tag);
     void kxButton1Click();
     void EnvasadosdeLoteClick(int tag);
+    // "Expediente del Lote" (Ctrl+E): everything about the current row's lot in one document.
+    void ExpedienteLoteClick();
     void kxBoton1Click();
     void Button1Click();
     void FormShow();
@@ -101,6 +104,8 @@ public:
     static std::function<void(int)> mostrarAyuda;
     // Opens the listing chosen in the print menu (its tag); replaceable until the listings exist.
     static std::function<void(int, const ConexionModulo&)> abrirListado;
+    // Shows the dossier of a lot; replaceable so that a test can see what is asked for.
+    static std::function<void(const ConexionModulo&, int idLote)> abrirExpediente;
 
 protected:
     void formKeyDown(int& key, Qt::KeyboardModifiers modifiers) override;

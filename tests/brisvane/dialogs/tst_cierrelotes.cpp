@@ -24,6 +24,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QMenu>
 #include <QtTest>
 #include <functional>
 
@@ -211,6 +212,7 @@ class TestCierreLotes : public QObject {
     QStringList mensajes;
     QList<int> temasAyuda;
     QList<int> listados;
+    QList<int> expedientes;
     ComponentesCierreLotes* componentesRun = nullptr;
 
     // Runs the module as the suite starts it; the browser, if the mode shows it, is worked by the action.
@@ -257,6 +259,7 @@ private slots:
         kxAvisos().mensaje = [this](const QString& t) { mensajes << t; };
         TFormCierreLotes::mostrarAyuda = [this](int tema) { temasAyuda << tema; };
         TFormCierreLotes::abrirListado = [this](int tag, const ConexionModulo&) { listados << tag; };
+        TFormCierreLotes::abrirExpediente = [this](const ConexionModulo&, int lote) { expedientes << lote; };
 
         // A run without a dialog installs the module's objects; the fixture goes in afterwards.
         const QString base = suite.fresh();
@@ -576,7 +579,8 @@ void TestCierreLotes::columnasYPies() {
     QCOMPARE(mensajes, QStringList());
 }
 
-// F1 anywhere and the help button open help topic 1; the two entries of the print menu open listings 1 and 2.
+// F1 anywhere and the help button open help topic 1; the two entries of the print menu open listings 1 and 2;
+// its last entry, after a separator, and Ctrl+E in the grid open the current lot's dossier.
 void TestCierreLotes::ayudaEImpresion() {
     const QString path = copia();
     bool visto = false;
@@ -591,6 +595,19 @@ void TestCierreLotes::ayudaEImpresion() {
         d->SeguimientodeLotes->trigger();
         d->EnvasadosdeLote->trigger();
         QCOMPARE(listados, (QList<int>{1, 2}));
+        const QList<QAction*> menu = d->PopupMenuImpresion->actions();
+        QCOMPARE(menu.size(), 5);
+        QVERIFY(menu[3]->isSeparator());
+        QCOMPARE(menu[4]->text(), QStringLiteral("&Expediente del Lote"));
+        d->kxDBGridCierreLotes->setFocus();
+        tecla(Qt::Key_Down);
+        const int lote = d->kxDBGridCierreLotes->dataSource()
+                             ->dataSet()
+                             ->fieldByName(QStringLiteral("IDLOTES"))
+                             .asInteger();
+        tecla(Qt::Key_E, Qt::ControlModifier);
+        menu[4]->trigger();
+        QCOMPARE(expedientes, (QList<int>{lote, lote}));
         QVERIFY(d->isVisible());
         d->kxDBGridCierreLotes->setFocus();
         tecla(Qt::Key_Escape);

@@ -1,0 +1,572 @@
+#include "ExpedienteLote.h"
+
+#include "VistaPreviaListado.h"
+#include "app/ConexionModulo.h"
+#include "app/Funciones.h"
+#include "app/Parametros.h"
+#include "db/IBDatabase.h"
+#include "db/IBQuery.h"
+#include "db/IBTransaction.h"
+#include "report/Composicion.h"
+#include "sys/FloatMask.h"
+
+#include <QImage>
+#include <QLocale>
+#include <cmath>
+
+using report::Celda;
+using report::ColumnaTabla;
+
+namespace {
+
+// ---- reading ---------------------------------------------------------------------------------------------
+
+const QStringList kSQLLote = {
+    QStringLiteral(
+        "SELECT L.NUMEROLOTE, L.LOTE_INTERNO, L.DISPONIBLE, L.FECHACADUCIDAD, L.FECHAFABRICACION,"),
+    QStringLiteral(
+        "  L.KILOSFABRICADOS, L.PERCHASFABRICADAS, L.PORCENTAJEMERMAENVASADO, L.KILOSMERMAENVASADO,"),
+    QStringLiteral("  L.LOTECERRADOSN, L.FECHACIERRELOTE, L.KILOSFINALESMERMA, L.PORCENTAJEMERMAFINAL,"),
+    QStringLiteral("  L.OBSERVACIONES, L.PRECIOCOSTELOTE, L.PRECIOMEDIOCOSTEARTICULO,"),
+    QStringLiteral("  A.CODIGO, A.NOMBRE, A.DOBLESTOCK, A.PRECIOMEDIOCOSTE,"),
+    QStringLiteral("  UC.NOMBRE AS CREADOPOR, UZ.NOMBRE AS CERRADOPOR,"),
+    QStringLiteral(
+        "  E.NOMBRE AS NOMBREEMPRESA, E.LOGOTIPO, E.NOMBRESTOCK1, E.NOMBRESTOCK2, E.LOTEINTERNO_SN"),
+    QStringLiteral("FROM LOTES L"),
+    QStringLiteral("JOIN ARTICULOS A ON (A.IDARTICULOS = L.ARTICULO)"),
+    QStringLiteral("LEFT OUTER JOIN EMPRESAS E ON (E.IDEMPRESAS = :EMPRESA)"),
+    QStringLiteral("LEFT OUTER JOIN USUARIOS UC ON (UC.IDUSUARIOS = L.USUARIOCREACION)"),
+    QStringLiteral("LEFT OUTER JOIN USUARIOS UZ ON (UZ.IDUSUARIOS = L.USUARIOCIERRE)"),
+    QStringLiteral("WHERE (L.IDLOTES = :LOTE)")};
+
+const QStringList kSQLAlmacenes = {
+    QStringLiteral("SELECT AL.CODIGO, AL.NOMBRE, LA.ESTANTERIA, LA.CANTIDADSTOCK1, LA.CANTIDADSTOCK2,"),
+    QStringLiteral("  LA.DISPONIBLE"),
+    QStringLiteral("FROM LOTESALMACEN LA"),
+    QStringLiteral("JOIN ALMACENES AL ON (AL.IDALMACENES = LA.ALMACEN)"),
+    QStringLiteral("WHERE (LA.LOTE = :LOTE)"),
+    QStringLiteral("ORDER BY AL.CODIGO")};
+
+const QStringList kSQLEnvasados = {
+    QStringLiteral(
+        "SELECT FECHAENVASADO, PERCHAS, KILOSPESADOS, PORCENTAJEMERMAENVASADO, KILOSMERMAENVASADO,"),
+    QStringLiteral("  SECADERO"), QStringLiteral("FROM LOTESENVASADOS"),
+    QStringLiteral("WHERE (LOTE = :LOTE)"), QStringLiteral("ORDER BY FECHAENVASADO, IDLOTESENVASADOS")};
+
+const QStringList kSQLOrdenes = {
+    QStringLiteral("SELECT S.CODIGO AS SERIE, C.NUMERO, C.FECHAPARTE, C.CERRADO, C.FECHAPARTECERRADO,"),
+    QStringLiteral("  C.PRECIOCOSTOCERRADO, C.CANTIDAD1, C.CANTIDAD2"),
+    QStringLiteral("FROM CABEPROD C"),
+    QStringLiteral("LEFT OUTER JOIN SERIESDOCUMENTOS S ON (S.IDSERIESDOCUMENTOS = C.SERIEDOCUMENTO)"),
+    QStringLiteral("WHERE (C.LOTE = :LOTE)"),
+    QStringLiteral("ORDER BY C.FECHAPARTE, C.IDCABEPROD")};
+
+// Both kinds of document line in one statement, in date order: the warehouse documents with their type's
+// direction and the movement each line produced (the write-off of a closing says so in its description),
+// then the delivery notes with their customers.
+const QStringList kSQLMovimientos = {
+    QStringLiteral("SELECT 0 AS ALBARAN, P.TIPOMOVIMIENTO AS TIPO, TP.NOMBRE AS NOMBRETIPO, TM.SIGNO,"),
+    QStringLiteral("  S.CODIGO AS SERIE, P.NUMERO, P.FECHAPARTE AS FECHA, AL.CODIGO AS ALMACEN,"),
+    QStringLiteral("  CA.CODIGOARTICULO AS ARTICULO, X.CANTIDADPEDIDASTOCK1, X.CANTIDADPEDIDASTOCK2,"),
+    QStringLiteral("  CL.NOMBRE AS CLIENTE, P.REFERENCIAPARTE AS REFERENCIA, LP.REFERENCIALINEAS,"),
+    QStringLiteral("  M.DESCRIPCIONMOVIMIENTO"),
+    QStringLiteral("FROM LOTESLINEAPARTEALMACEN X"),
+    QStringLiteral("JOIN LINEASPARTEALMACEN LP ON (LP.IDLINEASPARTEALMACEN = X.LINEAPARTEALMACEN)"),
+    QStringLiteral("JOIN PARTEALMACEN P ON (P.IDPARTEALMACEN = LP.PARTEALMACEN)"),
+    QStringLiteral("LEFT OUTER JOIN TIPOSPARTEALMACEN TP ON (TP.CODIGO = P.TIPOMOVIMIENTO)"),
+    QStringLiteral("LEFT OUTER JOIN TIPOSMOVIMIENTOSALMACEN TM"),
+    QStringLiteral("  ON (TM.IDTIPOSMOVIMIENTOSALMACEN = TP.TIPOMOVIMIENTOALMACEN)"),
+    QStringLiteral("LEFT OUTER JOIN SERIESDOCUMENTOS S ON (S.IDSERIESDOCUMENTOS = P.SERIEDOCUMENTO)"),
+    QStringLiteral("LEFT OUTER JOIN ALMACENES AL ON (AL.IDALMACENES = LP.ALMACEN)"),
+    QStringLiteral(
+        "LEFT OUTER JOIN CARACTERISTICASARTICULO CA ON (CA.IDCARACTERISTICASARTICULO = LP.ARTICULO)"),
+    QStringLiteral("LEFT OUTER JOIN CLIENTES CL ON (CL.IDCLIENTES = P.CLIENTE)"),
+    QStringLiteral("LEFT OUTER JOIN MOVIMIENTOSALMACEN M ON (M.IDMOVIMIENTOSALMACEN = LP.MOVIMIENTOALMACEN)"),
+    QStringLiteral("WHERE (X.LOTE = :LOTE)"),
+    QStringLiteral("UNION ALL"),
+    QStringLiteral("SELECT 1, 'V', CAST(NULL AS VARCHAR(35)), -1,"),
+    QStringLiteral("  S.CODIGO, AV.NUMERO, AV.FECHAALBARAN, AL.CODIGO,"),
+    QStringLiteral("  CA.CODIGOARTICULO, X.CANTIDADPEDIDASTOCK1, X.CANTIDADPEDIDASTOCK2,"),
+    QStringLiteral("  CL.NOMBRE, AV.REFERENCIA, CAST(NULL AS VARCHAR(25)),"),
+    QStringLiteral("  CAST(NULL AS VARCHAR(1024))"),
+    QStringLiteral("FROM LOTESLINEAALBVENTA X"),
+    QStringLiteral("JOIN LINEASALBARANVENTA LV ON (LV.IDLINEASALBARANVENTA = X.LINEAALBVENTA)"),
+    QStringLiteral("JOIN ALBARANESVENTA AV ON (AV.IDALBARANESVENTA = LV.ALBARANVENTA)"),
+    QStringLiteral("LEFT OUTER JOIN SERIESDOCUMENTOS S ON (S.IDSERIESDOCUMENTOS = AV.SERIEDOCUMENTO)"),
+    QStringLiteral("LEFT OUTER JOIN ALMACENES AL ON (AL.IDALMACENES = LV.ALMACEN)"),
+    QStringLiteral(
+        "LEFT OUTER JOIN CARACTERISTICASARTICULO CA ON (CA.IDCARACTERISTICASARTICULO = LV.ARTICULO)"),
+    QStringLiteral("LEFT OUTER JOIN CLIENTES CL ON (CL.IDCLIENTES = AV.CLIENTE)"),
+    QStringLiteral("WHERE (X.LOTE = :LOTE)"),
+    QStringLiteral("ORDER BY 7, 1, 5, 6")};
+
+// What the closing's write-off writes into the movement and, when the user leaves the reference empty, into
+// the line.
+const QString kMarcaBaja = QStringLiteral("Cierre Merma Valorada en:");
+const QString kReferenciaBaja = QStringLiteral("Baja por Merma");
+
+class Lector {
+public:
+    explicit Lector(db::IBDatabase& bd) {
+        // A transaction of its own, which only reads and is rolled back: the dossier commits nothing of the
+        // run's, whatever is pending there.
+        tr_.setDefaultDatabase(&bd);
+        q_.setDatabase(&bd);
+        q_.setTransaction(&tr_);
+    }
+    ~Lector() {
+        q_.close();
+        if (tr_.inTransaction()) {
+            try {
+                tr_.rollback();
+            } catch (...) {
+                // Nothing was written; a connection lost by now is told by whoever uses it next.
+            }
+        }
+    }
+
+    db::IBQuery& abrir(const QStringList& sql, int idLote, std::optional<int> idEmpresa = {}) {
+        q_.close();
+        q_.setSQL(sql);
+        q_.paramByName(QStringLiteral("LOTE")).setAsInteger(idLote);
+        if (idEmpresa) q_.paramByName(QStringLiteral("EMPRESA")).setAsInteger(*idEmpresa);
+        q_.open();
+        return q_;
+    }
+
+private:
+    db::IBTransaction tr_;
+    db::IBQuery q_;
+};
+
+double numero(const db::DataSet& q, const char* campo) {
+    return q.fieldByName(QString::fromLatin1(campo)).asFloat();
+}
+QString texto(const db::DataSet& q, const char* campo) {
+    return q.fieldByName(QString::fromLatin1(campo)).asString().trimmed();
+}
+QDateTime momento(const db::DataSet& q, const char* campo) {
+    const db::Field& f = q.fieldByName(QString::fromLatin1(campo));
+    return f.isNull() ? QDateTime() : f.asDateTime();
+}
+std::optional<double> opcional(const db::DataSet& q, const char* campo) {
+    const db::Field& f = q.fieldByName(QString::fromLatin1(campo));
+    if (f.isNull()) return std::nullopt;
+    return f.asFloat();
+}
+
+void leerLote(Lector& l, int idLote, int idEmpresa, ExpedienteLote& e) {
+    db::IBQuery& q = l.abrir(kSQLLote, idLote, idEmpresa);
+    if (q.eof()) return;
+    e.encontrado = true;
+    e.empresa = texto(q, "NOMBREEMPRESA");
+    e.logotipo = q.fieldByName(QStringLiteral("LOGOTIPO")).value().toByteArray();
+    e.codigoArticulo = texto(q, "CODIGO");
+    e.nombreArticulo = texto(q, "NOMBRE");
+    e.dobleStock = q.fieldByName(QStringLiteral("DOBLESTOCK")).asInteger() == 1;
+    e.unidad1 = texto(q, "NOMBRESTOCK1");
+    e.unidad2 = texto(q, "NOMBRESTOCK2");
+    if (e.unidad1.isEmpty()) e.unidad1 = QStringLiteral("Unidades");
+    if (e.unidad2.isEmpty()) e.unidad2 = QStringLiteral("Kilos");
+    e.numeroLote = texto(q, "NUMEROLOTE");
+    if (q.fieldByName(QStringLiteral("LOTEINTERNO_SN")).asInteger() == 1 &&
+        !q.fieldByName(QStringLiteral("LOTE_INTERNO")).isNull())
+        e.loteInterno = q.fieldByName(QStringLiteral("LOTE_INTERNO")).asInteger();
+    e.fechaFabricacion = momento(q, "FECHAFABRICACION");
+    e.fechaCaducidad = momento(q, "FECHACADUCIDAD");
+    e.disponible = q.fieldByName(QStringLiteral("DISPONIBLE")).asInteger() != 0;
+    e.kilosFabricados = numero(q, "KILOSFABRICADOS");
+    e.perchasFabricadas = numero(q, "PERCHASFABRICADAS");
+    e.porcentajeMermaEnvasado = numero(q, "PORCENTAJEMERMAENVASADO");
+    e.kilosMermaEnvasado = numero(q, "KILOSMERMAENVASADO");
+    e.usuarioCreacion = texto(q, "CREADOPOR");
+    if (q.fieldByName(QStringLiteral("LOTECERRADOSN")).asInteger() == 1)
+        e.cierre = ExpedienteLote::Cierre{momento(q, "FECHACIERRELOTE"), texto(q, "CERRADOPOR"),
+                                          numero(q, "KILOSFINALESMERMA"), numero(q, "PORCENTAJEMERMAFINAL"),
+                                          texto(q, "OBSERVACIONES")};
+    e.precioCosteLote = opcional(q, "PRECIOCOSTELOTE");
+    e.precioMedioAnterior = opcional(q, "PRECIOMEDIOCOSTEARTICULO");
+    e.precioMedioArticulo = numero(q, "PRECIOMEDIOCOSTE");
+}
+
+void leerAlmacenes(Lector& l, int idLote, ExpedienteLote& e) {
+    db::IBQuery& q = l.abrir(kSQLAlmacenes, idLote);
+    for (; !q.eof(); q.next())
+        e.almacenes.push_back({texto(q, "CODIGO"), texto(q, "NOMBRE"), texto(q, "ESTANTERIA"),
+                               numero(q, "CANTIDADSTOCK1"), numero(q, "CANTIDADSTOCK2"),
+                               q.fieldByName(QStringLiteral("DISPONIBLE")).asInteger() != 0});
+}
+
+void leerEnvasados(Lector& l, int idLote, ExpedienteLote& e) {
+    db::IBQuery& q = l.abrir(kSQLEnvasados, idLote);
+    for (; !q.eof(); q.next())
+        e.envasados.push_back({momento(q, "FECHAENVASADO"), numero(q, "PERCHAS"), numero(q, "KILOSPESADOS"),
+                               numero(q, "PORCENTAJEMERMAENVASADO"), numero(q, "KILOSMERMAENVASADO"),
+                               texto(q, "SECADERO")});
+}
+
+void leerOrdenes(Lector& l, int idLote, ExpedienteLote& e) {
+    db::IBQuery& q = l.abrir(kSQLOrdenes, idLote);
+    for (; !q.eof(); q.next())
+        e.ordenes.push_back(
+            {texto(q, "SERIE"), q.fieldByName(QStringLiteral("NUMERO")).asInteger(), momento(q, "FECHAPARTE"),
+             momento(q, "FECHAPARTECERRADO"), q.fieldByName(QStringLiteral("CERRADO")).asInteger() != 0,
+             numero(q, "PRECIOCOSTOCERRADO"), numero(q, "CANTIDAD1"), numero(q, "CANTIDAD2")});
+}
+
+void leerMovimientos(Lector& l, int idLote, ExpedienteLote& e) {
+    db::IBQuery& q = l.abrir(kSQLMovimientos, idLote);
+    const db::Field& albaran = q.fieldByName(QStringLiteral("ALBARAN"));
+    const db::Field& signo = q.fieldByName(QStringLiteral("SIGNO"));
+    const db::Field& numeroDoc = q.fieldByName(QStringLiteral("NUMERO"));
+    for (; !q.eof(); q.next()) {
+        ExpedienteLote::Movimiento m;
+        m.albaran = albaran.asInteger() == 1;
+        m.tipo = texto(q, "TIPO");
+        m.serie = texto(q, "SERIE");
+        m.numero = numeroDoc.asInteger();
+        m.fecha = momento(q, "FECHA");
+        m.almacen = texto(q, "ALMACEN");
+        m.articulo = texto(q, "ARTICULO");
+        m.cantidad1 = numero(q, "CANTIDADPEDIDASTOCK1");
+        m.cantidad2 = numero(q, "CANTIDADPEDIDASTOCK2");
+        const QString cliente = texto(q, "CLIENTE");
+        m.tercero = cliente.isEmpty() ? texto(q, "REFERENCIA") : cliente;
+        if (m.albaran) {
+            // A line with a negative quantity is a return: the lot comes back into the warehouse.
+            const double q2 = e.dobleStock ? m.cantidad2 : m.cantidad1;
+            m.signo = q2 < 0 ? 1 : -1;
+            m.nombreTipo = q2 < 0 ? QStringLiteral("Devolución") : QStringLiteral("Venta");
+        } else {
+            m.signo = signo.isNull() ? (m.tipo.startsWith(u'E') ? 1 : -1) : signo.asInteger();
+            m.nombreTipo = texto(q, "NOMBRETIPO");
+            if (m.nombreTipo.isEmpty()) m.nombreTipo = m.tipo;
+            m.bajaMerma = m.signo < 0 && (texto(q, "DESCRIPCIONMOVIMIENTO").contains(kMarcaBaja) ||
+                                          texto(q, "REFERENCIALINEAS") == kReferenciaBaja);
+        }
+        e.movimientos.push_back(std::move(m));
+    }
+}
+
+// Every figure from its own source: the lot's kilos, the lines that took it, the warehouses' stock now.
+void calcularBalance(ExpedienteLote& e) {
+    ExpedienteLote::Balance& b = e.balance;
+    b.unidad = e.dobleStock ? e.unidad2 : e.unidad1;
+    // Kilos manufactured are kilos: they weigh in the balance of an article kept in kilos. An article kept in
+    // units counts what its manufacture brought into the warehouses.
+    b.fabricadoEnKilos = e.dobleStock;
+    b.fabricado = e.dobleStock ? e.kilosFabricados : 0;
+    for (const ExpedienteLote::Movimiento& m : e.movimientos) {
+        const double q = e.dobleStock ? m.cantidad2 : m.cantidad1;
+        if (m.albaran) {
+            if (q >= 0)
+                b.vendido += q;
+            else
+                b.devuelto -= q;
+        } else if (m.tipo == u"EF") {
+            // The manufacture itself, already counted in what was manufactured.
+            if (!e.dobleStock) b.fabricado += q;
+        } else if (m.bajaMerma) {
+            b.bajas += q;
+        } else if (m.tipo == u"ST" || m.tipo == u"ET") {
+            b.traspasos += m.signo < 0 ? q : -q;
+        } else if (m.signo < 0) {
+            b.otrasSalidas += q;
+        } else {
+            b.otrasEntradas += q;
+        }
+    }
+    for (const ExpedienteLote::Almacen& a : e.almacenes)
+        b.stock += e.dobleStock ? a.stock2 : a.stock1;
+    b.diferencia = Redondear(
+        b.fabricado - (b.vendido - b.devuelto + b.bajas + b.otrasSalidas + b.traspasos - b.otrasEntradas) -
+        b.stock);
+    if (b.diferencia == 0) b.diferencia = 0; // no "-0,00"
+}
+
+// ---- the document
+// -------------------------------------------------------------------------------------------
+
+const QColor kRojo(200, 0, 0);
+
+class Formato {
+public:
+    Formato() : mascara_(MascaraDecimales(Parametros.Decimales)), porcentaje_(QStringLiteral("#,##0.00%")) {}
+    QString cantidad(double v) const { return mascara_.format(v, locale_); }
+    QString porcentaje(double v) const { return porcentaje_.format(v, locale_); }
+    static QString dia(const QDateTime& d) {
+        return d.isValid() ? d.date().toString(QStringLiteral("dd/MM/yyyy")) : QString();
+    }
+    Celda num(double v, bool negrita = false) const { return report::numero(cantidad(v), negrita); }
+
+private:
+    QLocale locale_;
+    sysx::FloatMask mascara_, porcentaje_;
+};
+
+QString siNo(bool v) {
+    return v ? QStringLiteral("Sí") : QStringLiteral("No");
+}
+
+QString documento(const ExpedienteLote::Movimiento& m) {
+    const QString numero =
+        m.serie.isEmpty() ? QString::number(m.numero) : m.serie + u'/' + QString::number(m.numero);
+    return (m.albaran ? QStringLiteral("Albarán ") : QStringLiteral("Parte ")) + numero;
+}
+
+void identidad(report::Composicion& c, const ExpedienteLote& e, const Formato& f) {
+    c.seccion(QStringLiteral("1. Identificación"));
+    c.campos({{QStringLiteral("Empresa"), {e.empresa}},
+              {QStringLiteral("Artículo"), {e.codigoArticulo + QStringLiteral(" - ") + e.nombreArticulo}}},
+             1);
+    std::vector<std::pair<QString, Celda>> p = {
+        {QStringLiteral("Lote"), {e.numeroLote, report::TextoPagina::Kind::Text, true}},
+        {QStringLiteral("Unidades de stock"),
+         {e.dobleStock ? e.unidad1 + QStringLiteral(" y ") + e.unidad2 : e.unidad1}},
+    };
+    if (e.loteInterno) p.push_back({QStringLiteral("Lote interno"), {QString::number(*e.loteInterno)}});
+    p.push_back({QStringLiteral("Fecha de fabricación"), report::fecha(Formato::dia(e.fechaFabricacion))});
+    p.push_back({QStringLiteral("Fecha de caducidad"), report::fecha(Formato::dia(e.fechaCaducidad))});
+    p.push_back({QStringLiteral("Disponible"), {siNo(e.disponible)}});
+    c.campos(p);
+    c.espacio(1.5);
+    if (e.almacenes.empty()) {
+        c.texto({QStringLiteral("El lote no tiene existencias registradas en ningún almacén.")});
+        return;
+    }
+    std::vector<ColumnaTabla> col = {{QStringLiteral("Cód."), 14},
+                                     {QStringLiteral("Almacén"), 52},
+                                     {QStringLiteral("Estantería"), 52},
+                                     {e.unidad1, 24, Qt::AlignRight | Qt::AlignVCenter}};
+    if (e.dobleStock) col.push_back({e.unidad2, 24, Qt::AlignRight | Qt::AlignVCenter});
+    col.push_back({QStringLiteral("Disponible"), 20, Qt::AlignCenter});
+    std::vector<std::vector<Celda>> filas;
+    for (const ExpedienteLote::Almacen& a : e.almacenes) {
+        std::vector<Celda> fila = {{a.codigo}, {a.nombre}, {a.estanteria}, f.num(a.stock1)};
+        if (e.dobleStock) fila.push_back(f.num(a.stock2));
+        fila.push_back({siNo(a.disponible)});
+        filas.push_back(std::move(fila));
+    }
+    c.tabla(col, filas);
+}
+
+void fabricacion(report::Composicion& c, const ExpedienteLote& e, const Formato& f) {
+    c.seccion(QStringLiteral("2. Fabricación y control de mermas"));
+    c.campos(
+        {{QStringLiteral("Kilos fabricados"), f.num(e.kilosFabricados)},
+         {QStringLiteral("Perchas"), f.num(e.perchasFabricadas)},
+         {QStringLiteral("% Merma de envasado"), report::numero(f.porcentaje(e.porcentajeMermaEnvasado))},
+         {QStringLiteral("Kilos merma de envasado"), f.num(e.kilosMermaEnvasado)},
+         {QStringLiteral("Creado por"), {e.usuarioCreacion}}});
+}
+
+void envasados(report::Composicion& c, const ExpedienteLote& e, const Formato& f) {
+    c.seccion(QStringLiteral("3. Envasados"));
+    if (e.envasados.empty()) {
+        c.texto({QStringLiteral("Sin envasados registrados.")});
+        return;
+    }
+    const auto derecha = Qt::AlignRight | Qt::AlignVCenter;
+    const std::vector<ColumnaTabla> col = {{QStringLiteral("F. Envasado"), 26},
+                                           {QStringLiteral("Perchas"), 24, derecha},
+                                           {QStringLiteral("Kilos Pesados"), 30, derecha},
+                                           {QStringLiteral("% Merma"), 24, derecha},
+                                           {QStringLiteral("Merma"), 26, derecha},
+                                           {QStringLiteral("Secadero"), 60}};
+    std::vector<std::vector<Celda>> filas;
+    double perchas = 0, pesados = 0, merma = 0;
+    for (const ExpedienteLote::Envasado& v : e.envasados) {
+        filas.push_back({report::fecha(Formato::dia(v.fecha)),
+                         f.num(v.perchas),
+                         f.num(v.kilosPesados),
+                         report::numero(f.porcentaje(v.porcentajeMerma)),
+                         f.num(v.kilosMerma),
+                         {v.secadero}});
+        perchas += v.perchas;
+        pesados += v.kilosPesados;
+        merma += v.kilosMerma;
+    }
+    // The whole waste against what was manufactured, as the lot's own percentage is worked out.
+    const QString porcentaje =
+        e.kilosFabricados > 0 ? f.porcentaje(Redondear(merma * 100 / e.kilosFabricados)) : QString();
+    c.tabla(col, filas,
+            {{QStringLiteral("Totales")},
+             f.num(perchas),
+             f.num(pesados),
+             report::numero(porcentaje),
+             f.num(merma),
+             {QStringLiteral("%1 envasados").arg(e.envasados.size())}});
+}
+
+void cierre(report::Composicion& c, const ExpedienteLote& e, const Formato& f) {
+    c.seccion(QStringLiteral("4. Cierre"));
+    if (!e.cierre) {
+        c.texto({QStringLiteral("Lote abierto")});
+        return;
+    }
+    std::vector<std::pair<QString, Celda>> p = {
+        {QStringLiteral("Fecha de cierre"), report::fecha(Formato::dia(e.cierre->fecha))},
+        {QStringLiteral("Cerrado por"), {e.cierre->usuario}},
+        {QStringLiteral("Kilos merma final"), f.num(e.cierre->kilosMerma)},
+        {QStringLiteral("% Merma final"), report::numero(f.porcentaje(e.cierre->porcentajeMerma))}};
+    if (!e.cierre->observaciones.isEmpty())
+        p.push_back({QStringLiteral("Observaciones"), {e.cierre->observaciones}});
+    c.campos(p);
+}
+
+void coste(report::Composicion& c, const ExpedienteLote& e, const Formato& f) {
+    c.seccion(QStringLiteral("5. Coste"));
+    const auto opcional = [&f](const std::optional<double>& v) {
+        return v ? f.num(*v) : Celda{QStringLiteral("Sin calcular")};
+    };
+    c.campos({{QStringLiteral("Coste del lote"), opcional(e.precioCosteLote)},
+              {QStringLiteral("P.M.C. antes del lote"), opcional(e.precioMedioAnterior)},
+              {QStringLiteral("P.M.C. actual"), f.num(e.precioMedioArticulo)}});
+    c.espacio(1.5);
+    if (e.ordenes.empty()) {
+        c.texto({QStringLiteral("Sin orden de producción registrada.")});
+        return;
+    }
+    const auto derecha = Qt::AlignRight | Qt::AlignVCenter;
+    const std::vector<ColumnaTabla> col = {{QStringLiteral("Orden de producción"), 40},
+                                           {QStringLiteral("Fecha"), 24},
+                                           {QStringLiteral("Cerrada"), 18, Qt::AlignCenter},
+                                           {QStringLiteral("F. Cierre"), 24},
+                                           {e.unidad1, 24, derecha},
+                                           {e.unidad2, 26, derecha},
+                                           {QStringLiteral("Coste cerrado"), 30, derecha}};
+    std::vector<std::vector<Celda>> filas;
+    for (const ExpedienteLote::OrdenProduccion& o : e.ordenes)
+        filas.push_back(
+            {{o.serie.isEmpty() ? QString::number(o.numero) : o.serie + u'/' + QString::number(o.numero)},
+             report::fecha(Formato::dia(o.fecha)),
+             {siNo(o.cerrada)},
+             report::fecha(Formato::dia(o.fechaCierre)),
+             f.num(o.cantidad1),
+             f.num(o.cantidad2),
+             o.cerrada ? f.num(o.coste) : Celda{}});
+    c.tabla(col, filas);
+}
+
+void movimientos(report::Composicion& c, const ExpedienteLote& e, const Formato& f) {
+    c.seccion(QStringLiteral("6. Movimientos"));
+    if (e.movimientos.empty()) {
+        c.texto({QStringLiteral("Sin movimientos registrados.")});
+        return;
+    }
+    const auto derecha = Qt::AlignRight | Qt::AlignVCenter;
+    std::vector<ColumnaTabla> col = {
+        {QStringLiteral("Fecha"), 19},    {QStringLiteral("Documento"), 24},
+        {QStringLiteral("Tipo"), 38},     {QStringLiteral("Alm."), 10},
+        {QStringLiteral("Artículo"), 16}, {QStringLiteral("E/S"), 13, Qt::AlignCenter},
+        {e.unidad1, 17, derecha}};
+    if (e.dobleStock) col.push_back({e.unidad2, 19, derecha});
+    double resto = 190;
+    for (const ColumnaTabla& x : col)
+        resto -= x.ancho;
+    col.push_back({QStringLiteral("Cliente / Referencia"), resto});
+    std::vector<std::vector<Celda>> filas;
+    for (const ExpedienteLote::Movimiento& m : e.movimientos) {
+        std::vector<Celda> fila = {
+            report::fecha(Formato::dia(m.fecha)),
+            {documento(m)},
+            m.bajaMerma ? Celda{QStringLiteral("Baja por merma"), report::TextoPagina::Kind::Text, true}
+                        : Celda{m.nombreTipo},
+            {m.almacen},
+            {m.articulo},
+            {m.signo > 0 ? QStringLiteral("Entrada") : QStringLiteral("Salida")},
+            f.num(m.cantidad1)};
+        if (e.dobleStock) fila.push_back(f.num(m.cantidad2));
+        fila.push_back({m.tercero});
+        filas.push_back(std::move(fila));
+    }
+    c.tabla(col, filas);
+}
+
+void balance(report::Composicion& c, const ExpedienteLote& e, const Formato& f) {
+    const ExpedienteLote::Balance& b = e.balance;
+    // The balance is read as a whole: its heading, its eight lines and the difference stay on one page.
+    c.seccion(QStringLiteral("7. Balance (%1)").arg(b.unidad), report::Composicion::altoTabla(8, true) + 5);
+    const std::vector<ColumnaTabla> col = {{QStringLiteral("Concepto"), 80},
+                                           {QStringLiteral("Origen"), 70},
+                                           {b.unidad, 40, Qt::AlignRight | Qt::AlignVCenter}};
+    std::vector<std::vector<Celda>> filas = {
+        {{b.fabricadoEnKilos ? QStringLiteral("Fabricado")
+                             : QStringLiteral("Fabricado (entradas por fabricación)")},
+         {b.fabricadoEnKilos ? QStringLiteral("Lote: kilos fabricados")
+                             : QStringLiteral("Partes de almacén EF")},
+         f.num(b.fabricado)},
+        {{QStringLiteral("- Vendido")}, {QStringLiteral("Albaranes de venta")}, f.num(b.vendido)},
+        {{QStringLiteral("+ Devuelto")},
+         {QStringLiteral("Albaranes de venta (devoluciones)")},
+         f.num(b.devuelto)},
+        {{QStringLiteral("- Bajas por merma")},
+         {QStringLiteral("Partes de almacén de cierre")},
+         f.num(b.bajas)},
+        {{QStringLiteral("- Otras salidas de almacén")},
+         {QStringLiteral("Partes de almacén")},
+         f.num(b.otrasSalidas)},
+        {{QStringLiteral("- Traspasos entre almacenes (neto)")},
+         {QStringLiteral("Partes de almacén ST / ET")},
+         f.num(b.traspasos)},
+        {{QStringLiteral("+ Otras entradas de almacén")},
+         {QStringLiteral("Partes de almacén")},
+         f.num(b.otrasEntradas)},
+        {{QStringLiteral("- Existencias actuales")}, {QStringLiteral("Stock por almacén")}, f.num(b.stock)},
+    };
+    const bool cuadra = b.diferencia == 0;
+    Celda diferencia = f.num(b.diferencia, true);
+    if (!cuadra) diferencia.color = kRojo;
+    c.tabla(col, filas,
+            {{cuadra ? QStringLiteral("Diferencia") : QStringLiteral("Diferencia: el balance no cuadra")},
+             {},
+             diferencia});
+    if (!cuadra) {
+        Celda aviso{QStringLiteral("Lo fabricado no coincide con lo vendido, dado de baja y en existencias: "
+                                   "revise los movimientos del lote."),
+                    report::TextoPagina::Kind::Text, false, kRojo};
+        c.texto(aviso);
+    }
+}
+
+} // namespace
+
+ExpedienteLote LeerExpedienteLote(db::IBDatabase& bd, int idLote, int idEmpresa) {
+    ExpedienteLote e;
+    Lector l(bd);
+    leerLote(l, idLote, idEmpresa, e);
+    if (!e.encontrado) return e;
+    leerAlmacenes(l, idLote, e);
+    leerEnvasados(l, idLote, e);
+    leerOrdenes(l, idLote, e);
+    leerMovimientos(l, idLote, e);
+    calcularBalance(e);
+    return e;
+}
+
+report::Documento DocumentoExpediente(const ExpedienteLote& e, const QDateTime& momento) {
+    report::Membrete m;
+    m.empresa = e.empresa;
+    m.subtitulo = e.codigoArticulo + QStringLiteral(" - ") + e.nombreArticulo;
+    m.titulo = QStringLiteral("EXPEDIENTE DEL LOTE ") + e.numeroLote;
+    m.fecha = momento.toString(QStringLiteral("dd/MM/yyyy HH:mm"));
+    if (!e.logotipo.isEmpty()) m.logo = QImage::fromData(e.logotipo);
+    report::Composicion c(std::move(m));
+    const Formato f;
+    identidad(c, e, f);
+    fabricacion(c, e, f);
+    envasados(c, e, f);
+    cierre(c, e, f);
+    coste(c, e, f);
+    movimientos(c, e, f);
+    balance(c, e, f);
+    return c.terminar();
+}
+
+void MostrarExpedienteLote(const ConexionModulo& modulo, int idLote, QWidget* parent) {
+    const ExpedienteLote e = LeerExpedienteLote(*modulo.IBDBRISVANE, idLote, Parametros.IdEmpresa);
+    if (!e.encontrado) return;
+    TVistaPreviaListado vista(parent);
+    vista.setDocumento(DocumentoExpediente(e, QDateTime::currentDateTime()));
+    vista.exec();
+}

@@ -1,0 +1,90 @@
+#pragma once
+
+#include "Pagina.h"
+
+#include <QColor>
+#include <QImage>
+#include <QString>
+#include <utility>
+#include <vector>
+
+namespace report {
+
+// What a cell prints: its text, what the text shows (for the table exports), its weight and colour.
+struct Celda {
+    QString texto{};
+    TextoPagina::Kind kind = TextoPagina::Kind::Text;
+    bool negrita = false;
+    QColor color = Qt::black;
+};
+
+inline Celda numero(const QString& texto, bool negrita = false) {
+    return {texto, TextoPagina::Kind::Number, negrita};
+}
+inline Celda fecha(const QString& texto) {
+    return {texto, TextoPagina::Kind::Date};
+}
+
+struct ColumnaTabla {
+    QString titulo;
+    double ancho; // mm
+    Qt::Alignment alineacion = Qt::AlignLeft | Qt::AlignVCenter;
+};
+
+// The head of every page: logo, company and a line under it on the left, the date and "Página n de m" on
+// the right, the title centred under them and a rule.
+struct Membrete {
+    QString empresa{};
+    QString subtitulo{};
+    QString titulo{};
+    QString fecha{}; // as it is to be printed
+    QImage logo{};
+};
+
+// A document written from top to bottom, the way a letter is: section headings, blocks of labels and values,
+// tables and lines of text flow down A4 pages, and a new page starts where the next piece does not fit. A
+// heading never stays alone at the foot of a page, a table's titles are repeated on each page it runs onto,
+// and a text too long for its cell is cut with an ellipsis. Every line is one row of the document, so the
+// table exports give one line of cells per printed line.
+class Composicion {
+public:
+    explicit Composicion(Membrete membrete, QSizeF pagina = {210.0, 297.0},
+                         QMarginsF margenes = {10.0, 10.0, 10.0, 10.0});
+
+    double ancho() const { return ancho_; }
+
+    // A heading; it keeps at least two lines of what follows on its page, or as many millimetres as asked.
+    void seccion(const QString& titulo, double conLoQueSigue = 0);
+    // What a table of so many rows takes, to keep it beside its heading.
+    static double altoTabla(size_t filas, bool conTotales);
+    // Pairs of label and value, two pairs a line (or one, for values that need the width).
+    void campos(const std::vector<std::pair<QString, Celda>>& pares, int porLinea = 2);
+    // The rows under the columns' titles; totals, when given, in bold under a rule. A table that fits on a
+    // page is not split: it starts on the next page when this one has no room left for it.
+    void tabla(const std::vector<ColumnaTabla>& columnas, const std::vector<std::vector<Celda>>& filas,
+               const std::vector<Celda>& totales = {});
+    // One line across the page.
+    void texto(const Celda& celda);
+    void espacio(double mm);
+
+    // The finished document, with the page count written on every page.
+    Documento terminar();
+
+private:
+    void nuevaPagina();
+    // Makes room for alto mm (a new page when they do not fit); false when a page was started.
+    bool sitio(double alto);
+    int nuevaFila(TipoFila kind);
+    void escribir(const QRectF& rect, const Celda& c, double puntos, Qt::Alignment alineacion, int fila);
+    void titulosTabla(const std::vector<ColumnaTabla>& columnas);
+    void filaTabla(const std::vector<ColumnaTabla>& columnas, const std::vector<Celda>& celdas,
+                   TipoFila kind);
+
+    Membrete membrete_;
+    Documento doc_;
+    double ancho_ = 0, fondo_ = 0, y_ = 0;
+    // Where each page shows its number, to write "Página n de m" once the count is known.
+    std::vector<std::pair<size_t, size_t>> numeros_;
+};
+
+} // namespace report

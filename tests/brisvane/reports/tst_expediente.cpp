@@ -1,0 +1,324 @@
+// The lot dossier over a small company database with the module installed: one lot that went through
+// manufacture, two packagings, a transfer between warehouses, two delivery notes (one with a return), its
+// closing and the write-off of its final waste. The document is written to a PDF and its text (pdftotext
+// -layout, blanks collapsed) is what is checked, section by section, beside the figures the dossier returns.
+#include "ConexionPrueba.h"
+#include "TestDb.h"
+#include "app/Parametros.h"
+#include "db/IBQuery.h"
+#include "db/IBStoredProc.h"
+#include "fb/Statement.h"
+#include "report/EscritorPDF.h"
+#include "reports/ExpedienteLote.h"
+#include "schema/ActualizacionBD.h"
+
+#include <QProcess>
+#include <QtTest>
+
+namespace {
+
+const QLocale es(QLocale::Spanish, QLocale::Spain);
+const QDateTime kMomento(QDate(2026, 3, 2), QTime(9, 30));
+constexpr int kLote = 100, kLoteVacio = 101, kEmpresa = 1;
+
+// Company 1 keeps pieces and kilos and uses internal lot numbers. Lot 100 JC-T1 of the ham (two units):
+// 1 000 kg manufactured into the drier SEC (entry EF 100 pieces / 1 000 kg), 300 kg moved to EXP (ST + ET),
+// sold from EXP 200 kg and 100 kg, 10 kg returned, closed with 15 kg of final waste written off at SEC. So
+// SEC keeps 685 kg and EXP 10 kg: 1 000 = 300 - 10 + 15 + 695. Lot 101 has nothing but its number.
+const QStringList kFixture = {
+    "INSERT INTO GRUPOSEMPRESAS (IDGRUPOSEMPRESAS, NOMBRE) VALUES (1, 'Grupo Brisa')",
+    "INSERT INTO EMPRESAS (IDEMPRESAS, GRUPOEMPRESAS, NOMBRE, NOMBRESTOCK1, NOMBRESTOCK2, DOBLESTOCK, "
+    "LOTEINTERNO_SN) VALUES (1, 1, 'Cárnicas Brisa S.L.', 'Piezas', 'Kilos', 1, 1)",
+    "INSERT INTO USUARIOS (IDUSUARIOS, USUARIO, NOMBRE, GRUPOEMPRESAS) VALUES (2, 'MJRUIZ', 'María José "
+    "Ruiz', 1)",
+    "INSERT INTO USUARIOS (IDUSUARIOS, USUARIO, NOMBRE, GRUPOEMPRESAS) VALUES (3, 'AFDEZ', 'Antonio "
+    "Fernández', 1)",
+    "INSERT INTO ALMACENES (IDALMACENES, CODIGO, NOMBRE, GRUPOEMPRESAS) VALUES (2, 'SEC', 'Secaderos', 1)",
+    "INSERT INTO ALMACENES (IDALMACENES, CODIGO, NOMBRE, GRUPOEMPRESAS) VALUES (3, 'EXP', 'Expediciones', 1)",
+    "INSERT INTO SERIESDOCUMENTOS (IDSERIESDOCUMENTOS, CODIGO, NOMBRE, EMPRESA) VALUES (1, 'A', 'General', "
+    "1)",
+    "INSERT INTO SERIESDOCUMENTOS (IDSERIESDOCUMENTOS, CODIGO, NOMBRE, EMPRESA) VALUES (2, 'MER', 'Mermas', "
+    "1)",
+    "INSERT INTO SERIESDOCUMENTOS (IDSERIESDOCUMENTOS, CODIGO, NOMBRE, EMPRESA) VALUES (3, 'FAB', 'Fábrica', "
+    "1)",
+    "INSERT INTO TABLAIVA (IDTABLAIVA, CODIGO, NOMBRE, PORCENTAJEIVA) VALUES (1, 'R10', 'Reducido', 10)",
+    "INSERT INTO CLIENTES (IDCLIENTES, CODIGO, NOMBRE, GRUPOEMPRESAS) VALUES (1, 'C1', 'Supermercados Sur', "
+    "1)",
+    "INSERT INTO CLIENTES (IDCLIENTES, CODIGO, NOMBRE, GRUPOEMPRESAS) VALUES (2, 'C2', 'Casa Curro', 1)",
+    "INSERT INTO ARTICULOS (IDARTICULOS, CODIGO, NOMBRE, GRUPOEMPRESAS, DOBLESTOCK, LOTES, PRECIOMEDIOCOSTE) "
+    "VALUES (1, 'JAM', 'Jamón curado', 1, 1, 1, 2.62)",
+    "INSERT INTO LOTES (IDLOTES, NUMEROLOTE, LOTE_INTERNO, ARTICULO, DISPONIBLE, FECHACADUCIDAD, "
+    "FECHAFABRICACION, "
+    "KILOSFABRICADOS, PERCHASFABRICADAS, PORCENTAJEMERMAENVASADO, KILOSMERMAENVASADO, USUARIOCREACION, "
+    "LOTECERRADOSN, FECHACIERRELOTE, USUARIOCIERRE, KILOSFINALESMERMA, PORCENTAJEMERMAFINAL, "
+    "PRECIOCOSTELOTE, "
+    "PRECIOMEDIOCOSTEARTICULO) VALUES (100, 'JC-T1', 77, 1, 0, '2027-06-30', '2025-01-20', 1000, 100, 3, 30, "
+    "2, "
+    "1, '2026-02-27', 3, 15, 1.5, 2.62, 2.5)",
+    "INSERT INTO LOTES (IDLOTES, NUMEROLOTE, ARTICULO) VALUES (101, 'JC-T2', 1)",
+    "INSERT INTO CABEPROD (IDCABEPROD, EMPRESA, SERIEDOCUMENTO, NUMERO, FECHAPARTE, ARTICULO, ALMACEN, LOTE, "
+    "CANTIDAD1, CANTIDAD2, PRECIOCOSTOCERRADO, FECHAPARTECERRADO, CERRADO) "
+    "VALUES (1, 1, 3, 12, '2025-01-20', 1, 2, 100, 100, 1000, 2500, '2025-10-01', 1)",
+    "INSERT INTO LOTESENVASADOS VALUES (1, 100, '2025-09-10', 60, 590, 2, 20, 'SEC-1')",
+    "INSERT INTO LOTESENVASADOS VALUES (2, 100, '2025-09-24', 40, 380, 1, 10, 'SEC-2')",
+    // Manufacture: the cured lot enters the drier.
+    "INSERT INTO PARTEALMACEN (IDPARTEALMACEN, EMPRESA, SERIEDOCUMENTO, NUMERO, TIPOMOVIMIENTO, FECHAPARTE, "
+    "ALMACEN, REFERENCIAPARTE) VALUES (1, 1, 3, 7, 'EF', '2025-10-01', 2, 'OF FAB/12')",
+    "INSERT INTO LINEASPARTEALMACEN (IDLINEASPARTEALMACEN, PARTEALMACEN, NUMEROLINEA, ARTICULO, ALMACEN, "
+    "CANTIDADSTOCK1, CANTIDADSTOCK2) VALUES (1, 1, 1, 1, 2, 100, 1000)",
+    "INSERT INTO LOTESLINEAPARTEALMACEN (LOTE, LINEAPARTEALMACEN, CANTIDADPEDIDASTOCK1, "
+    "CANTIDADPEDIDASTOCK2) "
+    "VALUES (100, 1, 100, 1000)",
+    // Transfer SEC -> EXP.
+    "INSERT INTO PARTEALMACEN (IDPARTEALMACEN, EMPRESA, SERIEDOCUMENTO, NUMERO, TIPOMOVIMIENTO, FECHAPARTE, "
+    "ALMACEN, ALMACENDESTINO, REFERENCIAPARTE) VALUES (2, 1, 1, 20, 'ST', '2025-10-15', 2, 3, 'TRASPASO 1')",
+    "INSERT INTO LINEASPARTEALMACEN (IDLINEASPARTEALMACEN, PARTEALMACEN, NUMEROLINEA, ARTICULO, ALMACEN, "
+    "CANTIDADSTOCK1, CANTIDADSTOCK2) VALUES (2, 2, 1, 1, 2, 30, 300)",
+    "INSERT INTO LOTESLINEAPARTEALMACEN (LOTE, LINEAPARTEALMACEN, CANTIDADPEDIDASTOCK1, "
+    "CANTIDADPEDIDASTOCK2) "
+    "VALUES (100, 2, 30, 300)",
+    "INSERT INTO PARTEALMACEN (IDPARTEALMACEN, EMPRESA, SERIEDOCUMENTO, NUMERO, TIPOMOVIMIENTO, FECHAPARTE, "
+    "ALMACEN, REFERENCIAPARTE) VALUES (3, 1, 1, 21, 'ET', '2025-10-15', 3, 'TRASPASO 1')",
+    "INSERT INTO LINEASPARTEALMACEN (IDLINEASPARTEALMACEN, PARTEALMACEN, NUMEROLINEA, ARTICULO, ALMACEN, "
+    "CANTIDADSTOCK1, CANTIDADSTOCK2) VALUES (3, 3, 1, 1, 3, 30, 300)",
+    "INSERT INTO LOTESLINEAPARTEALMACEN (LOTE, LINEAPARTEALMACEN, CANTIDADPEDIDASTOCK1, "
+    "CANTIDADPEDIDASTOCK2) "
+    "VALUES (100, 3, 30, 300)",
+    // Two delivery notes from EXP; the second has a return.
+    "INSERT INTO ALBARANESVENTA (IDALBARANESVENTA, EMPRESA, SERIEDOCUMENTO, NUMERO, FECHAALBARAN, CLIENTE, "
+    "ALMACEN) "
+    "VALUES (1, 1, 1, 5, '2025-11-03', 1, 3)",
+    "INSERT INTO LINEASALBARANVENTA (IDLINEASALBARANVENTA, ALBARANVENTA, NUMEROLINEA, ARTICULO, ALMACEN, "
+    "CANTIDADSTOCK1, CANTIDADSTOCK2, TIPOIVA) VALUES (1, 1, 1, 1, 3, 20, 200, 1)",
+    "INSERT INTO LOTESLINEAALBVENTA (LOTE, LINEAALBVENTA, CANTIDADPEDIDASTOCK1, CANTIDADPEDIDASTOCK2) "
+    "VALUES (100, 1, 20, 200)",
+    "INSERT INTO ALBARANESVENTA (IDALBARANESVENTA, EMPRESA, SERIEDOCUMENTO, NUMERO, FECHAALBARAN, CLIENTE, "
+    "ALMACEN) "
+    "VALUES (2, 1, 1, 6, '2025-12-01', 2, 3)",
+    "INSERT INTO LINEASALBARANVENTA (IDLINEASALBARANVENTA, ALBARANVENTA, NUMEROLINEA, ARTICULO, ALMACEN, "
+    "CANTIDADSTOCK1, CANTIDADSTOCK2, TIPOIVA) VALUES (2, 2, 1, 1, 3, 10, 100, 1)",
+    "INSERT INTO LOTESLINEAALBVENTA (LOTE, LINEAALBVENTA, CANTIDADPEDIDASTOCK1, CANTIDADPEDIDASTOCK2) "
+    "VALUES (100, 2, 10, 100)",
+    "INSERT INTO LINEASALBARANVENTA (IDLINEASALBARANVENTA, ALBARANVENTA, NUMEROLINEA, ARTICULO, ALMACEN, "
+    "CANTIDADSTOCK1, CANTIDADSTOCK2, TIPOIVA) VALUES (3, 2, 2, 1, 3, -1, -10, 1)",
+    "INSERT INTO LOTESLINEAALBVENTA (LOTE, LINEAALBVENTA, CANTIDADPEDIDASTOCK1, CANTIDADPEDIDASTOCK2) "
+    "VALUES (100, 3, -1, -10)",
+    // The closing's write-off, as the cost update writes it.
+    "INSERT INTO PARTEALMACEN (IDPARTEALMACEN, EMPRESA, SERIEDOCUMENTO, NUMERO, TIPOMOVIMIENTO, FECHAPARTE, "
+    "ALMACEN, REFERENCIAPARTE) VALUES (4, 1, 2, 3, 'S', '2026-02-27', 2, 'CIERRE JC-T1')",
+    "INSERT INTO LINEASPARTEALMACEN (IDLINEASPARTEALMACEN, PARTEALMACEN, NUMEROLINEA, ARTICULO, ALMACEN, "
+    "CANTIDADSTOCK1, CANTIDADSTOCK2, REFERENCIALINEAS) VALUES (4, 4, 1, 1, 2, 0, 15, 'CIERRE JC-T1')",
+    "INSERT INTO LOTESLINEAPARTEALMACEN (LOTE, LINEAPARTEALMACEN, CANTIDADPEDIDASTOCK1, "
+    "CANTIDADPEDIDASTOCK2) "
+    "VALUES (100, 4, 0, 15)",
+    "UPDATE MOVIMIENTOSALMACEN SET LOTE = 100, DESCRIPCIONMOVIMIENTO = DESCRIPCIONMOVIMIENTO || "
+    "' - Cierre Merma Valorada en: PMC [ (1000 * 2,5 / 950) + 0,12 = 2,62 ]' WHERE IDMOVIMIENTOSALMACEN = "
+    "(SELECT MOVIMIENTOALMACEN FROM LINEASPARTEALMACEN WHERE IDLINEASPARTEALMACEN = 4)",
+};
+
+void prepararBase(const QString& path) {
+    {
+        ConexionPrueba c(path);
+        db::IBQuery consulta;
+        db::IBSQL sentencia;
+        brisvane::PrepararComponentesActualizacion(c.bd, c.tr, consulta, sentencia);
+        brisvane::ActualizarBaseDatos(c.bd, c.tr, consulta, sentencia);
+        if (c.tr.inTransaction()) c.tr.commit();
+    }
+    TestDb::execute(path, kFixture);
+}
+
+// The document's text, its non-empty lines with blanks collapsed, all pages one after the other.
+QStringList texto(const report::Documento& d, const QString& pdf) {
+    report::escribirPDF(d, pdf);
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QStringLiteral("-enc"),
+                                          QStringLiteral("UTF-8"), pdf, QStringLiteral("-")});
+    if (!p.waitForFinished(30000) || p.exitCode() != 0) return {QStringLiteral("<pdftotext falló>")};
+    QStringList lineas;
+    // NFKC undoes the ligatures the PDF reader may report ("ﬁ").
+    const QString todo =
+        QString::fromUtf8(p.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
+    for (const QString& l : todo.split(u'\n')) {
+        const QString s = l.simplified();
+        if (!s.isEmpty() && !s.startsWith(u'\f'))
+            lineas << s;
+        else if (s.startsWith(u'\f') && s.size() > 1)
+            lineas << s.mid(1).trimmed();
+    }
+    return lineas;
+}
+
+// The lines from the heading of one section to the next one.
+QStringList seccion(const QStringList& t, const QString& titulo) {
+    const qsizetype i = t.indexOf(titulo);
+    if (i < 0) return {QStringLiteral("<sin la sección %1>").arg(titulo)};
+    QStringList r;
+    for (qsizetype j = i + 1; j < t.size(); ++j) {
+        if (QRegularExpression(QStringLiteral("^\\d\\. ")).match(t[j]).hasMatch()) break;
+        // The page header repeated on a new page is not part of the section.
+        if (t[j].startsWith(QStringLiteral("Cárnicas Brisa")) || t[j].startsWith(QStringLiteral("Página ")) ||
+            t[j].startsWith(QStringLiteral("EXPEDIENTE DEL LOTE")) ||
+            t[j].startsWith(QStringLiteral("JAM - ")))
+            continue;
+        r << t[j];
+    }
+    return r;
+}
+
+} // namespace
+
+class TestExpediente : public QObject {
+    Q_OBJECT
+    TestDb suite{TestDb::suiteSchema()};
+    QString base;
+    QTemporaryDir salida;
+
+    ExpedienteLote leer(const QString& path, int lote) {
+        ConexionPrueba c(path);
+        return LeerExpedienteLote(c.bd, lote, kEmpresa);
+    }
+    QStringList documento(const ExpedienteLote& e, const QString& nombre) {
+        return texto(DocumentoExpediente(e, kMomento), salida.filePath(nombre));
+    }
+
+private slots:
+    void initTestCase() {
+        QLocale::setDefault(es);
+        Parametros.Decimales = 2;
+        base = suite.fresh();
+        prepararBase(base);
+    }
+
+    // Every section's figures, from the data and as printed.
+    void loteCompleto() {
+        const ExpedienteLote e = leer(base, kLote);
+        QVERIFY(e.encontrado);
+        const QStringList t = documento(e, QStringLiteral("completo.pdf"));
+
+        QCOMPARE(t.mid(0, 4), (QStringList{"Cárnicas Brisa S.L. Fecha 02/03/2026 09:30",
+                                           "JAM - Jamón curado Página 1 de 2", "EXPEDIENTE DEL LOTE JC-T1",
+                                           "1. Identificación"}));
+        QCOMPARE(seccion(t, QStringLiteral("1. Identificación")),
+                 (QStringList{"Empresa: Cárnicas Brisa S.L.", "Artículo: JAM - Jamón curado",
+                              "Lote: JC-T1 Unidades de stock: Piezas y Kilos",
+                              "Lote interno: 77 Fecha de fabricación: 20/01/2025",
+                              "Fecha de caducidad: 30/06/2027 Disponible: No",
+                              "Cód. Almacén Estantería Piezas Kilos Disponible",
+                              "EXP Expediciones 1,00 10,00 Sí", "SEC Secaderos 70,00 685,00 Sí"}));
+        QCOMPARE(seccion(t, QStringLiteral("2. Fabricación y control de mermas")),
+                 (QStringList{"Kilos fabricados: 1.000,00 Perchas: 100,00",
+                              "% Merma de envasado: 3,00% Kilos merma de envasado: 30,00",
+                              "Creado por: María José Ruiz"}));
+        QCOMPARE(seccion(t, QStringLiteral("3. Envasados")),
+                 (QStringList{"F. Envasado Perchas Kilos Pesados % Merma Merma Secadero",
+                              "10/09/2025 60,00 590,00 2,00% 20,00 SEC-1",
+                              "24/09/2025 40,00 380,00 1,00% 10,00 SEC-2",
+                              "Totales 100,00 970,00 3,00% 30,00 2 envasados"}));
+        QCOMPARE(seccion(t, QStringLiteral("4. Cierre")),
+                 (QStringList{"Fecha de cierre: 27/02/2026 Cerrado por: Antonio Fernández",
+                              "Kilos merma final: 15,00 % Merma final: 1,50%"}));
+        QCOMPARE(seccion(t, QStringLiteral("5. Coste")),
+                 (QStringList{"Coste del lote: 2,62 P.M.C. antes del lote: 2,50", "P.M.C. actual: 2,62",
+                              "Orden de producción Fecha Cerrada F. Cierre Piezas Kilos Coste cerrado",
+                              "FAB/12 20/01/2025 Sí 01/10/2025 100,00 1.000,00 2.500,00"}));
+        const QStringList movimientos = seccion(t, QStringLiteral("6. Movimientos"));
+        QCOMPARE(movimientos.size(), 8);
+        QCOMPARE(
+            movimientos.mid(1),
+            (QStringList{
+                "01/10/2025 Parte FAB/7 Entrada por Fabricación SEC JAM Entrada 100,00 1.000,00 OF FAB/12",
+                "15/10/2025 Parte A/20 Salida por Traspaso SEC JAM Salida 30,00 300,00 TRASPASO 1",
+                "15/10/2025 Parte A/21 Entrada por Traspaso EXP JAM Entrada 30,00 300,00 TRASPASO 1",
+                "03/11/2025 Albarán A/5 Venta EXP JAM Salida 20,00 200,00 Supermercados Sur",
+                "01/12/2025 Albarán A/6 Venta EXP JAM Salida 10,00 100,00 Casa Curro",
+                "01/12/2025 Albarán A/6 Devolución EXP JAM Entrada -1,00 -10,00 Casa Curro",
+                "27/02/2026 Parte MER/3 Baja por merma SEC JAM Salida 0,00 15,00 CIERRE JC-T1"}));
+        QCOMPARE(seccion(t, QStringLiteral("7. Balance (Kilos)")),
+                 (QStringList{"Concepto Origen Kilos", "Fabricado Lote: kilos fabricados 1.000,00",
+                              "- Vendido Albaranes de venta 300,00",
+                              "+ Devuelto Albaranes de venta (devoluciones) 10,00",
+                              "- Bajas por merma Partes de almacén de cierre 15,00",
+                              "- Otras salidas de almacén Partes de almacén 0,00",
+                              "- Traspasos entre almacenes (neto) Partes de almacén ST / ET 0,00",
+                              "+ Otras entradas de almacén Partes de almacén 0,00",
+                              "- Existencias actuales Stock por almacén 695,00", "Diferencia 0,00"}));
+
+        const ExpedienteLote::Balance& b = e.balance;
+        QCOMPARE(b.fabricado, 1000.0);
+        QCOMPARE(b.vendido, 300.0);
+        QCOMPARE(b.devuelto, 10.0);
+        QCOMPARE(b.bajas, 15.0);
+        QCOMPARE(b.traspasos, 0.0);
+        QCOMPARE(b.stock, 695.0);
+        QCOMPARE(b.diferencia, 0.0);
+    }
+
+    // A sale taken out of the database with its trigger off: the stock no longer tells the same story as the
+    // lines, and the balance says so in red.
+    void balanceDescuadrado() {
+        const QString path = suite.fresh();
+        prepararBase(path);
+        TestDb::execute(
+            path, {QStringLiteral("ALTER TRIGGER LOTESLINEAALBVENTA_AIUD INACTIVE"),
+                   QStringLiteral("DELETE FROM LOTESLINEAALBVENTA WHERE LOTE = 100 AND LINEAALBVENTA = 1"),
+                   QStringLiteral("ALTER TRIGGER LOTESLINEAALBVENTA_AIUD ACTIVE")});
+        const ExpedienteLote e = leer(path, kLote);
+        QCOMPARE(e.balance.vendido, 100.0);
+        QCOMPARE(e.balance.diferencia, 200.0);
+        const report::Documento d = DocumentoExpediente(e, kMomento);
+        const QStringList t = texto(d, salida.filePath(QStringLiteral("descuadre.pdf")));
+        const QStringList b = seccion(t, QStringLiteral("7. Balance (Kilos)"));
+        QVERIFY2(b.contains(QStringLiteral("Diferencia: el balance no cuadra 200,00")),
+                 qPrintable(b.join(u'\n')));
+        // The figure itself is printed in red.
+        bool rojo = false;
+        for (const report::Pagina& p : d.pages)
+            for (const report::ElementoPagina& item : p.items)
+                if (const auto* x = std::get_if<report::TextoPagina>(&item); x && x->text == u"200,00")
+                    rojo = x->color == QColor(200, 0, 0);
+        QVERIFY(rojo);
+    }
+
+    // A lot with nothing but its number: every section says so in one line.
+    void loteVacio() {
+        const ExpedienteLote e = leer(base, kLoteVacio);
+        QVERIFY(e.encontrado);
+        const QStringList t = documento(e, QStringLiteral("vacio.pdf"));
+        QCOMPARE(seccion(t, QStringLiteral("1. Identificación")).last(),
+                 QStringLiteral("El lote no tiene existencias registradas en ningún almacén."));
+        QCOMPARE(seccion(t, QStringLiteral("3. Envasados")), QStringList{"Sin envasados registrados."});
+        QCOMPARE(seccion(t, QStringLiteral("4. Cierre")), QStringList{"Lote abierto"});
+        QCOMPARE(seccion(t, QStringLiteral("5. Coste")),
+                 (QStringList{"Coste del lote: Sin calcular P.M.C. antes del lote: Sin calcular",
+                              "P.M.C. actual: 2,62", "Sin orden de producción registrada."}));
+        QCOMPARE(seccion(t, QStringLiteral("6. Movimientos")), QStringList{"Sin movimientos registrados."});
+        QCOMPARE(e.balance.diferencia, 0.0);
+        QVERIFY(!leer(base, 999).encontrado);
+    }
+
+    // The dossier reads through a transaction of its own: what the run has pending is neither seen as
+    // committed nor committed by it.
+    void soloLectura() {
+        const QString path = suite.fresh();
+        prepararBase(path);
+        {
+            ConexionPrueba c(path);
+            db::IBSQL pendiente;
+            pendiente.setDatabase(&c.bd);
+            pendiente.setTransaction(&c.tr);
+            pendiente.sql = QStringLiteral("UPDATE LOTES SET NUMEROLOTE = 'CAMBIADO' WHERE IDLOTES = 100");
+            pendiente.execQuery();
+            const ExpedienteLote e = LeerExpedienteLote(c.bd, kLote, kEmpresa);
+            QCOMPARE(e.numeroLote, QStringLiteral("JC-T1"));
+            QVERIFY(c.tr.inTransaction());
+            c.tr.rollback();
+        }
+        QCOMPARE(TestDb::committed(path, QStringLiteral("SELECT NUMEROLOTE FROM LOTES WHERE IDLOTES = 100"))
+                     .toString(),
+                 QStringLiteral("JC-T1"));
+    }
+};
+
+QTEST_MAIN(TestExpediente)
+#include "tst_expediente.moc"
