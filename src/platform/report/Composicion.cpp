@@ -63,6 +63,7 @@ void Composicion::escribir(const QRectF& rect, const Celda& c, double puntos, Qt
     t.font = fuente(puntos, c.negrita);
     t.rect = rect.translated(doc_.margins.left(), doc_.margins.top());
     t.text = recortar(c.texto, t.font, rect.width());
+    if (t.text != c.texto) t.textoCompleto = c.texto;
     t.color = c.color;
     t.alignment = alineacion;
     t.row = fila;

@@ -28,7 +28,7 @@ void escribirCSV(const Documento& documento, const QString& fichero) {
     for (const FilaTabla& fila : filasTabla(documento)) {
         for (size_t i = 0; i < fila.cells.size(); ++i) {
             if (i > 0) text += kSeparador;
-            text += campo(fila.cells[i]->text);
+            text += campo(fila.cells[i]->textoDatos());
         }
         text += QStringLiteral("\r\n");
     }

@@ -146,18 +146,19 @@ private:
             std::vector<Celda> cells;
             for (size_t c = 0; c < fila.cells.size(); ++c) {
                 const TextoPagina* t = fila.cells[c];
-                if (t->text.size() > kMaxTexto)
+                const QString& texto = t->textoDatos();
+                if (texto.size() > kMaxTexto)
                     errorEscritura(fichero_, QStringLiteral("un texto del informe tiene %1 caracteres y una "
                                                             "celda de Excel admite %2")
-                                                 .arg(t->text.size())
+                                                 .arg(texto.size())
                                                  .arg(kMaxTexto));
-                if (t->text.isEmpty()) continue;
+                if (texto.isEmpty()) continue;
                 Celda cell{int(c), t, std::nullopt};
-                if (t->kind == TextoPagina::Kind::Number) cell.number = leerNumeroMostrado(t->text);
+                if (t->kind == TextoPagina::Kind::Number) cell.number = leerNumeroMostrado(texto);
                 cell.xf = xf(*t, cell.number);
-                if (!cell.number) cadena(t->text);
+                if (!cell.number) cadena(texto);
                 widths_.resize(std::max(widths_.size(), c + 1), 0);
-                widths_[c] = std::max(widths_[c], int(t->text.size()));
+                widths_[c] = std::max(widths_[c], int(texto.size()));
                 cells.push_back(cell);
             }
             columns_ = std::max(columns_, int(fila.cells.size()));
@@ -333,7 +334,7 @@ private:
                 if (cell.number) {
                     w.registro(0x0203, b.f64(cell.number->value)); // NUMBER
                 } else {
-                    w.registro(0x00FD, b.u32(sstIndex_.at(cell.text->text))); // LABELSST
+                    w.registro(0x00FD, b.u32(sstIndex_.at(cell.text->textoDatos()))); // LABELSST
                 }
             }
         w.registro(0x023E, Bytes().u16(0x06B6).u16(0).u16(0).u32(64).u16(0).u16(0).u32(0)); // WINDOW2

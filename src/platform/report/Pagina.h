@@ -30,6 +30,11 @@ struct TextoPagina {
     Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
     int row = -1;
     enum class Kind { Text, Number, Date } kind = Kind::Text; // what the text shows, for the table exports
+    // The whole text when text was cut to fit its box ("Restaurante Casa Cu…"): the exports of data
+    // (CSV, spreadsheet) write this one. Empty when nothing was cut.
+    QString textoCompleto{};
+
+    const QString& textoDatos() const { return textoCompleto.isEmpty() ? text : textoCompleto; }
 };
 
 struct LineaPagina {

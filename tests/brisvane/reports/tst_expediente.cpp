@@ -9,6 +9,7 @@
 #include "db/IBStoredProc.h"
 #include "fb/Statement.h"
 #include "report/EscritorPDF.h"
+#include "report/FiltroExportacion.h"
 #include "reports/ExpedienteLote.h"
 #include "schema/ActualizacionBD.h"
 
@@ -42,8 +43,8 @@ const QStringList kFixture = {
     "INSERT INTO SERIESDOCUMENTOS (IDSERIESDOCUMENTOS, CODIGO, NOMBRE, EMPRESA) VALUES (3, 'FAB', 'Fábrica', "
     "1)",
     "INSERT INTO TABLAIVA (IDTABLAIVA, CODIGO, NOMBRE, PORCENTAJEIVA) VALUES (1, 'R10', 'Reducido', 10)",
-    "INSERT INTO CLIENTES (IDCLIENTES, CODIGO, NOMBRE, GRUPOEMPRESAS) VALUES (1, 'C1', 'Supermercados Sur', "
-    "1)",
+    "INSERT INTO CLIENTES (IDCLIENTES, CODIGO, NOMBRE, GRUPOEMPRESAS) VALUES (1, 'C1', "
+    "'Supermercados del Sur de Andalucía, S.A.', 1)",
     "INSERT INTO CLIENTES (IDCLIENTES, CODIGO, NOMBRE, GRUPOEMPRESAS) VALUES (2, 'C2', 'Casa Curro', 1)",
     "INSERT INTO ARTICULOS (IDARTICULOS, CODIGO, NOMBRE, GRUPOEMPRESAS, DOBLESTOCK, LOTES, PRECIOMEDIOCOSTE) "
     "VALUES (1, 'JAM', 'Jamón curado', 1, 1, 1, 2.62)",
@@ -136,7 +137,7 @@ QStringList texto(const report::Documento& d, const QString& pdf) {
                                           QStringLiteral("UTF-8"), pdf, QStringLiteral("-")});
     if (!p.waitForFinished(30000) || p.exitCode() != 0) return {QStringLiteral("<pdftotext falló>")};
     QStringList lineas;
-    // NFKC undoes the ligatures the PDF reader may report ("ﬁ").
+    // NFKC undoes the ligatures the PDF reader may report ("ﬁ"); it also writes an ellipsis as three dots.
     const QString todo =
         QString::fromUtf8(p.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
     for (const QString& l : todo.split(u'\n')) {
@@ -230,7 +231,7 @@ private slots:
                 "01/10/2025 Parte FAB/7 Entrada por Fabricación SEC JAM Entrada 100,00 1.000,00 OF FAB/12",
                 "15/10/2025 Parte A/20 Salida por Traspaso SEC JAM Salida 30,00 300,00 TRASPASO 1",
                 "15/10/2025 Parte A/21 Entrada por Traspaso EXP JAM Entrada 30,00 300,00 TRASPASO 1",
-                "03/11/2025 Albarán A/5 Venta EXP JAM Salida 20,00 200,00 Supermercados Sur",
+                "03/11/2025 Albarán A/5 Venta EXP JAM Salida 20,00 200,00 Supermercados del ...",
                 "01/12/2025 Albarán A/6 Venta EXP JAM Salida 10,00 100,00 Casa Curro",
                 "01/12/2025 Albarán A/6 Devolución EXP JAM Entrada -1,00 -10,00 Casa Curro",
                 "27/02/2026 Parte MER/3 Baja por merma SEC JAM Salida 0,00 15,00 CIERRE JC-T1"}));
@@ -278,6 +279,22 @@ private slots:
                 if (const auto* x = std::get_if<report::TextoPagina>(&item); x && x->text == u"200,00")
                     rojo = x->color == QColor(200, 0, 0);
         QVERIFY(rojo);
+    }
+
+    // A name too long for its column is cut on paper and whole in the exports of data.
+    void nombreLargoEnteroEnLaHoja() {
+        const report::Documento d = DocumentoExpediente(leer(base, kLote), kMomento);
+        const QStringList t = texto(d, salida.filePath(QStringLiteral("largo.pdf")));
+        QVERIFY(seccion(t, QStringLiteral("6. Movimientos"))
+                    .contains(QStringLiteral("03/11/2025 Albarán A/5 Venta EXP JAM Salida 20,00 200,00 "
+                                             "Supermercados del ...")));
+        const QString csv = salida.filePath(QStringLiteral("expediente.csv"));
+        report::buscarFiltro(QStringLiteral("CSV"))->exportar(d, csv);
+        QFile f(csv);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QVERIFY(QString::fromUtf8(f.readAll())
+                    .contains(QStringLiteral("03/11/2025;Albarán A/5;Venta;EXP;JAM;Salida;20,00;200,00;"
+                                             "Supermercados del Sur de Andalucía, S.A.\r\n")));
     }
 
     // A lot with nothing but its number: every section says so in one line.
