@@ -531,6 +531,12 @@ void balance(report::Composicion& c, const ExpedienteLote& e, const Formato& f) 
 
 } // namespace
 
+const std::vector<QStringList>& SentenciasExpediente() {
+    static const std::vector<QStringList> sentencias = {kSQLLote, kSQLAlmacenes, kSQLEnvasados, kSQLOrdenes,
+                                                        kSQLMovimientos};
+    return sentencias;
+}
+
 ExpedienteLote LeerExpedienteLote(db::IBDatabase& bd, int idLote, int idEmpresa) {
     ExpedienteLote e;
     Lector l(bd);

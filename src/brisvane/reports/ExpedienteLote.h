@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <optional>
 #include <vector>
 
@@ -95,6 +96,10 @@ struct ExpedienteLote {
 // nothing pending in the run's transaction is committed. One statement per part, every lookup by lot a bound
 // parameter. A lot that does not exist gives encontrado false.
 ExpedienteLote LeerExpedienteLote(db::IBDatabase& bd, int idLote, int idEmpresa);
+
+// The statements the dossier reads, one per part (the lot, its warehouses, its packagings, its production
+// orders, its movements); :LOTE and :EMPRESA are their parameters. For whoever measures them.
+const std::vector<QStringList>& SentenciasExpediente();
 
 // The dossier as a document: A4, in Spanish, its sections in order, each empty one saying so.
 report::Documento DocumentoExpediente(const ExpedienteLote& e, const QDateTime& momento);

@@ -33,10 +33,21 @@ const QPaintDevice& dispositivoDeMedida() {
     return imagen;
 }
 
+// A composition uses a handful of fonts for thousands of texts: their metrics are made once.
+const QFontMetricsF& metricas(const QFont& f) {
+    static std::vector<std::pair<QFont, QFontMetricsF>> hechas;
+    for (const auto& [fuente, m] : hechas)
+        if (fuente == f) return m;
+    hechas.emplace_back(f, QFontMetricsF(f, &dispositivoDeMedida()));
+    return hechas.back().second;
+}
+
 QString recortar(const QString& texto, const QFont& f, double anchoMm) {
-    const QFontMetricsF m(f, &dispositivoDeMedida());
+    if (texto.isEmpty()) return texto;
+    const QFontMetricsF& m = metricas(f);
     const double puntos = anchoMm / 25.4 * kDpiMedida;
-    if (m.horizontalAdvance(texto) <= puntos) return texto;
+    // Most cells (numbers, dates, codes) are short: no glyph is wider than the widest one.
+    if (double(texto.size()) * m.maxWidth() <= puntos || m.horizontalAdvance(texto) <= puntos) return texto;
     return m.elidedText(texto, Qt::ElideRight, puntos);
 }
 

@@ -1,0 +1,260 @@
+// The dossier of a lot taken by 5 000 delivery-note lines and 500 warehouse-document lines: the module
+// reading its data (LeerExpedienteLote) and writing it as a PDF, against a baseline in the same run that
+// executes the same section statements with the bare client and fetches and decodes every column of every
+// row. Before timing, the rows the module read are checked against the baseline's counts.
+#include "ConexionPrueba.h"
+#include "TestDb.h"
+#include "app/Parametros.h"
+#include "db/IBQuery.h"
+#include "db/IBStoredProc.h"
+#include "fb/NamedParams.h"
+#include "fb/Statement.h"
+#include "fb/Transaction.h"
+#include "fb/Values.h"
+#include "report/EscritorPDF.h"
+#include "reports/ExpedienteLote.h"
+#include "schema/ActualizacionBD.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <iostream>
+#include <map>
+
+namespace {
+
+constexpr int kLineasAlbaran = 5000, kLineasParte = 500, kLote = 1;
+
+QString& database() {
+    static QString path;
+    return path;
+}
+
+TestDb& testDb() {
+    static TestDb db{TestDb::suiteSchema()};
+    return db;
+}
+
+QTemporaryDir& carpeta() {
+    static QTemporaryDir dir;
+    return dir;
+}
+
+std::map<std::string, double>& timings() {
+    static std::map<std::string, double> t;
+    return t;
+}
+
+void ejecutar(fb::Attachment& att, const QString& sql) {
+    fb::Transaction tr(att);
+    fb::Statement st(tr, sql, false);
+    st.execute(tr, {});
+    st.close();
+    tr.commit();
+}
+
+// A company with the module installed and one ham lot of 100 000 kg: its manufacture entry, then 50 delivery
+// notes of 100 lines and 50 warehouse documents of 10 lines (outgoing), every line taking the lot, through
+// the database's own triggers as the suite's documents do.
+void construirBase(const QString& path) {
+    {
+        ConexionPrueba c(path);
+        db::IBQuery consulta;
+        db::IBSQL sentencia;
+        brisvane::PrepararComponentesActualizacion(c.bd, c.tr, consulta, sentencia);
+        brisvane::ActualizarBaseDatos(c.bd, c.tr, consulta, sentencia);
+        if (c.tr.inTransaction()) c.tr.commit();
+    }
+    fb::Attachment att = TestDb::connect(path);
+    for (const char* sql : {
+             "INSERT INTO GRUPOSEMPRESAS (IDGRUPOSEMPRESAS, NOMBRE) VALUES (1, 'Grupo')",
+             "INSERT INTO EMPRESAS (IDEMPRESAS, GRUPOEMPRESAS, NOMBRE) VALUES (1, 1, 'Cárnicas del Valle "
+             "S.L.')",
+             "INSERT INTO ALMACENES (IDALMACENES, CODIGO, NOMBRE, GRUPOEMPRESAS) VALUES (1, 'EXP', "
+             "'Expediciones', 1)",
+             "INSERT INTO SERIESDOCUMENTOS (IDSERIESDOCUMENTOS, CODIGO, NOMBRE, EMPRESA) VALUES (1, 'A', "
+             "'General', 1)",
+             "INSERT INTO TABLAIVA (IDTABLAIVA, CODIGO, NOMBRE, PORCENTAJEIVA) VALUES (1, 'R10', 'Reducido', "
+             "10)",
+             "INSERT INTO CLIENTES (IDCLIENTES, CODIGO, NOMBRE, GRUPOEMPRESAS) VALUES (1, 'C1', "
+             "'Supermercados del "
+             "Sur', 1)",
+             "INSERT INTO ARTICULOS (IDARTICULOS, CODIGO, NOMBRE, GRUPOEMPRESAS, DOBLESTOCK, LOTES) "
+             "VALUES (1, 'JAM-CEBO', 'Jamón curado de cebo', 1, 1, 1)",
+             "INSERT INTO LOTES (IDLOTES, NUMEROLOTE, ARTICULO, KILOSFABRICADOS, FECHAFABRICACION) "
+             "VALUES (1, 'JC-2601', 1, 100000, '2026-01-10')",
+             "INSERT INTO PARTEALMACEN (IDPARTEALMACEN, EMPRESA, SERIEDOCUMENTO, NUMERO, TIPOMOVIMIENTO, "
+             "FECHAPARTE, "
+             "ALMACEN) VALUES (1, 1, 1, 1, 'EF', '2026-01-10', 1)",
+             "INSERT INTO LINEASPARTEALMACEN (IDLINEASPARTEALMACEN, PARTEALMACEN, NUMEROLINEA, ARTICULO, "
+             "ALMACEN, "
+             "CANTIDADSTOCK1, CANTIDADSTOCK2) VALUES (1, 1, 1, 1, 1, 10000, 100000)",
+             "INSERT INTO LOTESLINEAPARTEALMACEN (LOTE, LINEAPARTEALMACEN, CANTIDADPEDIDASTOCK1, "
+             "CANTIDADPEDIDASTOCK2) VALUES (1, 1, 10000, 100000)",
+         })
+        ejecutar(att, QString::fromUtf8(sql));
+    ejecutar(
+        att,
+        QStringLiteral(
+            "EXECUTE BLOCK AS DECLARE I INTEGER = 1; DECLARE N INTEGER; BEGIN "
+            "WHILE (I <= %1) DO BEGIN "
+            "  N = 1 + (I - 1 - MOD(I - 1, 100)) / 100; "
+            "  IF (MOD(I - 1, 100) = 0) THEN "
+            "    INSERT INTO ALBARANESVENTA (IDALBARANESVENTA, EMPRESA, SERIEDOCUMENTO, NUMERO, "
+            "      FECHAALBARAN, CLIENTE, ALMACEN) VALUES (:N, 1, 1, :N, "
+            "      CAST('2026-02-01' AS DATE) + :N, 1, 1); "
+            "  INSERT INTO LINEASALBARANVENTA (IDLINEASALBARANVENTA, ALBARANVENTA, NUMEROLINEA, ARTICULO, "
+            "    ALMACEN, CANTIDADSTOCK1, CANTIDADSTOCK2, TIPOIVA) VALUES (:I, :N, :I, 1, 1, 1, 8.5, 1); "
+            "  INSERT INTO LOTESLINEAALBVENTA (LOTE, LINEAALBVENTA, CANTIDADPEDIDASTOCK1, "
+            "    CANTIDADPEDIDASTOCK2) VALUES (1, :I, 1, 8.5); "
+            "  I = I + 1; END END")
+            .arg(kLineasAlbaran));
+    ejecutar(
+        att,
+        QStringLiteral(
+            "EXECUTE BLOCK AS DECLARE I INTEGER = 1; DECLARE N INTEGER; BEGIN "
+            "WHILE (I <= %1) DO BEGIN "
+            "  N = 2 + (I - 1 - MOD(I - 1, 10)) / 10; "
+            "  IF (MOD(I - 1, 10) = 0) THEN "
+            "    INSERT INTO PARTEALMACEN (IDPARTEALMACEN, EMPRESA, SERIEDOCUMENTO, NUMERO, TIPOMOVIMIENTO, "
+            "      FECHAPARTE, ALMACEN, REFERENCIAPARTE) VALUES (:N, 1, 1, :N, 'S', "
+            "      CAST('2026-03-01' AS DATE) + :N, 1, 'Consumo interno ' || :N); "
+            "  INSERT INTO LINEASPARTEALMACEN (IDLINEASPARTEALMACEN, PARTEALMACEN, NUMEROLINEA, ARTICULO, "
+            "    ALMACEN, CANTIDADSTOCK1, CANTIDADSTOCK2) VALUES (:I + 1, :N, :I, 1, 1, 1, 7.25); "
+            "  INSERT INTO LOTESLINEAPARTEALMACEN (LOTE, LINEAPARTEALMACEN, CANTIDADPEDIDASTOCK1, "
+            "    CANTIDADPEDIDASTOCK2) VALUES (1, :I + 1, 1, 7.25); "
+            "  I = I + 1; END END")
+            .arg(kLineasParte));
+}
+
+// The section statements by the bare client: executed with the lot bound, every row fetched and every
+// column decoded. Returns the rows read.
+size_t seccionesCliente(fb::Attachment& att) {
+    size_t filas = 0;
+    fb::Transaction tr(att);
+    for (const QStringList& sql : SentenciasExpediente()) {
+        const QString texto = sql.join(u'\n');
+        std::vector<QVariant> params;
+        for (const QString& n : fb::parseNamedParams(texto).names)
+            params.emplace_back(n.compare(QLatin1String("EMPRESA"), Qt::CaseInsensitive) == 0 ? 1 : kLote);
+        fb::Statement st(tr, texto);
+        st.execute(tr, params);
+        const auto& c = st.outputs();
+        while (st.fetch()) {
+            for (const fb::Column& col : c)
+                benchmark::DoNotOptimize(fb::decode(col, st.row()));
+            ++filas;
+        }
+        st.close();
+    }
+    tr.rollback();
+    return filas;
+}
+
+size_t filasModulo(const ExpedienteLote& e) {
+    return 1 + e.almacenes.size() + e.envasados.size() + e.ordenes.size() + e.movimientos.size();
+}
+
+void BM_SeccionesCliente(benchmark::State& state) {
+    fb::Attachment att = TestDb::connect(database());
+    size_t filas = 0;
+    for (auto _ : state)
+        filas = seccionesCliente(att);
+    state.counters["rows"] = double(filas);
+}
+
+void BM_DatosExpediente(benchmark::State& state) {
+    ConexionPrueba c(database());
+    size_t filas = 0;
+    for (auto _ : state)
+        filas = filasModulo(LeerExpedienteLote(c.bd, kLote, 1));
+    state.counters["rows"] = double(filas);
+}
+
+void BM_ExpedientePDF(benchmark::State& state) {
+    ConexionPrueba c(database());
+    const QString fichero = carpeta().filePath(QStringLiteral("expediente.pdf"));
+    size_t paginas = 0;
+    for (auto _ : state) {
+        const report::Documento d =
+            DocumentoExpediente(LeerExpedienteLote(c.bd, kLote, 1), QDateTime::currentDateTime());
+        report::escribirPDF(d, fichero);
+        paginas = d.pages.size();
+    }
+    state.counters["pages"] = double(paginas);
+    state.counters["bytes"] = double(QFile(fichero).size());
+}
+
+class Collector : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& r : runs)
+            if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median")
+                timings()[r.run_name.function_name] = r.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+};
+
+} // namespace
+
+// Medians of several repetitions: single runs on a shared two-core machine vary by a third.
+void medians(benchmark::internal::Benchmark* b) {
+    b->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(5)->ReportAggregatesOnly(true);
+}
+BENCHMARK(BM_SeccionesCliente)->Apply(medians);
+BENCHMARK(BM_DatosExpediente)->Apply(medians);
+BENCHMARK(BM_ExpedientePDF)->Apply(medians);
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Spain));
+    Parametros.Decimales = 2;
+    std::cout << std::unitbuf;
+    QElapsedTimer reloj;
+    reloj.start();
+    database() = testDb().fresh();
+    construirBase(database());
+    std::cout << "lot built: " << reloj.restart() << " ms\n";
+    {
+        ConexionPrueba c(database());
+        fb::Attachment att = TestDb::connect(database());
+        const ExpedienteLote e = LeerExpedienteLote(c.bd, kLote, 1);
+        const size_t modulo = filasModulo(e), base = seccionesCliente(att);
+        std::cout << "rows: module " << modulo << ", baseline " << base << "; movements "
+                  << e.movimientos.size() << ", balance difference " << e.balance.diferencia << "\n";
+        if (modulo != base || e.movimientos.size() != size_t(kLineasAlbaran + kLineasParte + 1)) {
+            std::cerr << "The module and the baseline read different rows: nothing to compare.\n";
+            return 1;
+        }
+    }
+    {
+        // Where the time of the document goes: the layout, then the PDF.
+        ConexionPrueba c(database());
+        const ExpedienteLote e = LeerExpedienteLote(c.bd, kLote, 1);
+        QElapsedTimer r;
+        r.start();
+        const report::Documento d = DocumentoExpediente(e, QDateTime::currentDateTime());
+        const qint64 maquetacion = r.restart();
+        report::escribirPDF(d, carpeta().filePath(QStringLiteral("partes.pdf")));
+        std::cout << "one run: layout " << maquetacion << " ms, PDF " << r.elapsed() << " ms, " << d.pages.size()
+                  << " pages\n";
+    }
+    benchmark::Initialize(&argc, argv);
+    Collector reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    auto& t = timings();
+    const double base = t["BM_SeccionesCliente"], datos = t["BM_DatosExpediente"],
+                 pdf = t["BM_ExpedientePDF"];
+    std::cout << "\n(medians of 5 repetitions, a lot on " << kLineasAlbaran << " delivery-note lines and "
+              << kLineasParte << " warehouse-document lines)\n"
+              << "baseline, section statements by the bare client: " << base << " ms\n"
+              << "dossier data (LeerExpedienteLote):              " << datos << " ms, ratio "
+              << (base > 0 ? datos / base : 0.0) << " (goal: within 2)\n"
+              << "dossier data and its PDF file:                  " << pdf
+              << " ms (goal: under 1000 ms), ratio " << (base > 0 ? pdf / base : 0.0) << "\n";
+    benchmark::Shutdown();
+    return 0;
+}
