@@ -801,24 +801,48 @@ void TFormLotesArticuloVenta::CargarValores(int IdLotes, const QDateTime& FechaC
     campo(d, "FECHA_CONSUMO_PREFERENTE")
         .setAsDateTime(Dias_Consumo_Preferente_Ventas != 0 ? ahora.addDays(Dias_Consumo_Preferente_Ventas)
                                                            : ahora);
-    if (AuxVieneDeAlbaran) {
-        if (segunda)
-            campo(d, "CANTIDADPEDIDASTOCK2").setAsFloat(std::min(D, s.s2));
-        else
-            campo(d, "CANTIDADPEDIDASTOCK1").setAsFloat(std::min(D, s.s1));
-    } else {
-        campo(d, "CANTIDADPEDIDASTOCK2").setAsFloat(std::min(D, s.s2));
-        // Each unit takes what is still to cover in that unit: a single-stock line is covered by its first
-        // unit (Diferencia), a double-stock line keeps its pieces beside its kilos, so its pieces are the
-        // line's pieces less those already on its lots. The line's kilos against a lot's pieces would put a
-        // whole lot's pieces on a line of a few.
-        const double restantes = segunda ? campo(AuxDataSet, "CANTIDADSTOCK1").asFloat() -
-                                               SumaGuardada(QStringLiteral("CANTIDADPEDIDASTOCK1"))
-                                         : D;
-        campo(d, "CANTIDADPEDIDASTOCK1").setAsFloat(std::min(restantes, s.s1));
-    }
+    const CantidadesPropuestas q =
+        CantidadesLote(D, s.s1, s.s2, segunda && !AuxVieneDeAlbaran ? PiezasPendientes() : 0);
+    if (q.c1) campo(d, "CANTIDADPEDIDASTOCK1").setAsFloat(*q.c1);
+    if (q.c2) campo(d, "CANTIDADPEDIDASTOCK2").setAsFloat(*q.c2);
     d->post();
     recordarCantidadAnterior();
+}
+
+TFormLotesArticuloVenta::CantidadesPropuestas
+TFormLotesArticuloVenta::CantidadesLote(double D, double s1, double s2, double piezas) const {
+    CantidadesPropuestas q;
+    if (AuxVieneDeAlbaran) {
+        if (DobleStockModo())
+            q.c2 = std::min(D, s2);
+        else
+            q.c1 = std::min(D, s1);
+        return q;
+    }
+    q.c2 = std::min(D, s2);
+    // Each unit takes what is still to cover in that unit: a single-stock line is covered by its first unit
+    // (D), a double-stock line keeps its pieces beside its kilos. The line's kilos against a lot's pieces
+    // would put a whole lot's pieces on a line of a few.
+    q.c1 = std::min(DobleStockModo() ? piezas : D, s1);
+    return q;
+}
+
+double TFormLotesArticuloVenta::PiezasPendientes() {
+    if (!AuxDataSet || !AuxDataSet->active() || AuxDataSet->isEmpty()) return 0;
+    return campo(AuxDataSet, "CANTIDADSTOCK1").asFloat() -
+           SumaGuardada(QStringLiteral("CANTIDADPEDIDASTOCK1"));
+}
+
+bool TFormLotesArticuloVenta::PonerLote(const LoteElegido& lote) {
+    // A stored row being edited (its date, say) keeps its lot: what was typed into it is stored first.
+    if (db::DataSet* lotes = AuxDataSetLotes; lotes && !FilaNuevaSinLote()) {
+        if (!GuardarFilaEnCurso()) return false;
+        lotes->last();
+        lotes->append();
+    }
+    CargarValores(lote.IdLotes, lote.FechaCaducidad, lote.NombreLote, lote.LoteInterno,
+                  lote.Dias_Consumo_Preferente_Ventas);
+    return true;
 }
 
 // ---- the quantity editors -------------------------------------------------------------------------------

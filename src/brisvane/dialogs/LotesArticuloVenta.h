@@ -9,6 +9,7 @@
 
 #include <QDateTime>
 #include <functional>
+#include <optional>
 
 class QLabel;
 class TkxBoton;
@@ -33,6 +34,15 @@ void CrearComponentesLotesVenta(ComponentesLotesVenta& componentes, const Conexi
 // Modes 3 (VieneDeAlbaran) and 4: positions the line named by the parameters and lets the user distribute
 // its quantity over lots. Returns when the dialog has closed.
 void EjecutarLotesArticuloVenta(ComponentesLotesVenta& componentes, bool VieneDeAlbaran);
+
+// What the lot assignment dialog needs of a picked lot (see TFormLotesArticuloVenta::CargarValores).
+struct LoteElegido {
+    int IdLotes = 0;
+    QDateTime FechaCaducidad;
+    QString NombreLote;
+    int LoteInterno = 0;
+    int Dias_Consumo_Preferente_Ventas = 0;
+};
 
 // The lots one document line was taken from.
 class TFormLotesArticuloVenta : public ui::DialogBase {
@@ -102,6 +112,20 @@ public:
     // Puts a chosen lot into the current row of the grid (see the lookup and the lot browser).
     void CargarValores(int IdLotes, const QDateTime& FechaCaducidad, const QString& NombreLote,
                        int LoteInterno, int Dias_Consumo_Preferente_Ventas);
+    // A lot chosen outside the grid (the lot browser, the proposal): into the current row when that is a new
+    // one still waiting for its lot, else into a new row, after the row being edited is stored (false, the
+    // error told, when it cannot be). Then as CargarValores.
+    bool PonerLote(const LoteElegido& lote);
+
+    // What a lot with stock s1 and s2 puts on its row, when D remains to cover in the main unit and, on a
+    // two-unit line of mode 4, piezas are still to cover in the first unit. A unit the mode does not propose
+    // is left as the row has it.
+    struct CantidadesPropuestas {
+        std::optional<double> c1, c2;
+    };
+    CantidadesPropuestas CantidadesLote(double D, double s1, double s2, double piezas) const;
+    // The line's pieces not yet on its lots (two-unit lines of mode 4).
+    double PiezasPendientes();
 
     void FormShow();
     // Writes the cell being typed into and stores the row being edited; false (the error told) when either

@@ -84,16 +84,7 @@ void configurarRejilla(TkxDBGrid* g, ui::GridOptions opciones) {
 
 std::function<void(TFormLotesArticuloVenta*, const LoteElegido&)> TFormVerLotesAlmacen::entregarLote =
     [](TFormLotesArticuloVenta* destino, const LoteElegido& lote) {
-        if (!destino) return;
-        // The lot goes into a new row unless the current one is a new row still without its lot. A stored
-        // row being edited (its date, say) keeps its lot: what was typed into it is stored first.
-        if (db::DataSet* lotes = destino->AuxDataSetLotes; lotes && !destino->FilaNuevaSinLote()) {
-            if (!destino->GuardarFilaEnCurso()) return;
-            lotes->last();
-            lotes->append();
-        }
-        destino->CargarValores(lote.IdLotes, lote.FechaCaducidad, lote.NombreLote, lote.LoteInterno,
-                               lote.Dias_Consumo_Preferente_Ventas);
+        if (destino) destino->PonerLote(lote);
     };
 
 void AbrirVerLotesAlmacen(TFormLotesArticuloVenta& origen) {

@@ -17,15 +17,6 @@ class TkxDBImage;
 // there goes into the dialog's grid.
 void AbrirVerLotesAlmacen(TFormLotesArticuloVenta& origen);
 
-// What the lot assignment dialog needs of a picked lot (see TFormLotesArticuloVenta::CargarValores).
-struct LoteElegido {
-    int IdLotes = 0;
-    QDateTime FechaCaducidad;
-    QString NombreLote;
-    int LoteInterno = 0;
-    int Dias_Consumo_Preferente_Ventas = 0;
-};
-
 // Every lot of an article that has a stock row in one warehouse, available or not, each expandable to its
 // stock in every warehouse.
 class TFormVerLotesAlmacen : public ui::DialogBase {
