@@ -1,5 +1,6 @@
 #include "LotesArticuloVenta.h"
 
+#include "ProponerLotes.h"
 #include "VerLotesAlmacen.h"
 #include "app/Ayuda.h"
 #include "app/DialogoConfirmarProceso.h"
@@ -273,6 +274,12 @@ TFormLotesArticuloVenta::TFormLotesArticuloVenta(ComponentesLotesVenta& componen
     kxBotonVerLotesAlmacen->setObjectName(QStringLiteral("kxBotonVerLotesAlmacen"));
     kxBotonVerLotesAlmacen->setMinimumSize(150, 34);
     kxBotonVerLotesAlmacen->onClick = [this] { kxBotonVerLotesAlmacenClick(); };
+    kxBotonProponerLotes = new TkxBoton(QStringLiteral("Proponer Lotes"), superior);
+    kxBotonProponerLotes->setObjectName(QStringLiteral("kxBotonProponerLotes"));
+    kxBotonProponerLotes->setMinimumSize(150, 34);
+    kxBotonProponerLotes->setToolTip(
+        QStringLiteral("Propone los lotes que caducan antes para cubrir lo pendiente (F7)"));
+    kxBotonProponerLotes->onClick = [this] { kxBotonProponerLotesClick(); };
     kxBoton1 = kxCrearBotonAyuda(superior, QStringLiteral("kxBoton1"));
     kxBoton1->setToolTip(QStringLiteral("Botón de Ayuda"));
     kxBoton1->onClick = [this] { kxBoton1Click(); };
@@ -296,6 +303,7 @@ TFormLotesArticuloVenta::TFormLotesArticuloVenta(ComponentesLotesVenta& componen
     cantidades->addWidget(kxDBEditMateriaPrima, 1, 1);
     auto* botones = new QVBoxLayout;
     botones->addWidget(kxBotonVerLotesAlmacen);
+    botones->addWidget(kxBotonProponerLotes);
     botones->addWidget(kxBoton1, 0, Qt::AlignRight);
     auto* arriba = new QHBoxLayout(superior);
     arriba->addWidget(kxDBImageFoto);
@@ -991,6 +999,27 @@ bool TFormLotesArticuloVenta::eventFilter(QObject* watched, QEvent* event) {
         });
     }
     return ui::DialogBase::eventFilter(watched, event);
+}
+
+QString TFormLotesArticuloVenta::TablaLotesLinea() const {
+    return (AuxVieneDeAlbaran ? kLotesAlbaran : kLotesParte).tabla;
+}
+
+QString TFormLotesArticuloVenta::ColumnaLineaLotes() const {
+    return (AuxVieneDeAlbaran ? kLotesAlbaran : kLotesParte).columna;
+}
+
+void TFormLotesArticuloVenta::kxBotonProponerLotesClick() {
+    ProponerLotes(*this);
+}
+
+void TFormLotesArticuloVenta::formKeyDown(int& key, Qt::KeyboardModifiers modifiers) {
+    if (key == Qt::Key_F7 && !(modifiers & ~Qt::KeypadModifier)) {
+        key = 0;
+        kxBotonProponerLotesClick();
+        return;
+    }
+    ui::DialogBase::formKeyDown(key, modifiers);
 }
 
 void TFormLotesArticuloVenta::kxBotonVerLotesAlmacenClick() {

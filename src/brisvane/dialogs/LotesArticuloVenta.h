@@ -78,6 +78,7 @@ public:
     TkxDBEdit* kxDBEditStockVenta;
     QLabel* kxDBEditMateriaPrima;
     TkxBoton* kxBotonVerLotesAlmacen;
+    TkxBoton* kxBotonProponerLotes;
     TkxBoton* kxBoton1;
     QLabel* LabelLotesSeleccionados;
     TkxDBGrid* kxDBGridLotesAlbaran;
@@ -158,6 +159,11 @@ public:
     double CantidadLinea() const;
     // The main-unit column of the lot lines.
     QString columnaPrincipal() const;
+    // The lot-line table of the mode and its line column.
+    QString TablaLotesLinea() const;
+    QString ColumnaLineaLotes() const;
+    // "Proponer Lotes" (F7): covers what remains from the lots that expire first.
+    void kxBotonProponerLotesClick();
 
     // Replaceable in tests.
     static std::function<void(int)> mostrarAyuda;
@@ -166,6 +172,7 @@ public:
 
 protected:
     void firstShow() override { FormShow(); }
+    void formKeyDown(int& key, Qt::KeyboardModifiers modifiers) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

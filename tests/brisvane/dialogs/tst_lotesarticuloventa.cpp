@@ -9,6 +9,7 @@
 #include "app/DialogoConfirmarProceso.h"
 #include "app/Principal.h"
 #include "dialogs/LotesArticuloVenta.h"
+#include "dialogs/ProponerLotes.h"
 #include "dialogs/VerLotesAlmacen.h"
 #include "fb/Statement.h"
 #include "fb/Transaction.h"
@@ -24,6 +25,7 @@
 #include <QCalendarWidget>
 #include <QLabel>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QtTest>
 #include <deque>
 #include <functional>
@@ -260,6 +262,8 @@ private slots:
     void busquedaDesdeLaRejilla();
     void reescrituraFallidaSeDice();
     void otroUsuarioCambiaLaFila();
+    void propuesta_data();
+    void propuesta();
 };
 
 // A remaining quantity covered from two lots typed into the grid; the line closes without a question and its
@@ -741,6 +745,113 @@ void TestLotesArticuloVenta::otroUsuarioCambiaLaFila() {
     QCOMPARE(pendiente, QStringLiteral("4,00"));
     QCOMPARE(pie, QStringLiteral("6,00"));
     QCOMPARE(lotes(path, kAlbSimple), QStringList{"S-B 6/0"});
+}
+
+// "Proponer Lotes" (F7): what remains covered from the lots that expire first, shown before anything is
+// stored, then stored as lots picked by hand.
+void TestLotesArticuloVenta::propuesta_data() {
+    QTest::addColumn<Linea>("linea");
+    QTest::addColumn<QStringList>("extra");
+    QTest::addColumn<QString>("respuesta");      // a: Aceptar, c: Cancelar, empty: no proposal shown
+    QTest::addColumn<QStringList>("propuestos"); // lot, expiry, quantities as the proposal shows them
+    QTest::addColumn<QString>("resto");
+    QTest::addColumn<QStringList>("mensajes");
+    QTest::addColumn<bool>("preguntaAlSalir");
+    QTest::addColumn<QStringList>("guardados");
+    const QString cubre = QStringLiteral("La propuesta cubre todo lo pendiente.");
+    QTest::newRow("10 from 4 (first to expire) and 20")
+        << kAlbSimple << QStringList{} << "a" << QStringList{"S-A 31/01/2027 4,00", "S-B 31/03/2027 6,00"}
+        << cubre << QStringList{} << false << QStringList{"S-A 4/0", "S-B 6/0"};
+    QTest::newRow("mode 4") << kParSimple << QStringList{} << "a"
+                            << QStringList{"S-A 31/01/2027 4,00", "S-B 31/03/2027 6,00"} << cubre
+                            << QStringList{} << false << QStringList{"S-A 4/0", "S-B 6/0"};
+    QTest::newRow("a lot already on the line is skipped")
+        << kAlbSimple
+        << QStringList{"INSERT INTO LOTESLINEAALBVENTA (LOTE, LINEAALBVENTA, CANTIDADPEDIDASTOCK1) VALUES "
+                       "(9511, 9701, 2)"}
+        << "a" << QStringList{"S-B 31/03/2027 8,00"} << cubre << QStringList{} << false
+        << QStringList{"S-A 2/0", "S-B 8/0"};
+    QTest::newRow("a lot held back is skipped, even expiring first")
+        << kAlbSimple << QStringList{"UPDATE LOTES SET FECHACADUCIDAD = '2026-12-31' WHERE IDLOTES = 9514"}
+        << "a" << QStringList{"S-A 31/01/2027 4,00", "S-B 31/03/2027 6,00"} << cubre << QStringList{} << false
+        << QStringList{"S-A 4/0", "S-B 6/0"};
+    QTest::newRow("a lot without expiry comes last")
+        << kAlbSimple
+        << QStringList{"INSERT INTO LOTES (IDLOTES, NUMEROLOTE, ARTICULO) VALUES (9515, 'S-0', 9501)",
+                       "INSERT INTO LOTESALMACEN (LOTE, ALMACEN, CANTIDADSTOCK1) VALUES (9515, 1, 30)",
+                       "UPDATE LINEASALBARANVENTA SET CANTIDADSTOCK1 = 30 WHERE IDLINEASALBARANVENTA = 9701"}
+        << "a" << QStringList{"S-A 31/01/2027 4,00", "S-B 31/03/2027 20,00", "S-0 6,00"} << cubre
+        << QStringList{} << false << QStringList{"S-0 6/0", "S-A 4/0", "S-B 20/0"};
+    const QStringList siete{"UPDATE LOTESALMACEN SET CANTIDADSTOCK1 = 3 WHERE LOTE = 9512 AND ALMACEN = 1"};
+    const QString tres =
+        QStringLiteral("Quedan 3,00 sin cubrir: no hay más lotes disponibles con stock en el almacén.");
+    QTest::newRow("lots for 7 of 10, accepted")
+        << kAlbSimple << siete << "a" << QStringList{"S-A 31/01/2027 4,00", "S-B 31/03/2027 3,00"} << tres
+        << QStringList{} << true << QStringList{"S-A 4/0", "S-B 3/0"};
+    QTest::newRow("lots for 7 of 10, cancelled")
+        << kAlbSimple << siete << "c" << QStringList{"S-A 31/01/2027 4,00", "S-B 31/03/2027 3,00"} << tres
+        << QStringList{} << false << QStringList{};
+    // Mode 3 proposes the kilos of a two-unit line, mode 4 the kilos and the pieces still to cover (3).
+    QTest::newRow("two units, mode 3")
+        << kAlbDoble << QStringList{} << "a"
+        << QStringList{"D-A 30/06/2027 0,00 16,00", "D-B 31/07/2027 0,00 8,00"} << cubre << QStringList{}
+        << false << QStringList{"D-A 0/16", "D-B 0/8"};
+    QTest::newRow("two units, mode 4")
+        << kParDoble << QStringList{} << "a"
+        << QStringList{"D-A 30/06/2027 2,00 16,00", "D-B 31/07/2027 1,00 8,00"} << cubre << QStringList{}
+        << false << QStringList{"D-A 2/16", "D-B 1/8"};
+    QTest::newRow("a return line is left to the user")
+        << kAlbDevolucion << QStringList{} << "" << QStringList{} << ""
+        << QStringList{"Las devoluciones se asignan a mano, lote a lote."} << false << QStringList{};
+    QTest::newRow("no lot with stock")
+        << kAlbSimple << QStringList{"UPDATE LOTESALMACEN SET CANTIDADSTOCK1 = 0 WHERE ALMACEN = 1"} << ""
+        << QStringList{} << ""
+        << QStringList{"No hay lotes disponibles con stock en el almacén para cubrir lo pendiente."} << false
+        << QStringList{};
+}
+
+void TestLotesArticuloVenta::propuesta() {
+    QFETCH(Linea, linea);
+    QFETCH(QStringList, extra);
+    QFETCH(QString, respuesta);
+    QFETCH(QStringList, propuestos);
+    QFETCH(QString, resto);
+    QFETCH(QStringList, mensajes);
+    QFETCH(bool, preguntaAlSalir);
+    QFETCH(QStringList, guardados);
+    const QString path = preparar(extra);
+    QStringList vistos;
+    QString restoVisto;
+    QStringList mensajesTrasF7;
+    const int codigo = arrancar(path, es, linea, [&](TFormLotesArticuloVenta* d) {
+        if (!respuesta.isEmpty())
+            alAbrirseModal<TFormProponerLotes>([&](TFormProponerLotes* p) {
+                for (int r = 0; r < p->TablaLotes->rowCount(); ++r) {
+                    QStringList celdas;
+                    for (int c = 0; c < p->TablaLotes->columnCount(); ++c)
+                        if (!p->TablaLotes->item(r, c)->text().isEmpty())
+                            celdas << p->TablaLotes->item(r, c)->text();
+                    vistos << celdas.join(u' ');
+                }
+                restoVisto = p->LabelResto->text();
+                tecla(respuesta == u"a" ? Qt::Key_A : Qt::Key_C, Qt::AltModifier);
+            });
+        d->kxDBGridLotesAlbaran->setFocus();
+        tecla(Qt::Key_F7);
+        QTest::qWait(50);
+        mensajesTrasF7 = std::exchange(this->mensajes, {});
+        activar(d);
+        if (preguntaAlSalir) {
+            alAbrirseModal<TFormConfirmarProceso>([](TFormConfirmarProceso* c) { c->reject(); });
+            alAbrirseModal<TFormConfirmarProceso>([](TFormConfirmarProceso* c) { c->accept(); });
+        }
+        alt(Qt::Key_A);
+    });
+    QCOMPARE(codigo, 0);
+    QCOMPARE(mensajesTrasF7, mensajes);
+    QCOMPARE(vistos, propuestos);
+    QCOMPARE(restoVisto, resto);
+    QCOMPARE(lotes(path, linea), guardados);
 }
 
 BRISVANE_UI_TEST_MAIN(TestLotesArticuloVenta)
