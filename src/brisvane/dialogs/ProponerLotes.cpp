@@ -37,12 +37,15 @@ std::vector<LoteCandidato> LotesCandidatos(TFormLotesArticuloVenta& d) {
         QStringLiteral("JOIN ARTICULOS A ON (A.IDARTICULOS = L.ARTICULO)"),
         QStringLiteral("WHERE (L.ARTICULO = :ARTICULO) AND (LA.ALMACEN = :ALMACEN)"),
         QStringLiteral("  AND (LA.DISPONIBLE = 1) AND (L.DISPONIBLE = 1) AND (%1 > 0)").arg(stock),
+        // A lot past its expiry date is never proposed for dispatch; the user may still pick it by hand.
+        QStringLiteral("  AND ((L.FECHACADUCIDAD IS NULL) OR (L.FECHACADUCIDAD >= :HOY))"),
         QStringLiteral("  AND NOT EXISTS (SELECT 1 FROM %1 X WHERE (X.LOTE = L.IDLOTES) AND (X.%2 = :LINEA))")
             .arg(d.TablaLotesLinea(), d.ColumnaLineaLotes()),
         QStringLiteral("ORDER BY L.FECHACADUCIDAD NULLS LAST, L.FECHAFABRICACION NULLS LAST, L.NUMEROLOTE")});
     q.paramByName(QStringLiteral("ARTICULO")).setAsInteger(d.AuxCaracteristicaArticulo);
     q.paramByName(QStringLiteral("ALMACEN")).setAsInteger(d.AuxAlmacen);
     q.paramByName(QStringLiteral("LINEA")).setAsInteger(d.IdLinea);
+    q.paramByName(QStringLiteral("HOY")).setAsDateTime(QDateTime(HoyPropuesta(), QTime(0, 0)));
     q.open();
     std::vector<LoteCandidato> r;
     for (; !q.eof(); q.next()) {

@@ -3,13 +3,16 @@
 #include "LotesArticuloVenta.h"
 #include "ui/DialogBase.h"
 
+#include <QDate>
+#include <functional>
 #include <vector>
 
 class QLabel;
 class QTableWidget;
 class TkxButton;
 
-// A lot that may cover the line: available in the dialog's warehouse, with stock in the main unit.
+// A lot that may cover the line: available in the dialog's warehouse, with stock in the main unit, not past
+// its expiry date.
 struct LoteCandidato {
     LoteElegido lote;
     double s1 = 0, s2 = 0;
@@ -28,6 +31,9 @@ struct PropuestaLotes {
 // The lots the line may take, first to expire first (then the earliest made, then by number; lots without
 // an expiry date last), those already on the line left out: one statement, its values bound.
 std::vector<LoteCandidato> LotesCandidatos(TFormLotesArticuloVenta& d);
+
+// Today, for the expiry dates; replaceable so that a test's lots do not expire with the calendar.
+inline std::function<QDate()> HoyPropuesta = [] { return QDate::currentDate(); };
 
 // The remaining quantity covered from the candidates in their order, each taking what the hand-picked path
 // would give it (TFormLotesArticuloVenta::CantidadesLote) until nothing remains or the lots run out.

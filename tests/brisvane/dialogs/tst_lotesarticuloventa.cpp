@@ -232,6 +232,8 @@ private slots:
             mensajes << text;
         };
         TFormLotesArticuloVenta::mostrarAyuda = [](int) {};
+        // The fixture's lots expire in 2027: the proposals are judged on a day before.
+        HoyPropuesta = [] { return QDate(2026, 12, 1); };
     }
     void init() {
         mensajes.clear();
@@ -775,6 +777,11 @@ void TestLotesArticuloVenta::propuesta_data() {
         << kAlbSimple << QStringList{"UPDATE LOTES SET FECHACADUCIDAD = '2026-12-31' WHERE IDLOTES = 9514"}
         << "a" << QStringList{"S-A 31/01/2027 4,00", "S-B 31/03/2027 6,00"} << cubre << QStringList{} << false
         << QStringList{"S-A 4/0", "S-B 6/0"};
+    // Not asked for, but no plant ships a lot past its date: it stays for the user to pick by hand.
+    QTest::newRow("a lot past its expiry is not proposed")
+        << kAlbSimple << QStringList{"UPDATE LOTES SET FECHACADUCIDAD = '2020-01-31' WHERE IDLOTES = 9511"}
+        << "a" << QStringList{"S-B 31/03/2027 10,00"} << cubre << QStringList{} << false
+        << QStringList{"S-B 10/0"};
     QTest::newRow("a lot without expiry comes last")
         << kAlbSimple
         << QStringList{"INSERT INTO LOTES (IDLOTES, NUMEROLOTE, ARTICULO) VALUES (9515, 'S-0', 9501)",
