@@ -37,26 +37,25 @@ std::vector<LoteCandidato> LotesCandidatos(TFormLotesArticuloVenta& d) {
         QStringLiteral("JOIN ARTICULOS A ON (A.IDARTICULOS = L.ARTICULO)"),
         QStringLiteral("WHERE (L.ARTICULO = :ARTICULO) AND (LA.ALMACEN = :ALMACEN)"),
         QStringLiteral("  AND (LA.DISPONIBLE = 1) AND (L.DISPONIBLE = 1) AND (%1 > 0)").arg(stock),
-        // A lot past its expiry date is never proposed for dispatch; the user may still pick it by hand.
-        QStringLiteral("  AND ((L.FECHACADUCIDAD IS NULL) OR (L.FECHACADUCIDAD >= :HOY))"),
         QStringLiteral("  AND NOT EXISTS (SELECT 1 FROM %1 X WHERE (X.LOTE = L.IDLOTES) AND (X.%2 = :LINEA))")
             .arg(d.TablaLotesLinea(), d.ColumnaLineaLotes()),
         QStringLiteral("ORDER BY L.FECHACADUCIDAD NULLS LAST, L.FECHAFABRICACION NULLS LAST, L.NUMEROLOTE")});
     q.paramByName(QStringLiteral("ARTICULO")).setAsInteger(d.AuxCaracteristicaArticulo);
     q.paramByName(QStringLiteral("ALMACEN")).setAsInteger(d.AuxAlmacen);
     q.paramByName(QStringLiteral("LINEA")).setAsInteger(d.IdLinea);
-    q.paramByName(QStringLiteral("HOY")).setAsDateTime(QDateTime(HoyPropuesta(), QTime(0, 0)));
     q.open();
     std::vector<LoteCandidato> r;
+    const QDate hoy = HoyPropuesta();
     for (; !q.eof(); q.next()) {
         const db::Field& caducidad = q.fieldByName(QStringLiteral("FECHACADUCIDAD"));
-        r.push_back({LoteElegido{q.fieldByName(QStringLiteral("IDLOTES")).asInteger(),
-                                 caducidad.isNull() ? QDateTime() : caducidad.asDateTime(),
+        const QDateTime fecha = caducidad.isNull() ? QDateTime() : caducidad.asDateTime();
+        r.push_back({LoteElegido{q.fieldByName(QStringLiteral("IDLOTES")).asInteger(), fecha,
                                  q.fieldByName(QStringLiteral("NUMEROLOTE")).asString(),
                                  q.fieldByName(QStringLiteral("LOTE_INTERNO")).asInteger(),
                                  q.fieldByName(QStringLiteral("DIAS_CONSUMO_PREFERENTE_VENTAS")).asInteger()},
                      q.fieldByName(QStringLiteral("CANTIDADSTOCK1")).asFloat(),
-                     q.fieldByName(QStringLiteral("CANTIDADSTOCK2")).asFloat()});
+                     q.fieldByName(QStringLiteral("CANTIDADSTOCK2")).asFloat(),
+                     fecha.isValid() && fecha.date() < hoy});
     }
     q.close();
     return r;
@@ -69,6 +68,11 @@ PropuestaLotes CalcularPropuesta(TFormLotesArticuloVenta& d, const std::vector<L
     double piezas = dosUnidadesParte ? d.PiezasPendientes() : 0;
     for (const LoteCandidato& c : candidatos) {
         if (cubierto(pendiente)) break;
+        // A lot past its expiry date is never proposed for dispatch; the user may still pick it by hand.
+        if (c.caducado) {
+            ++p.caducados;
+            continue;
+        }
         const TFormLotesArticuloVenta::CantidadesPropuestas q =
             d.CantidadesLote(pendiente, c.s1, c.s2, piezas);
         const double c1 = q.c1.value_or(0), c2 = q.c2.value_or(0);
@@ -97,7 +101,12 @@ void ProponerLotes(TFormLotesArticuloVenta& d) {
     const PropuestaLotes propuesta = CalcularPropuesta(d, LotesCandidatos(d));
     if (propuesta.lineas.empty()) {
         kxAvisos().mensaje(
-            QStringLiteral("No hay lotes disponibles con stock en el almacén para cubrir lo pendiente."));
+            propuesta.caducados > 0
+                ? QStringLiteral(
+                      "Los lotes disponibles con stock en el almacén están caducados: elíjalos a mano "
+                      "si debe servirlos.")
+                : QStringLiteral(
+                      "No hay lotes disponibles con stock en el almacén para cubrir lo pendiente."));
         return;
     }
     const db::DataSet& lotes = *d.AuxDataSetLotes;
@@ -170,6 +179,12 @@ TFormProponerLotes::TFormProponerLotes(const PropuestaLotes& propuesta, const QS
     } else {
         LabelResto->setText(QStringLiteral("La propuesta cubre todo lo pendiente."));
     }
+    if (propuesta.caducados > 0)
+        LabelResto->setText(
+            LabelResto->text() + u'\n' +
+            (propuesta.caducados == 1
+                 ? QStringLiteral("Se ha dejado fuera un lote caducado.")
+                 : QStringLiteral("Se han dejado fuera %1 lotes caducados.").arg(propuesta.caducados)));
 
     const TkxFilaBotones fila = kxCrearFilaBotones(this, QString(), QStringLiteral("kxButtonAceptar"),
                                                    QStringLiteral("kxButtonCancelar"));

@@ -11,11 +11,11 @@ class QLabel;
 class QTableWidget;
 class TkxButton;
 
-// A lot that may cover the line: available in the dialog's warehouse, with stock in the main unit, not past
-// its expiry date.
+// A lot that may cover the line: available in the dialog's warehouse, with stock in the main unit.
 struct LoteCandidato {
     LoteElegido lote;
     double s1 = 0, s2 = 0;
+    bool caducado = false; // past its expiry date: never proposed
 };
 
 // What the proposal would put on the line, lot by lot, and what it leaves uncovered in the main unit.
@@ -26,6 +26,7 @@ struct PropuestaLotes {
     };
     std::vector<Linea> lineas;
     double sinCubrir = 0;
+    int caducados = 0; // lots passed over because they are past their expiry date
 };
 
 // The lots the line may take, first to expire first (then the earliest made, then by number; lots without

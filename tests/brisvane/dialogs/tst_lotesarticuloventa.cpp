@@ -780,8 +780,16 @@ void TestLotesArticuloVenta::propuesta_data() {
     // Not asked for, but no plant ships a lot past its date: it stays for the user to pick by hand.
     QTest::newRow("a lot past its expiry is not proposed")
         << kAlbSimple << QStringList{"UPDATE LOTES SET FECHACADUCIDAD = '2020-01-31' WHERE IDLOTES = 9511"}
-        << "a" << QStringList{"S-B 31/03/2027 10,00"} << cubre << QStringList{} << false
+        << "a" << QStringList{"S-B 31/03/2027 10,00"}
+        << cubre + QStringLiteral("\nSe ha dejado fuera un lote caducado.") << QStringList{} << false
         << QStringList{"S-B 10/0"};
+    QTest::newRow("only lots past their expiry")
+        << kAlbSimple << QStringList{"UPDATE LOTES SET FECHACADUCIDAD = '2020-01-31' WHERE ARTICULO = 9501"}
+        << "" << QStringList{} << ""
+        << QStringList{"Los lotes disponibles con stock en el almacén están caducados: elíjalos a mano si "
+                       "debe "
+                       "servirlos."}
+        << false << QStringList{};
     QTest::newRow("a lot without expiry comes last")
         << kAlbSimple
         << QStringList{"INSERT INTO LOTES (IDLOTES, NUMEROLOTE, ARTICULO) VALUES (9515, 'S-0', 9501)",
