@@ -7,6 +7,7 @@
 // printed at the end. The browser's own statement fetched by the bare client is timed too: it tells the
 // engine's share (all the browser's columns, sorted) from the dataset's and the calculation's.
 #include "ConexionPrueba.h"
+#include "Medianas.h"
 #include "TestDb.h"
 #include "app/Funciones.h"
 #include "app/Parametros.h"
@@ -52,11 +53,6 @@ QString& sqlSeleccion() {
     return sql;
 }
 
-std::map<std::string, double>& timings() {
-    static std::map<std::string, double> t;
-    return t;
-}
-
 void ejecutar(fb::Attachment& att, const QString& sql) {
     fb::Transaction tr(att);
     fb::Statement st(tr, sql, false);
@@ -71,14 +67,7 @@ using Conexion = ConexionPrueba;
 // lots: each with its stock in one warehouse (entered through the schema's lot-stock procedure, as the
 // documents' lot lines do; every fifth lot sold out, so its row holds no stock) and three packaging runs.
 void construirBase(const QString& path) {
-    {
-        Conexion c(path);
-        TkxIBQuery consulta;
-        db::IBSQL sentencia;
-        brisvane::PrepararComponentesActualizacion(c.bd, c.tr, consulta, sentencia);
-        brisvane::ActualizarBaseDatos(c.bd, c.tr, consulta, sentencia);
-        if (c.tr.inTransaction()) c.tr.commit();
-    }
+    InstalarModulo(path);
     fb::Attachment att = TestDb::connect(path);
     ejecutar(att,
              QStringLiteral("INSERT INTO GRUPOSEMPRESAS (IDGRUPOSEMPRESAS, NOMBRE) VALUES (1, 'Grupo')"));
@@ -300,27 +289,12 @@ void BM_SentenciaSeleccionCruda(benchmark::State& state) {
     state.counters["rows"] = kLotes;
 }
 
-// Collects the median time per iteration of each benchmark for the ratios.
-class Collector : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs)
-            if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median")
-                timings()[r.run_name.function_name] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
 } // namespace
 
-// Medians of several repetitions: single runs on a shared two-core machine vary by a third.
-void medians(benchmark::internal::Benchmark* b) {
-    b->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(5)->ReportAggregatesOnly(true);
-}
-BENCHMARK(BM_ConsultaBase)->Apply(medians);
-BENCHMARK(BM_SeleccionKilosPesados)->Apply(medians);
-BENCHMARK(BM_SeleccionStock)->Apply(medians);
-BENCHMARK(BM_SentenciaSeleccionCruda)->Apply(medians);
+BENCHMARK(BM_ConsultaBase)->Apply(medianas::medianas);
+BENCHMARK(BM_SeleccionKilosPesados)->Apply(medianas::medianas);
+BENCHMARK(BM_SeleccionStock)->Apply(medianas::medianas);
+BENCHMARK(BM_SentenciaSeleccionCruda)->Apply(medianas::medianas);
 
 int main(int argc, char** argv) {
     // The datasets need a GUI application object, never a screen.
@@ -337,9 +311,9 @@ int main(int argc, char** argv) {
     comprobar();
     std::cout << "totals checked: " << reloj.restart() << " ms\n";
     benchmark::Initialize(&argc, argv);
-    Collector reporter;
+    medianas::Recolector reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto& t = timings();
+    auto& t = medianas::tiempos();
     const double base = t["BM_ConsultaBase"], pesados = t["BM_SeleccionKilosPesados"],
                  stock = t["BM_SeleccionStock"];
     auto ratio = [&](double v) { return base > 0 && v > 0 ? v / base : 0.0; };

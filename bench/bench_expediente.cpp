@@ -3,6 +3,7 @@
 // executes the same section statements with the bare client and fetches and decodes every column of every
 // row. Before timing, the rows the module read are checked against the baseline's counts.
 #include "ConexionPrueba.h"
+#include "Medianas.h"
 #include "TestDb.h"
 #include "app/Parametros.h"
 #include "db/IBQuery.h"
@@ -42,11 +43,6 @@ QTemporaryDir& carpeta() {
     return dir;
 }
 
-std::map<std::string, double>& timings() {
-    static std::map<std::string, double> t;
-    return t;
-}
-
 void ejecutar(fb::Attachment& att, const QString& sql) {
     fb::Transaction tr(att);
     fb::Statement st(tr, sql, false);
@@ -59,14 +55,7 @@ void ejecutar(fb::Attachment& att, const QString& sql) {
 // notes of 100 lines and 50 warehouse documents of 10 lines (outgoing), every line taking the lot, through
 // the database's own triggers as the suite's documents do.
 void construirBase(const QString& path) {
-    {
-        ConexionPrueba c(path);
-        db::IBQuery consulta;
-        db::IBSQL sentencia;
-        brisvane::PrepararComponentesActualizacion(c.bd, c.tr, consulta, sentencia);
-        brisvane::ActualizarBaseDatos(c.bd, c.tr, consulta, sentencia);
-        if (c.tr.inTransaction()) c.tr.commit();
-    }
+    InstalarModulo(path);
     fb::Attachment att = TestDb::connect(path);
     for (const char* sql : {
              "INSERT INTO GRUPOSEMPRESAS (IDGRUPOSEMPRESAS, NOMBRE) VALUES (1, 'Grupo')",
@@ -187,25 +176,11 @@ void BM_ExpedientePDF(benchmark::State& state) {
     state.counters["bytes"] = double(QFile(fichero).size());
 }
 
-class Collector : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs)
-            if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median")
-                timings()[r.run_name.function_name] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
 } // namespace
 
-// Medians of several repetitions: single runs on a shared two-core machine vary by a third.
-void medians(benchmark::internal::Benchmark* b) {
-    b->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(5)->ReportAggregatesOnly(true);
-}
-BENCHMARK(BM_SeccionesCliente)->Apply(medians);
-BENCHMARK(BM_DatosExpediente)->Apply(medians);
-BENCHMARK(BM_ExpedientePDF)->Apply(medians);
+BENCHMARK(BM_SeccionesCliente)->Apply(medianas::medianas);
+BENCHMARK(BM_DatosExpediente)->Apply(medianas::medianas);
+BENCHMARK(BM_ExpedientePDF)->Apply(medianas::medianas);
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -239,13 +214,13 @@ int main(int argc, char** argv) {
         const report::Documento d = DocumentoExpediente(e, QDateTime::currentDateTime());
         const qint64 maquetacion = r.restart();
         report::escribirPDF(d, carpeta().filePath(QStringLiteral("partes.pdf")));
-        std::cout << "one run: layout " << maquetacion << " ms, PDF " << r.elapsed() << " ms, " << d.pages.size()
-                  << " pages\n";
+        std::cout << "one run: layout " << maquetacion << " ms, PDF " << r.elapsed() << " ms, "
+                  << d.pages.size() << " pages\n";
     }
     benchmark::Initialize(&argc, argv);
-    Collector reporter;
+    medianas::Recolector reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto& t = timings();
+    auto& t = medianas::tiempos();
     const double base = t["BM_SeccionesCliente"], datos = t["BM_DatosExpediente"],
                  pdf = t["BM_ExpedientePDF"];
     std::cout << "\n(medians of 5 repetitions, a lot on " << kLineasAlbaran << " delivery-note lines and "

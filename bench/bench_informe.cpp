@@ -1,6 +1,7 @@
 // A lot listing of 10 000 records in 200 articles, from the data to a finished PDF file: through the banded
 // report engine, against a baseline in the same run that draws the same lines straight onto a QPdfWriter
 // with a QPainter (own pagination, no engine). The engine's layout alone is timed too.
+#include "Medianas.h"
 #include "db/MemoryData.h"
 #include "report/EscritorPDF.h"
 #include "report/Informe.h"
@@ -41,11 +42,6 @@ constexpr double kCabecera = 30, kDetalle = 4.5, kGrupo = 6;
 QTemporaryDir& carpeta() {
     static QTemporaryDir dir;
     return dir;
-}
-
-std::map<std::string, double>& tiempos() {
-    static std::map<std::string, double> t;
-    return t;
 }
 
 QByteArray logotipo() {
@@ -311,25 +307,11 @@ void BM_Base(benchmark::State& state) {
     state.counters["bytes"] = double(QFile(fichero).size());
 }
 
-class Collector : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs)
-            if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median")
-                tiempos()[r.run_name.function_name] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
 } // namespace
 
-// Medians of several repetitions: single runs on a shared two-core machine vary by a third.
-void medians(benchmark::internal::Benchmark* b) {
-    b->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(5)->ReportAggregatesOnly(true);
-}
-BENCHMARK(BM_Base)->Apply(medians);
-BENCHMARK(BM_Motor)->Apply(medians);
-BENCHMARK(BM_MotorSoloMaquetacion)->Apply(medians);
+BENCHMARK(BM_Base)->Apply(medianas::medianas);
+BENCHMARK(BM_Motor)->Apply(medianas::medianas);
+BENCHMARK(BM_MotorSoloMaquetacion)->Apply(medianas::medianas);
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -337,9 +319,9 @@ int main(int argc, char** argv) {
     QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Spain));
     datos();
     benchmark::Initialize(&argc, argv);
-    Collector reporter;
+    medianas::Recolector reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto& t = tiempos();
+    auto& t = medianas::tiempos();
     const double base = t["BM_Base"], motor = t["BM_Motor"], maquetacion = t["BM_MotorSoloMaquetacion"];
     std::cout << "\n(medians of 5 repetitions, " << kRegistros << " records in " << kArticulos << " groups)\n"
               << "baseline, QPainter on QPdfWriter by hand: " << base << " ms\n"

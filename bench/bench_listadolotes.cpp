@@ -4,6 +4,7 @@
 // client and draws the same lines straight onto a QPdfWriter with a QPainter (its own figures, sums, groups
 // and page breaks, no engine). Before timing, both are run once and their page counts printed side by side.
 #include "ConexionPrueba.h"
+#include "Medianas.h"
 #include "TestDb.h"
 #include "app/ConexionModulo.h"
 #include "app/Funciones.h"
@@ -55,11 +56,6 @@ QTemporaryDir& carpeta() {
     return dir;
 }
 
-std::map<std::string, double>& timings() {
-    static std::map<std::string, double> t;
-    return t;
-}
-
 void ejecutar(fb::Attachment& att, const QString& sql, const std::vector<QVariant>& params = {}) {
     fb::Transaction tr(att);
     fb::Statement st(tr, sql, false);
@@ -84,14 +80,7 @@ QByteArray logotipo() {
 // warehouses and 200 articles (every other one double stock) of 50 lots each, open and closed, a few
 // without manufacture date, every lot in one warehouse.
 void construirBase(const QString& path) {
-    {
-        Conexion c(path);
-        TkxIBQuery consulta;
-        db::IBSQL sentencia;
-        brisvane::PrepararComponentesActualizacion(c.bd, c.tr, consulta, sentencia);
-        brisvane::ActualizarBaseDatos(c.bd, c.tr, consulta, sentencia);
-        if (c.tr.inTransaction()) c.tr.commit();
-    }
+    InstalarModulo(path);
     fb::Attachment att = TestDb::connect(path);
     ejecutar(att,
              QStringLiteral("INSERT INTO GRUPOSEMPRESAS (IDGRUPOSEMPRESAS, NOMBRE) VALUES (1, 'Grupo')"));
@@ -342,24 +331,10 @@ void BM_Base(benchmark::State& state) {
     state.counters["bytes"] = double(QFile(fichero).size());
 }
 
-class Collector : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs)
-            if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median")
-                timings()[r.run_name.function_name] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
 } // namespace
 
-// Medians of several repetitions: single runs on a shared two-core machine vary by a third.
-void medians(benchmark::internal::Benchmark* b) {
-    b->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(5)->ReportAggregatesOnly(true);
-}
-BENCHMARK(BM_Base)->Apply(medians);
-BENCHMARK(BM_ListadoModulo)->Apply(medians);
+BENCHMARK(BM_Base)->Apply(medianas::medianas);
+BENCHMARK(BM_ListadoModulo)->Apply(medianas::medianas);
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -385,9 +360,9 @@ int main(int argc, char** argv) {
         }
     }
     benchmark::Initialize(&argc, argv);
-    Collector reporter;
+    medianas::Recolector reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto& t = timings();
+    auto& t = medianas::tiempos();
     const double base = t["BM_Base"], modulo = t["BM_ListadoModulo"];
     std::cout << "\n(medians of 5 repetitions, " << kLotes << " lots in " << kArticulos << " articles)\n"
               << "baseline, bare client and QPainter on QPdfWriter: " << base << " ms\n"

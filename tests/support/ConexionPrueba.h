@@ -2,7 +2,10 @@
 
 #include "app/ConexionModulo.h"
 #include "db/IBDatabase.h"
+#include "db/IBQuery.h"
+#include "db/IBStoredProc.h"
 #include "db/IBTransaction.h"
+#include "schema/ActualizacionBD.h"
 
 #include <QObject>
 #include <QStringList>
@@ -27,3 +30,13 @@ struct ConexionPrueba {
     }
     ConexionModulo modulo() { return ConexionModulo{&dueno, &bd, &tr}; }
 };
+
+// The module's own objects installed in the database at path, as the program's start-up installs them.
+inline void InstalarModulo(const QString& path) {
+    ConexionPrueba c(path);
+    db::IBQuery consulta;
+    db::IBSQL sentencia;
+    brisvane::PrepararComponentesActualizacion(c.bd, c.tr, consulta, sentencia);
+    brisvane::ActualizarBaseDatos(c.bd, c.tr, consulta, sentencia);
+    if (c.tr.inTransaction()) c.tr.commit();
+}

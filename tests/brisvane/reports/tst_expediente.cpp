@@ -118,14 +118,7 @@ const QStringList kFixture = {
 };
 
 void prepararBase(const QString& path) {
-    {
-        ConexionPrueba c(path);
-        db::IBQuery consulta;
-        db::IBSQL sentencia;
-        brisvane::PrepararComponentesActualizacion(c.bd, c.tr, consulta, sentencia);
-        brisvane::ActualizarBaseDatos(c.bd, c.tr, consulta, sentencia);
-        if (c.tr.inTransaction()) c.tr.commit();
-    }
+    InstalarModulo(path);
     TestDb::execute(path, kFixture);
 }
 

@@ -106,14 +106,7 @@ using Conexion = ConexionPrueba;
 
 // The module's objects as start-up installs them, then the data (with group 1) and company 1 with its logo.
 void prepararBase(const QString& path, const QStringList& datos) {
-    {
-        Conexion c(path);
-        db::IBQuery consulta;
-        db::IBSQL sentencia;
-        brisvane::PrepararComponentesActualizacion(c.bd, c.tr, consulta, sentencia);
-        brisvane::ActualizarBaseDatos(c.bd, c.tr, consulta, sentencia);
-        if (c.tr.inTransaction()) c.tr.commit();
-    }
+    InstalarModulo(path);
     TestDb::execute(path, datos);
     TestDb::execute(path,
                     QStringLiteral("INSERT INTO EMPRESAS (IDEMPRESAS, GRUPOEMPRESAS, NOMBRE, LOGOTIPO) "
