@@ -53,14 +53,6 @@ QString& sqlSeleccion() {
     return sql;
 }
 
-void ejecutar(fb::Attachment& att, const QString& sql) {
-    fb::Transaction tr(att);
-    fb::Statement st(tr, sql, false);
-    st.execute(tr);
-    st.close();
-    tr.commit();
-}
-
 using Conexion = ConexionPrueba;
 
 // The company database with the module installed as its start-up does, and one article with kLotes pending
@@ -69,17 +61,19 @@ using Conexion = ConexionPrueba;
 void construirBase(const QString& path) {
     InstalarModulo(path);
     fb::Attachment att = TestDb::connect(path);
-    ejecutar(att,
-             QStringLiteral("INSERT INTO GRUPOSEMPRESAS (IDGRUPOSEMPRESAS, NOMBRE) VALUES (1, 'Grupo')"));
-    ejecutar(att, QStringLiteral("INSERT INTO ALMACENES (IDALMACENES, CODIGO, NOMBRE, GRUPOEMPRESAS) "
-                                 "VALUES (%1, 'CEN', 'Almacén Central', 1)")
-                      .arg(kAlmacen));
-    ejecutar(att, QStringLiteral("INSERT INTO ARTICULOS (IDARTICULOS, CODIGO, NOMBRE, GRUPOEMPRESAS, "
-                                 "TIPOARTICULO, DOBLESTOCK, LOTES) VALUES (%1, 'JAM-01', 'Jamón curado', 1, "
-                                 "'V', 0, 1)")
-                      .arg(kArticulo));
-    ejecutar(
-        att,
+    TestDb::executeUnparsed(
+        path, QStringLiteral("INSERT INTO GRUPOSEMPRESAS (IDGRUPOSEMPRESAS, NOMBRE) VALUES (1, 'Grupo')"));
+    TestDb::executeUnparsed(
+        path, QStringLiteral("INSERT INTO ALMACENES (IDALMACENES, CODIGO, NOMBRE, GRUPOEMPRESAS) "
+                             "VALUES (%1, 'CEN', 'Almacén Central', 1)")
+                  .arg(kAlmacen));
+    TestDb::executeUnparsed(
+        path, QStringLiteral("INSERT INTO ARTICULOS (IDARTICULOS, CODIGO, NOMBRE, GRUPOEMPRESAS, "
+                             "TIPOARTICULO, DOBLESTOCK, LOTES) VALUES (%1, 'JAM-01', 'Jamón curado', 1, "
+                             "'V', 0, 1)")
+                  .arg(kArticulo));
+    TestDb::executeUnparsed(
+        path,
         QStringLiteral(
             "EXECUTE BLOCK AS "
             "DECLARE I INTEGER = 1; DECLARE KF DOUBLE PRECISION; DECLARE M1 DOUBLE PRECISION; "
@@ -112,9 +106,10 @@ void construirBase(const QString& path) {
             .arg(kLotes)
             .arg(kArticulo)
             .arg(kAlmacen));
-    ejecutar(att, QStringLiteral("UPDATE LOTESALMACEN SET ESTANTERIA = 'Secadero ' || MOD(LOTE, 9)"));
-    ejecutar(att, QStringLiteral("SET GENERATOR GENIDLOTES TO %1").arg(kLotes));
-    ejecutar(att, QStringLiteral("SET GENERATOR GENIDLOTESENVASADOS TO %1").arg(3 * kLotes));
+    TestDb::executeUnparsed(
+        path, QStringLiteral("UPDATE LOTESALMACEN SET ESTANTERIA = 'Secadero ' || MOD(LOTE, 9)"));
+    TestDb::executeUnparsed(path, QStringLiteral("SET GENERATOR GENIDLOTES TO %1").arg(kLotes));
+    TestDb::executeUnparsed(path, QStringLiteral("SET GENERATOR GENIDLOTESENVASADOS TO %1").arg(3 * kLotes));
     // Index statistics as a database in use has them, not those of the empty tables.
     QStringList indices;
     {
@@ -131,7 +126,7 @@ void construirBase(const QString& path) {
         tr.commit();
     }
     for (const QString& i : indices)
-        ejecutar(att, QStringLiteral("SET STATISTICS INDEX %1").arg(i));
+        TestDb::executeUnparsed(path, QStringLiteral("SET STATISTICS INDEX %1").arg(i));
 }
 
 struct Totales {

@@ -43,20 +43,11 @@ QTemporaryDir& carpeta() {
     return dir;
 }
 
-void ejecutar(fb::Attachment& att, const QString& sql) {
-    fb::Transaction tr(att);
-    fb::Statement st(tr, sql, false);
-    st.execute(tr, {});
-    st.close();
-    tr.commit();
-}
-
 // A company with the module installed and one ham lot of 100 000 kg: its manufacture entry, then 50 delivery
 // notes of 100 lines and 50 warehouse documents of 10 lines (outgoing), every line taking the lot, through
 // the database's own triggers as the suite's documents do.
 void construirBase(const QString& path) {
     InstalarModulo(path);
-    fb::Attachment att = TestDb::connect(path);
     for (const char* sql : {
              "INSERT INTO GRUPOSEMPRESAS (IDGRUPOSEMPRESAS, NOMBRE) VALUES (1, 'Grupo')",
              "INSERT INTO EMPRESAS (IDEMPRESAS, GRUPOEMPRESAS, NOMBRE) VALUES (1, 1, 'Cárnicas del Valle "
@@ -83,9 +74,9 @@ void construirBase(const QString& path) {
              "INSERT INTO LOTESLINEAPARTEALMACEN (LOTE, LINEAPARTEALMACEN, CANTIDADPEDIDASTOCK1, "
              "CANTIDADPEDIDASTOCK2) VALUES (1, 1, 10000, 100000)",
          })
-        ejecutar(att, QString::fromUtf8(sql));
-    ejecutar(
-        att,
+        TestDb::executeUnparsed(path, QString::fromUtf8(sql));
+    TestDb::executeUnparsed(
+        path,
         QStringLiteral(
             "EXECUTE BLOCK AS DECLARE I INTEGER = 1; DECLARE N INTEGER; BEGIN "
             "WHILE (I <= %1) DO BEGIN "
@@ -100,8 +91,8 @@ void construirBase(const QString& path) {
             "    CANTIDADPEDIDASTOCK2) VALUES (1, :I, 1, 8.5); "
             "  I = I + 1; END END")
             .arg(kLineasAlbaran));
-    ejecutar(
-        att,
+    TestDb::executeUnparsed(
+        path,
         QStringLiteral(
             "EXECUTE BLOCK AS DECLARE I INTEGER = 1; DECLARE N INTEGER; BEGIN "
             "WHILE (I <= %1) DO BEGIN "

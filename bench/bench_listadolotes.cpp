@@ -56,14 +56,6 @@ QTemporaryDir& carpeta() {
     return dir;
 }
 
-void ejecutar(fb::Attachment& att, const QString& sql, const std::vector<QVariant>& params = {}) {
-    fb::Transaction tr(att);
-    fb::Statement st(tr, sql, false);
-    st.execute(tr, params);
-    st.close();
-    tr.commit();
-}
-
 using Conexion = ConexionPrueba;
 
 QByteArray logotipo() {
@@ -82,41 +74,46 @@ QByteArray logotipo() {
 void construirBase(const QString& path) {
     InstalarModulo(path);
     fb::Attachment att = TestDb::connect(path);
-    ejecutar(att,
-             QStringLiteral("INSERT INTO GRUPOSEMPRESAS (IDGRUPOSEMPRESAS, NOMBRE) VALUES (1, 'Grupo')"));
-    ejecutar(att,
-             QStringLiteral("INSERT INTO EMPRESAS (IDEMPRESAS, GRUPOEMPRESAS, NOMBRE, LOGOTIPO) "
-                            "VALUES (1, 1, 'Cárnicas del Valle S.L.', ?)"),
-             {logotipo()});
-    ejecutar(att, QStringLiteral("INSERT INTO ALMACENES (IDALMACENES, CODIGO, NOMBRE, GRUPOEMPRESAS) "
-                                 "VALUES (1, 'CEN', 'Almacén Central', 1)"));
-    ejecutar(att, QStringLiteral("INSERT INTO ALMACENES (IDALMACENES, CODIGO, NOMBRE, GRUPOEMPRESAS) "
-                                 "VALUES (2, 'SEC', 'Secadero', 1)"));
-    ejecutar(att, QStringLiteral(
-                      "EXECUTE BLOCK AS "
-                      "DECLARE J INTEGER = 1; "
-                      "BEGIN WHILE (J <= %1) DO BEGIN "
-                      "  INSERT INTO ARTICULOS (IDARTICULOS, CODIGO, NOMBRE, GRUPOEMPRESAS, DOBLESTOCK, "
-                      "    LOTES) VALUES (:J, 'ART' || LPAD(:J, 4, '0'), 'Jamón serrano reserva ' || :J, 1, "
-                      "    MOD(:J, 2), 1); "
-                      "  J = J + 1; "
-                      "END END")
-                      .arg(kArticulos));
-    ejecutar(att, QStringLiteral("EXECUTE BLOCK AS "
-                                 "DECLARE I INTEGER = 1; "
-                                 "BEGIN WHILE (I <= %1) DO BEGIN "
-                                 "  INSERT INTO LOTES (IDLOTES, NUMEROLOTE, ARTICULO, KILOSFABRICADOS, "
-                                 "    KILOSFINALESMERMA, FECHAFABRICACION, LOTECERRADOSN) "
-                                 "  VALUES (:I, 'L24-' || LPAD(:I, 5, '0'), 1 + MOD(:I - 1, %2), "
-                                 "    500 + MOD(:I * 37, 1500) + 0.25, MOD(:I, 9) * 1.5, "
-                                 "    IIF(MOD(:I, 97) = 0, NULL, CAST('2023-01-01' AS DATE) + MOD(:I, 700)), "
-                                 "    IIF(MOD(:I, 3) = 0, 1, 0)); "
-                                 "  INSERT INTO LOTESALMACEN (LOTE, ALMACEN, CANTIDADSTOCK1, CANTIDADSTOCK2) "
-                                 "  VALUES (:I, 1 + MOD(:I, 2), MOD(:I, 11), MOD(:I, 7)); "
-                                 "  I = I + 1; "
-                                 "END END")
-                      .arg(kLotes)
-                      .arg(kArticulos));
+    TestDb::executeUnparsed(
+        path, QStringLiteral("INSERT INTO GRUPOSEMPRESAS (IDGRUPOSEMPRESAS, NOMBRE) VALUES (1, 'Grupo')"));
+    TestDb::executeUnparsed(
+        path,
+        QStringLiteral("INSERT INTO EMPRESAS (IDEMPRESAS, GRUPOEMPRESAS, NOMBRE, LOGOTIPO) "
+                       "VALUES (1, 1, 'Cárnicas del Valle S.L.', ?)"),
+        {logotipo()});
+    TestDb::executeUnparsed(
+        path, QStringLiteral("INSERT INTO ALMACENES (IDALMACENES, CODIGO, NOMBRE, GRUPOEMPRESAS) "
+                             "VALUES (1, 'CEN', 'Almacén Central', 1)"));
+    TestDb::executeUnparsed(
+        path, QStringLiteral("INSERT INTO ALMACENES (IDALMACENES, CODIGO, NOMBRE, GRUPOEMPRESAS) "
+                             "VALUES (2, 'SEC', 'Secadero', 1)"));
+    TestDb::executeUnparsed(
+        path,
+        QStringLiteral("EXECUTE BLOCK AS "
+                       "DECLARE J INTEGER = 1; "
+                       "BEGIN WHILE (J <= %1) DO BEGIN "
+                       "  INSERT INTO ARTICULOS (IDARTICULOS, CODIGO, NOMBRE, GRUPOEMPRESAS, DOBLESTOCK, "
+                       "    LOTES) VALUES (:J, 'ART' || LPAD(:J, 4, '0'), 'Jamón serrano reserva ' || :J, 1, "
+                       "    MOD(:J, 2), 1); "
+                       "  J = J + 1; "
+                       "END END")
+            .arg(kArticulos));
+    TestDb::executeUnparsed(
+        path, QStringLiteral("EXECUTE BLOCK AS "
+                             "DECLARE I INTEGER = 1; "
+                             "BEGIN WHILE (I <= %1) DO BEGIN "
+                             "  INSERT INTO LOTES (IDLOTES, NUMEROLOTE, ARTICULO, KILOSFABRICADOS, "
+                             "    KILOSFINALESMERMA, FECHAFABRICACION, LOTECERRADOSN) "
+                             "  VALUES (:I, 'L24-' || LPAD(:I, 5, '0'), 1 + MOD(:I - 1, %2), "
+                             "    500 + MOD(:I * 37, 1500) + 0.25, MOD(:I, 9) * 1.5, "
+                             "    IIF(MOD(:I, 97) = 0, NULL, CAST('2023-01-01' AS DATE) + MOD(:I, 700)), "
+                             "    IIF(MOD(:I, 3) = 0, 1, 0)); "
+                             "  INSERT INTO LOTESALMACEN (LOTE, ALMACEN, CANTIDADSTOCK1, CANTIDADSTOCK2) "
+                             "  VALUES (:I, 1 + MOD(:I, 2), MOD(:I, 11), MOD(:I, 7)); "
+                             "  I = I + 1; "
+                             "END END")
+                  .arg(kLotes)
+                  .arg(kArticulos));
     QStringList indices;
     {
         fb::Transaction tr(att);
@@ -131,7 +128,7 @@ void construirBase(const QString& path) {
         tr.commit();
     }
     for (const QString& i : indices)
-        ejecutar(att, QStringLiteral("SET STATISTICS INDEX %1").arg(i));
+        TestDb::executeUnparsed(path, QStringLiteral("SET STATISTICS INDEX %1").arg(i));
 }
 
 // The statement as the listing selection leaves it with every box checked and "Todos".

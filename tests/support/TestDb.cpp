@@ -113,6 +113,16 @@ void TestDb::execute(const QString& database, const QStringList& sql, const std:
     tr.commit();
 }
 
+void TestDb::executeUnparsed(const QString& database, const QString& sql,
+                             const std::vector<QVariant>& params) {
+    fb::Attachment att = connect(database);
+    fb::Transaction tr(att);
+    fb::Statement st(tr, sql, false);
+    st.execute(tr, params);
+    st.close();
+    tr.commit();
+}
+
 TestConn::TestConn(const QString& path) {
     db.databaseName = path;
     db.params = QStringList{QStringLiteral("user_name=SYSDBA"), QStringLiteral("lc_ctype=ISO8859_1")};

@@ -45,6 +45,10 @@ public:
                         const std::vector<QVariant>& params = {}) {
         execute(database, QStringList{sql}, params);
     }
+    // The same for one statement whose text goes to the server untouched: an EXECUTE BLOCK, whose ":VAR"
+    // are its own variables, not parameters ("?" markers still take params).
+    static void executeUnparsed(const QString& database, const QString& sql,
+                                const std::vector<QVariant>& params = {});
 
     static fb::ConnectParams params();       // SYSDBA, no password (embedded)
     static fb::ConnectParams serverParams(); // SYSDBA with the server's password

@@ -809,8 +809,7 @@ void TFormLotesArticuloVenta::CargarValores(int IdLotes, const QDateTime& FechaC
     campo(d, "FECHA_CONSUMO_PREFERENTE")
         .setAsDateTime(Dias_Consumo_Preferente_Ventas != 0 ? ahora.addDays(Dias_Consumo_Preferente_Ventas)
                                                            : ahora);
-    const CantidadesPropuestas q =
-        CantidadesLote(D, s.s1, s.s2, segunda && !AuxVieneDeAlbaran ? PiezasPendientes() : 0);
+    const CantidadesPropuestas q = CantidadesLote(D, s.s1, s.s2, PiezasPendientes());
     if (q.c1) campo(d, "CANTIDADPEDIDASTOCK1").setAsFloat(*q.c1);
     if (q.c2) campo(d, "CANTIDADPEDIDASTOCK2").setAsFloat(*q.c2);
     d->post();
@@ -836,6 +835,7 @@ TFormLotesArticuloVenta::CantidadesLote(double D, double s1, double s2, double p
 }
 
 double TFormLotesArticuloVenta::PiezasPendientes() {
+    if (AuxVieneDeAlbaran || !DobleStockModo()) return 0;
     if (!AuxDataSet || !AuxDataSet->active() || AuxDataSet->isEmpty()) return 0;
     return campo(AuxDataSet, "CANTIDADSTOCK1").asFloat() -
            SumaGuardada(QStringLiteral("CANTIDADPEDIDASTOCK1"));

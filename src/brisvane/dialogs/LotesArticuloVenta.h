@@ -125,7 +125,8 @@ public:
         std::optional<double> c1, c2;
     };
     CantidadesPropuestas CantidadesLote(double D, double s1, double s2, double piezas) const;
-    // The line's pieces not yet on its lots (two-unit lines of mode 4).
+    // The line's pieces not yet on its lots on a two-unit line of mode 4, the only line whose lots take
+    // both units; 0 on any other.
     double PiezasPendientes();
 
     void FormShow();

@@ -64,8 +64,7 @@ std::vector<LoteCandidato> LotesCandidatos(TFormLotesArticuloVenta& d) {
 PropuestaLotes CalcularPropuesta(TFormLotesArticuloVenta& d, const std::vector<LoteCandidato>& candidatos) {
     PropuestaLotes p;
     double pendiente = d.Diferencia();
-    const bool dosUnidadesParte = !d.AuxVieneDeAlbaran && d.DobleStockModo();
-    double piezas = dosUnidadesParte ? d.PiezasPendientes() : 0;
+    double piezas = d.PiezasPendientes();
     for (const LoteCandidato& c : candidatos) {
         if (cubierto(pendiente)) break;
         // A lot past its expiry date is never proposed for dispatch; the user may still pick it by hand.
@@ -76,11 +75,9 @@ PropuestaLotes CalcularPropuesta(TFormLotesArticuloVenta& d, const std::vector<L
         const TFormLotesArticuloVenta::CantidadesPropuestas q =
             d.CantidadesLote(pendiente, c.s1, c.s2, piezas);
         const double c1 = q.c1.value_or(0), c2 = q.c2.value_or(0);
-        const double principal = d.DobleStockModo() ? c2 : c1;
-        if (principal <= 0) continue;
         p.lineas.push_back({c.lote, c1, c2});
-        pendiente -= principal;
-        if (dosUnidadesParte) piezas -= c1;
+        pendiente -= d.DobleStockModo() ? c2 : c1;
+        piezas -= c1;
     }
     p.sinCubrir = cubierto(pendiente) ? 0 : Redondear(pendiente);
     return p;

@@ -251,10 +251,8 @@ void leerMovimientos(Lector& l, int idLote, ExpedienteLote& e) {
 // Every figure from its own source: the lot's kilos, the lines that took it, the warehouses' stock now.
 void calcularBalance(ExpedienteLote& e) {
     ExpedienteLote::Balance& b = e.balance;
-    b.unidad = e.dobleStock ? e.unidad2 : e.unidad1;
     // Kilos manufactured are kilos: they weigh in the balance of an article kept in kilos. An article kept in
     // units counts what its manufacture brought into the warehouses.
-    b.fabricadoEnKilos = e.dobleStock;
     b.fabricado = e.dobleStock ? e.kilosFabricados : 0;
     for (const ExpedienteLote::Movimiento& m : e.movimientos) {
         const double q = e.dobleStock ? m.cantidad2 : m.cantidad1;
@@ -486,15 +484,15 @@ void movimientos(report::Composicion& c, const ExpedienteLote& e, const Formato&
 void balance(report::Composicion& c, const ExpedienteLote& e, const Formato& f) {
     const ExpedienteLote::Balance& b = e.balance;
     // The balance is read as a whole: its heading, its eight lines and the difference stay on one page.
-    c.seccion(QStringLiteral("7. Balance (%1)").arg(b.unidad), report::Composicion::altoTabla(8, true) + 5);
+    const QString& unidad = e.dobleStock ? e.unidad2 : e.unidad1;
+    c.seccion(QStringLiteral("7. Balance (%1)").arg(unidad), report::Composicion::altoTabla(8, true) + 5);
     const std::vector<ColumnaTabla> col = {{QStringLiteral("Concepto"), 80},
                                            {QStringLiteral("Origen"), 70},
-                                           {b.unidad, 40, Qt::AlignRight | Qt::AlignVCenter}};
+                                           {unidad, 40, Qt::AlignRight | Qt::AlignVCenter}};
     std::vector<std::vector<Celda>> filas = {
-        {{b.fabricadoEnKilos ? QStringLiteral("Fabricado")
-                             : QStringLiteral("Fabricado (entradas por fabricación)")},
-         {b.fabricadoEnKilos ? QStringLiteral("Lote: kilos fabricados")
-                             : QStringLiteral("Partes de almacén EF")},
+        {{e.dobleStock ? QStringLiteral("Fabricado")
+                       : QStringLiteral("Fabricado (entradas por fabricación)")},
+         {e.dobleStock ? QStringLiteral("Lote: kilos fabricados") : QStringLiteral("Partes de almacén EF")},
          f.num(b.fabricado)},
         {{QStringLiteral("- Vendido")}, {QStringLiteral("Albaranes de venta")}, f.num(b.vendido)},
         {{QStringLiteral("+ Devuelto")},

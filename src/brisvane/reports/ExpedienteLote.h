@@ -56,10 +56,10 @@ struct ExpedienteLote {
         QString tercero;                     // the customer, else the document's reference
         bool bajaMerma = false;              // the write-off of the lot's final waste
     };
-    // Figures in the article's main unit (the second one for an article with two stock units).
+    // Figures in the article's main unit (the second one, kilos, for an article with two stock units). What
+    // was manufactured is the lot's kilos manufactured for such an article, else what its manufacture
+    // entries brought into the warehouses.
     struct Balance {
-        QString unidad;
-        bool fabricadoEnKilos = true; // from the lot's kilos manufactured; else from its manufacture entries
         double fabricado = 0, vendido = 0, devuelto = 0, bajas = 0, otrasSalidas = 0, traspasos = 0,
                otrasEntradas = 0, stock = 0;
         // fabricado - (vendido - devuelto + bajas + otrasSalidas + traspasos - otrasEntradas) - stock,

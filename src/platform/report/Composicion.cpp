@@ -46,8 +46,7 @@ QString recortar(const QString& texto, const QFont& f, double anchoMm) {
     if (texto.isEmpty()) return texto;
     const QFontMetricsF& m = metricas(f);
     const double puntos = anchoMm / 25.4 * kDpiMedida;
-    // Most cells (numbers, dates, codes) are short: no glyph is wider than the widest one.
-    if (double(texto.size()) * m.maxWidth() <= puntos || m.horizontalAdvance(texto) <= puntos) return texto;
+    if (m.horizontalAdvance(texto) <= puntos) return texto;
     return m.elidedText(texto, Qt::ElideRight, puntos);
 }
 

@@ -60,8 +60,9 @@ private slots:
         int siguiente = 1;
         for (size_t p = 0; p < d.pages.size(); ++p) {
             const QStringList l = lineas(d.pages[p]);
-            QCOMPARE(l.mid(0, 4), (QStringList{"Empresa Fecha  01/02/2026 10:00",
-                                               QStringLiteral("Página %1 de 3").arg(p + 1), "Sub", "TÍTULO"}));
+            QCOMPARE(l.mid(0, 4),
+                     (QStringList{"Empresa Fecha  01/02/2026 10:00",
+                                  QStringLiteral("Página %1 de 3").arg(p + 1), "Sub", "TÍTULO"}));
             const qsizetype titulos = l.indexOf(QStringLiteral("Número Texto"));
             QVERIFY2(titulos >= 4, qPrintable(l.join(u'\n')));
             for (qsizetype i = titulos + 1; i < l.size() && l[i] != u"Total 120"; ++i)
@@ -102,9 +103,11 @@ private slots:
         QVERIFY(celdas[0]->text.endsWith(QChar(0x2026)));
         QVERIFY(celdas[0]->text.size() < largo.size());
         QCOMPARE(celdas[0]->textoDatos(), largo);
+        const TextoPagina* cabe = nullptr;
         for (const ElementoPagina& e : d.pages[0].items)
-            if (const auto* t = std::get_if<TextoPagina>(&e); t && t->text == u"Cabe")
-                QVERIFY(t->textoCompleto.isEmpty());
+            if (const auto* t = std::get_if<TextoPagina>(&e); t && t->text == u"Cabe") cabe = t;
+        QVERIFY(cabe);
+        QVERIFY(cabe->textoCompleto.isEmpty());
     }
 };
 
