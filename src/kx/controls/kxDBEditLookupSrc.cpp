@@ -5,6 +5,7 @@
 #include "kx/data/kxAvisos.h"
 #include "kx/data/kxIBQuery.h"
 #include "kx/data/kxRxMemoryData.h"
+#include "kxConexionPerdida.h"
 #include "kxGlifo.h"
 #include "kxLookupSql.h"
 #include "kxScan.h"
@@ -42,6 +43,7 @@ bool esAbort(std::exception_ptr e) {
 }
 
 void aviso(const QString& titulo, std::exception_ptr e) {
+    if (kxConexionPerdida(e)) return;
     kxAvisos().mensaje(titulo + u'\n' + textoError(e));
 }
 
@@ -356,6 +358,7 @@ void TkxDBEditLookup::CargarDataSetResultadoSinVentana(const QString& TextoBusqu
         }
     } catch (...) {
         FDataSetCargado = false;
+        if (kxConexionPerdida(std::current_exception())) return;
         kxAvisos().mensaje(QStringLiteral("Error al Cargar el DataSet Resultado \"Sin Ventana\":\n") +
                            objectName() + u'\n' + textoError(std::current_exception()));
     }

@@ -4,6 +4,7 @@
 #include "db/IBDatabase.h"
 #include "kx/data/kxAvisos.h"
 #include "kx/data/kxIBQuery.h"
+#include "kxConexionPerdida.h"
 #include "kxDBGrid.h"
 #include "ui/Colors.h"
 #include "ui/InputBox.h"
@@ -567,6 +568,7 @@ void TkxScan::MostrarDatos() {
             Posicionar(Auxtecleado);
         }
     } catch (...) {
+        if (kxConexionPerdida(std::current_exception())) return;
         bool deBaseDatos = false;
         const QString t = textoDe(std::current_exception(), &deBaseDatos);
         MostrarError(deBaseDatos ? t : QStringLiteral("Error NO base datos: ") + t);
@@ -736,6 +738,7 @@ void TkxScan::Reordenar(bool Descendente) {
         FormatearCampos();
     } catch (...) {
         kxQueryScan->enableControls();
+        if (kxConexionPerdida(std::current_exception())) return;
         bool deBaseDatos = false;
         const QString t = textoDe(std::current_exception(), &deBaseDatos);
         MostrarError(deBaseDatos ? t : QStringLiteral("Error NO base datos: ") + t);

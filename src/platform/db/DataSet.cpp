@@ -586,6 +586,12 @@ QVariant DataSet::valueAt(int row, const Field& f) {
     return valueIn(f, records_[size_t(row)]);
 }
 
+QVariant DataSet::oldValue(const Field& f) const {
+    if (state_ == DataSetState::Edit) return valueIn(f, original_);
+    if (state_ == DataSetState::Insert) return {};
+    return fieldValue(f);
+}
+
 QVariant DataSet::fieldValue(const Field& f) const {
     const Record* r = state_ == DataSetState::CalcFields ? calcRecord_ : activeRecord();
     return r ? valueIn(f, *r) : QVariant();

@@ -83,6 +83,8 @@ public:
     virtual int recordCount();
     // Value of a field in any record, for views that show many rows; row is 0-based.
     QVariant valueAt(int row, const Field& f);
+    // The value f had when the current record's edit began (what is stored); its value now outside an edit.
+    QVariant oldValue(const Field& f) const;
     bool hasRecord(int row) { return row >= 0 && ensureFetched(row); }
     int loadedRecordCount() const { return int(records_.size()); }
     int recNo() const { return cur_; } // 0-based index of the current record, -1 when none

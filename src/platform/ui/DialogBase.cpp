@@ -57,4 +57,15 @@ void DialogBase::showEvent(QShowEvent* event) {
     firstShow();
 }
 
+bool DialogBase::event(QEvent* event) {
+    const bool r = QDialog::event(event);
+    // A box or a dialog of its own has closed and this is the window on top again. Without a window manager
+    // to hand the keyboard back (or with one that hands it elsewhere) the dialog would stay inactive: it gets
+    // the keys but its edits never see the focus come and go, so what is typed into them is never taken.
+    if (event->type() == QEvent::WindowUnblocked && isVisible() &&
+        QApplication::activeModalWidget() == this && QApplication::activeWindow() != this)
+        activateWindow();
+    return r;
+}
+
 } // namespace ui

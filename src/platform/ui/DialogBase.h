@@ -44,6 +44,7 @@ protected:
     // Runs once, when the dialog is first shown and placed (the design's FormShow).
     virtual void firstShow() {}
     void showEvent(QShowEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     KeyPreview preview_;

@@ -135,6 +135,8 @@ ErrorNotice describeError(std::exception_ptr error) {
                 .arg(e.text(), QString(e.character())));
     } catch (const sysx::ConversionError& e) {
         return notice(K::Input, e.message());
+    } catch (const UserError& e) {
+        return notice(K::Input, e.message());
     } catch (const fb::Error& e) {
         return notice(K::Database, QStringLiteral("La base de datos no ha podido realizar la operación."),
                       e.message());

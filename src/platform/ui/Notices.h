@@ -3,8 +3,17 @@
 #include <QString>
 #include <exception>
 #include <functional>
+#include <stdexcept>
 
 namespace ui {
+
+// A refusal the program explains itself (a record that is not there, a step that cannot be taken): its
+// message is what the user reads, as it stands.
+class UserError : public std::runtime_error {
+public:
+    explicit UserError(const QString& message) : std::runtime_error(message.toStdString()) {}
+    QString message() const { return QString::fromStdString(what()); }
+};
 
 // Everything the program tells the user goes through here: errors turned into one Spanish text from one
 // table, plain messages, warnings and yes/no questions, each in one box with Spanish buttons.
