@@ -1,5 +1,7 @@
 #include "ModalDriver.h"
 
+#include "ui/Notices.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
@@ -52,4 +54,11 @@ QStringList contestandoCajas(const std::function<void()>& accion) {
     ContestadorDeCajas cajas;
     accion();
     return cajas.textos;
+}
+
+void reanudarTrasConexionPerdida() {
+    ui::resetConnectionLoss();
+    // The application's own loop clears the request to leave when it starts and when it ends.
+    QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+    QCoreApplication::exec();
 }

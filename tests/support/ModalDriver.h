@@ -42,5 +42,9 @@ private:
     Reloj* reloj_;
 };
 
+// A lost connection ends every event loop (QCoreApplication::exit), and no later one would run in this
+// process: lets them run again, as the next run of the program starts afresh, and forgets the loss.
+void reanudarTrasConexionPerdida();
+
 // Runs accion while answering the message boxes it opens; returns their texts.
 QStringList contestandoCajas(const std::function<void()>& accion);

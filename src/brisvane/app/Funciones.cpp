@@ -9,8 +9,12 @@
 #include <stdexcept>
 
 double Redondear(double valor) {
+    return Redondear(valor, Parametros.Decimales);
+}
+
+double Redondear(double valor, int decimales) {
     // Extended precision as the suite computes it, so both give the same cents.
-    const long double f = std::pow(10.0L, -static_cast<long double>(Parametros.Decimales));
+    const long double f = std::pow(10.0L, -static_cast<long double>(decimales));
     const long double h = valor < 0 ? -0.5L : 0.5L;
     const long double escalado = static_cast<long double>(valor) / f + h;
     if (!std::isfinite(escalado) || std::fabs(escalado) >= 9.2233720368547758e18L)

@@ -8,6 +8,8 @@
 
 // Rounds halves away from zero to Decimales places (the run's number of decimals).
 double Redondear(double valor);
+// The same to a number of places given (rules that take the run's decimals as a value).
+double Redondear(double valor, int decimales);
 // Display mask of totals for n decimals ("#,###" for none).
 QString MascaraDecimales(int n);
 

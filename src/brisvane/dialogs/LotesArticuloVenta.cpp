@@ -33,6 +33,7 @@
 #include <QScopeGuard>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -51,6 +52,11 @@ constexpr AspectoModo kAspectoParte{7843069, 14675965, 33023};
 
 const QString kMascara = QStringLiteral("#,##0.00");
 
+// Mode 3 shows its figures with two decimals; mode 4 with the run's (raw doubles read "8,3999999999").
+QString mascaraCantidades(bool albaran) {
+    return albaran ? kMascara : MascaraDecimales(Parametros.Decimales);
+}
+
 // What differs between the two lot tables.
 struct TablaLotes {
     QString tabla;   // the lot-line table
@@ -64,11 +70,6 @@ const TablaLotes kLotesParte{QStringLiteral("LOTESLINEAPARTEALMACEN"), QStringLi
 
 db::Field& campo(const db::DataSet* ds, const char* nombre) {
     return ds->fieldByName(QString::fromLatin1(nombre));
-}
-
-// A figure as the two-decimal mask shows it.
-double comoSeMuestra(double v) {
-    return std::round(v * 100.0) / 100.0;
 }
 
 QLabel* etiqueta(const QString& texto, QWidget* parent) {
@@ -106,6 +107,67 @@ void CrearComponentesLotesVenta(ComponentesLotesVenta& p, const ConexionModulo& 
 }
 
 std::function<void(int)> TFormLotesArticuloVenta::mostrarAyuda = [](int tema) { MostrarAyuda(tema); };
+std::function<QDate()> TFormLotesArticuloVenta::hoy = [] { return QDate::currentDate(); };
+
+namespace {
+
+// The first value of a one-row query, or nothing when it finds no row.
+QVariant leerUno(const ConexionModulo& m, const QStringList& sql, const QString& parametro, int valor) {
+    auto q = m.Consulta(sql);
+    q->paramByName(parametro).setAsInteger(valor);
+    q->open();
+    const QVariant v = q->isEmpty() ? QVariant() : q->field(0).value();
+    q->close();
+    return v.isNull() ? QVariant() : v;
+}
+
+// What the parameters name must be there, and the line must be the document's and of the lots' article (or
+// made from it): anything else would show, and store lots on, whatever line the search left current.
+void ComprobarLinea(const ConexionModulo& m, const db::DataSet& lineas, bool albaran) {
+    const QString documento = albaran ? QStringLiteral("albarán") : QStringLiteral("parte de almacén");
+    if (!leerUno(m, {QStringLiteral("SELECT IDALMACENES FROM ALMACENES WHERE IDALMACENES = :Id")},
+                 QStringLiteral("Id"), Parametros.IdAlmacen)
+             .isValid())
+        throw ui::UserError(QStringLiteral("El almacén %1 no existe.").arg(Parametros.IdAlmacen));
+    const QVariant codigo =
+        leerUno(m, {QStringLiteral("SELECT CODIGO FROM ARTICULOS WHERE IDARTICULOS = :Id")},
+                QStringLiteral("Id"), Parametros.IdArticulo);
+    if (!codigo.isValid())
+        throw ui::UserError(QStringLiteral("El artículo %1 no existe.").arg(Parametros.IdArticulo));
+    const QVariant existe =
+        albaran
+            ? leerUno(m,
+                      {QStringLiteral(
+                          "SELECT IDALBARANESVENTA FROM ALBARANESVENTA WHERE IDALBARANESVENTA = :Id")},
+                      QStringLiteral("Id"), Parametros.IdDocumento)
+            : leerUno(m,
+                      {QStringLiteral("SELECT IDPARTEALMACEN FROM PARTEALMACEN WHERE IDPARTEALMACEN = :Id")},
+                      QStringLiteral("Id"), Parametros.IdDocumento);
+    if (!existe.isValid())
+        throw ui::UserError(QStringLiteral("El %1 %2 no existe.").arg(documento).arg(Parametros.IdDocumento));
+    const QString clave =
+        albaran ? QStringLiteral("IDLINEASALBARANVENTA") : QStringLiteral("IDLINEASPARTEALMACEN");
+    if (lineas.isEmpty() || lineas.fieldByName(clave).asInteger() != Parametros.IdLineaDocumento)
+        throw ui::UserError(QStringLiteral("La línea %1 no pertenece al %2 %3.")
+                                .arg(Parametros.IdLineaDocumento)
+                                .arg(documento)
+                                .arg(Parametros.IdDocumento));
+    // The article of the line, and the one it is made from.
+    const int articuloLinea =
+        lineas.fieldByName(albaran ? QStringLiteral("IDARTICULO") : QStringLiteral("ARTICULO")).asInteger();
+    QList<int> validos{articuloLinea, lineas.fieldByName(QStringLiteral("ARTICULO")).asInteger()};
+    const QVariant materiaPrima =
+        leerUno(m, {QStringLiteral("SELECT MATERIAPRIMA FROM ARTICULOS WHERE IDARTICULOS = :Id")},
+                QStringLiteral("Id"), articuloLinea);
+    if (materiaPrima.isValid()) validos << materiaPrima.toInt();
+    if (!validos.contains(Parametros.IdArticulo))
+        throw ui::UserError(QStringLiteral("El artículo %1 (%2) no es el de la línea %3 ni su materia prima.")
+                                .arg(Parametros.IdArticulo)
+                                .arg(codigo.toString().trimmed())
+                                .arg(Parametros.IdLineaDocumento));
+}
+
+} // namespace
 
 void EjecutarLotesArticuloVenta(ComponentesLotesVenta& p, bool VieneDeAlbaran) {
     ComponentesPartesAlmacen& partes = *p.PartesAlmacen;
@@ -129,6 +191,7 @@ void EjecutarLotesArticuloVenta(ComponentesLotesVenta& p, bool VieneDeAlbaran) {
     lineas->locate(VieneDeAlbaran ? QStringLiteral("IDLINEASALBARANVENTA")
                                   : QStringLiteral("IDLINEASPARTEALMACEN"),
                    Parametros.IdLineaDocumento);
+    ComprobarLinea(p.Modulo, *lineas, VieneDeAlbaran);
     dialogo->SetDatos(Parametros.IdAlmacen, Parametros.IdArticulo, lineas, VieneDeAlbaran);
     dialogo->exec();
 }
@@ -177,6 +240,7 @@ TFormLotesArticuloVenta::TFormLotesArticuloVenta(ComponentesLotesVenta& componen
         };
         ds->beforePost = [this, t](db::DataSet& d) {
             ComprobarLoteLineaNuevo(*componentes_.PartesAlmacen, d, t.tabla, t.columna);
+            comprobarCantidades(d);
         };
         // The stored total changes only when a row is stored, deleted or found changed by another user: read
         // once then, not once per row.
@@ -386,6 +450,13 @@ TFormLotesArticuloVenta::TFormLotesArticuloVenta(ComponentesLotesVenta& componen
                       r->fieldByName(QStringLiteral("LOTE_INTERNO")).asInteger(),
                       r->fieldByName(QStringLiteral("DIAS_CONSUMO_PREFERENTE_VENTAS")).asInteger());
     };
+    kxDBEditLookupLotes->OnExit = [this] {
+        try {
+            LoteTecleadoNoEncontrado();
+        } catch (...) {
+            ui::showException(std::current_exception());
+        }
+    };
     kxDBEditCantidad = new TkxDBEdit(this);
     kxDBEditCantidad->setObjectName(QStringLiteral("kxDBEditCantidad"));
     kxDBEditCantidad->onEnter = [this] {
@@ -503,10 +574,34 @@ double TFormLotesArticuloVenta::SumaGuardada(const QString& columna) {
     return total;
 }
 
+asignacion::LineaDocumento TFormLotesArticuloVenta::Linea() const {
+    asignacion::LineaDocumento l;
+    l.albaran = AuxVieneDeAlbaran;
+    l.dobleStock = DobleStockModo();
+    l.materiaPrimaEnStock2 = AuxVieneDeAlbaran && Parametros.MateriaPrimaEnStock2;
+    l.decimales = Parametros.Decimales;
+    const db::DataSet* empresa = componentes_.qEmpresas;
+    if (empresa && empresa->active() && !empresa->isEmpty()) {
+        l.unidad1 = campo(empresa, "NOMBRESTOCK1").asString();
+        l.unidad2 = campo(empresa, "NOMBRESTOCK2").asString();
+    }
+    if (!AuxDataSet || !AuxDataSet->active() || AuxDataSet->isEmpty()) return l;
+    l.dobleStockLinea = campo(AuxDataSet, "DOBLESTOCK").asInteger() == 1;
+    l.mismoArticulo = campo(AuxDataSet, "ARTICULO").asInteger() == AuxCaracteristicaArticulo;
+    l.cantidad1 = campo(AuxDataSet, "CANTIDADSTOCK1").asFloat();
+    l.cantidad2 = campo(AuxDataSet, "CANTIDADSTOCK2").asFloat();
+    if (AuxVieneDeAlbaran) {
+        // Read when the dialog is shown (FormShow), as the design fixes the amount to cover of mode 3 then.
+        l.pesoUnidad = PesoUnidad;
+        l.unidadesPaquete = UnidadesPaquete;
+    }
+    return l;
+}
+
 double TFormLotesArticuloVenta::CantidadACubrir() const {
     if (AuxVieneDeAlbaran) return Cantidad_Venta;
     if (!AuxDataSet || !AuxDataSet->active() || AuxDataSet->isEmpty()) return 0;
-    return campo(AuxDataSet, DobleStock ? "CANTIDADSTOCK2" : "CANTIDADSTOCK1").asFloat();
+    return asignacion::CantidadACubrir(Linea());
 }
 
 double TFormLotesArticuloVenta::Diferencia() {
@@ -514,23 +609,13 @@ double TFormLotesArticuloVenta::Diferencia() {
 }
 
 QString TFormLotesArticuloVenta::campoCantidadLinea() const {
-    if (AuxVieneDeAlbaran) {
-        if (Parametros.MateriaPrimaEnStock2) return QStringLiteral("CANTIDADSTOCK1");
-        return campo(AuxDataSet, "DOBLESTOCK").asInteger() == 1 ? QStringLiteral("CANTIDADSTOCK2")
-                                                                : QStringLiteral("CANTIDADSTOCK1");
-    }
-    return DobleStock ? QStringLiteral("CANTIDADSTOCK2") : QStringLiteral("CANTIDADSTOCK1");
+    return asignacion::ColumnaCantidadLinea(Linea()) == 2 ? QStringLiteral("CANTIDADSTOCK2")
+                                                          : QStringLiteral("CANTIDADSTOCK1");
 }
 
 double TFormLotesArticuloVenta::CantidadLinea() const {
     if (!AuxDataSet || !AuxDataSet->active() || AuxDataSet->isEmpty()) return 0;
-    // The figure the user reads in the edit: its value to the two decimals shown, in any locale.
-    return comoSeMuestra(AuxDataSet->fieldByName(campoCantidadLinea()).asFloat());
-}
-
-bool TFormLotesArticuloVenta::MismoArticulo() const {
-    return AuxDataSet && AuxDataSet->active() && !AuxDataSet->isEmpty() &&
-           campo(AuxDataSet, "ARTICULO").asInteger() == AuxCaracteristicaArticulo;
+    return asignacion::CantidadLinea(Linea());
 }
 
 TFormLotesArticuloVenta::StockLote TFormLotesArticuloVenta::LeerStockLote(int lote) {
@@ -542,6 +627,32 @@ TFormLotesArticuloVenta::StockLote TFormLotesArticuloVenta::LeerStockLote(int lo
                 qLotesAlmacen->fieldByName(QStringLiteral("CANTIDADSTOCK2")).asFloat()};
     qLotesAlmacen->close();
     return s;
+}
+
+asignacion::EstadoLote TFormLotesArticuloVenta::LeerEstadoLote(int lote) {
+    auto q = componentes_.Modulo.Consulta(
+        {QStringLiteral("SELECT L.DISPONIBLE, LA.DISPONIBLE AS DISPONIBLEALMACEN, L.FECHACADUCIDAD,"),
+         QStringLiteral("  CAST(L.OBSERVACIONES AS VARCHAR(1024)) AS OBSERVACIONES"),
+         QStringLiteral("FROM LOTES L"),
+         QStringLiteral("LEFT JOIN LOTESALMACEN LA ON (LA.LOTE = L.IDLOTES) AND (LA.ALMACEN = :Almacen)"),
+         QStringLiteral("WHERE (L.IDLOTES = :Lote)")});
+    q->paramByName(QStringLiteral("Almacen")).setAsInteger(AuxAlmacen);
+    q->paramByName(QStringLiteral("Lote")).setAsInteger(lote);
+    q->open();
+    asignacion::EstadoLote e;
+    if (!q->isEmpty()) {
+        // Held back when either says so; a lot the suite never marked (null) counts as available.
+        const auto retenido = [&](const char* c) {
+            const db::Field& f = campo(q.get(), c);
+            return !f.isNull() && f.asInteger() == 0;
+        };
+        e.retenido = retenido("DISPONIBLE") || retenido("DISPONIBLEALMACEN");
+        if (!campo(q.get(), "FECHACADUCIDAD").isNull())
+            e.caducidad = campo(q.get(), "FECHACADUCIDAD").asDateTime();
+        e.observaciones = campo(q.get(), "OBSERVACIONES").asString();
+    }
+    q->close();
+    return e;
 }
 
 void TFormLotesArticuloVenta::recordarCantidadAnterior() {
@@ -575,23 +686,25 @@ void TFormLotesArticuloVenta::formatosLotes(db::DataSet& d) {
     const bool hayEmpresa = empresa && empresa->active() && !empresa->isEmpty();
     const std::pair<const char*, const char*> unidades[] = {{"CANTIDADPEDIDASTOCK1", "NOMBRESTOCK1"},
                                                             {"CANTIDADPEDIDASTOCK2", "NOMBRESTOCK2"}};
+    const QString mascara = mascaraCantidades(albaran);
     for (const auto& [cantidad, titulo] : unidades) {
         db::Field& f = campo(&d, cantidad);
         if (hayEmpresa) f.setDisplayLabel(campo(empresa, titulo).asString());
-        if (albaran) f.displayFormat = kMascara;
+        f.displayFormat = mascara;
     }
     for (const char* c : {"TotalStockSeleccionado", "Diferencia"}) {
         db::Field& f = campo(&d, c);
         f.visible = false;
-        if (albaran) f.displayFormat = kMascara;
+        f.displayFormat = mascara;
     }
 }
 
 void TFormLotesArticuloVenta::mostrarPendiente() {
     // What is still to cover, also before the first lot: the row's Diferencia, figured for the line itself.
-    kxDBEditDiferencia->setText(AuxDataSetLotes && AuxDataSetLotes->active()
-                                    ? sysx::FloatMask(kMascara).format(Diferencia())
-                                    : QString());
+    kxDBEditDiferencia->setText(
+        AuxDataSetLotes && AuxDataSetLotes->active()
+            ? sysx::FloatMask(mascaraCantidades(AuxVieneDeAlbaran)).format(Diferencia())
+            : QString());
 }
 
 // ---- preparing and showing -------------------------------------------------------------------------------
@@ -672,11 +785,7 @@ void TFormLotesArticuloVenta::FormShow() {
             } else {
                 PesoUnidad = campo(AuxDataSet, "PESOUNIDAD").asFloat();
                 UnidadesPaquete = campo(AuxDataSet, "UNIDADESPAQUETE").asFloat();
-                const double q = CantidadLinea();
-                const double r = UnidadesPaquete > 0 ? q * UnidadesPaquete
-                                 : PesoUnidad <= 0   ? q
-                                                     : q * PesoUnidad;
-                Cantidad_Venta = MismoArticulo() ? q : comoSeMuestra(r);
+                Cantidad_Venta = asignacion::CantidadACubrir(Linea());
                 // The raw material to cover: the line's own quantity when it sells the lots' article itself.
                 kxDBEditMateriaPrima->setText(
                     sysx::FloatMask(QStringLiteral("#,##0.##")).format(Cantidad_Venta));
@@ -695,7 +804,7 @@ void TFormLotesArticuloVenta::FormShow() {
     kxDBEditStockVenta->setFocusPolicy(Qt::NoFocus);
     if (db::Field* f = kxDBEditStockVenta->field(); f && f->displayFormat.isEmpty()) {
         // Shown with the two-decimal mask the figures of this dialog are read with.
-        f->displayFormat = kMascara;
+        f->displayFormat = mascaraCantidades(AuxVieneDeAlbaran);
         kxDBEditStockVenta->setDataField(kxDBEditStockVenta->dataField());
     }
 
@@ -756,185 +865,252 @@ void TFormLotesArticuloVenta::FormShow() {
 void TFormLotesArticuloVenta::CargarValores(int IdLotes, const QDateTime& FechaCaducidad,
                                             const QString& NombreLote, int LoteInterno,
                                             int Dias_Consumo_Preferente_Ventas) {
-    TkxIBDataSet* d = AuxDataSetLotes;
-    if (!d || !d->active()) return;
-    const StockLote s = LeerStockLote(IdLotes);
-    const double Q = CantidadLinea();
-    const double D = Diferencia();
+    CargarLote({IdLotes, FechaCaducidad, NombreLote, LoteInterno, Dias_Consumo_Preferente_Ventas});
+}
 
-    const bool segunda = DobleStockModo();
-    const bool aceptado = segunda             ? (s.s2 > 0 || D < 0)
-                          : AuxVieneDeAlbaran ? (s.s1 > 0 || D < 0)
-                                              : (s.s1 > 0 || Q < 0);
-    const auto vaciarLote = [this, d] {
-        if (!d->isEditing()) d->edit();
-        campo(d, "NOMBRELOTE").clear();
-        kxDBEditLookupLotes->clear();
-    };
-    if (!aceptado) {
-        vaciarLote();
-        kxAvisos().mensaje(QStringLiteral("El Lote seleccionado no se encuentra dispone: Stock =  ") +
-                           sysx::shortestText(segunda ? s.s2 : s.s1));
-        return;
-    }
-    if (!d->isEditing()) d->edit();
+TFormLotesArticuloVenta::ResultadoLote
+TFormLotesArticuloVenta::CargarLote(const LoteElegido& lote, const asignacion::Cantidades* esperadas) {
+    TkxIBDataSet* d = AuxDataSetLotes;
+    if (!d || !d->active()) return ResultadoLote::Rechazado;
+    const asignacion::LineaDocumento l = Linea();
     const TablaLotes& t = AuxVieneDeAlbaran ? kLotesAlbaran : kLotesParte;
+
+    // A stored row whose lot cell was typed over: the lot it holds, with what it supplied.
+    struct Anterior {
+        int id;
+        QString nombre;
+        double c1, c2;
+    };
+    std::optional<Anterior> anterior;
+    if (d->state() == DataSetState::Edit) {
+        const QVariant v = d->oldValue(campo(d, "LOTE"));
+        if (!v.isNull() && v.toInt() != lote.IdLotes)
+            anterior = Anterior{v.toInt(), d->oldValue(campo(d, "NOMBRELOTE")).toString(),
+                                d->oldValue(campo(d, "CANTIDADPEDIDASTOCK1")).toDouble(),
+                                d->oldValue(campo(d, "CANTIDADPEDIDASTOCK2")).toDouble()};
+    }
+    // The lot typed over a stored row goes back to the row's own; a new row waits for another lot.
+    const auto devolverLote = [this, d, &anterior] {
+        if (!d->isEditing()) d->edit();
+        if (anterior) {
+            campo(d, "NOMBRELOTE").setAsString(anterior->nombre);
+            kxDBEditLookupLotes->setText(anterior->nombre);
+        } else if (d->state() == DataSetState::Insert) {
+            campo(d, "NOMBRELOTE").clear();
+            kxDBEditLookupLotes->clear();
+        }
+    };
+    // Nothing of the proposal is stored that is not what the user accepted.
+    const auto cambiado = [d] {
+        if (d->state() == DataSetState::Insert) d->cancel();
+        return ResultadoLote::Cambiado;
+    };
+
+    const StockLote s = LeerStockLote(lote.IdLotes);
+    const asignacion::Stock stock{s.s1, s.s2};
+    // What the replaced lot supplied goes back to what remains.
+    double D = Diferencia();
+    double piezas = PiezasPendientes();
+    if (anterior) {
+        D += DobleStockModo() ? anterior->c2 : anterior->c1;
+        piezas += anterior->c1;
+    }
+    const asignacion::JuicioLote juicio = asignacion::AdmitirLote(l, D, stock);
+    if (juicio.admision != asignacion::Admision::Aceptado) {
+        if (esperadas) return cambiado();
+        devolverLote();
+        kxAvisos().mensaje(asignacion::TextoLoteNoAdmitido(juicio));
+        return ResultadoLote::Rechazado;
+    }
     int guardados = 0;
     {
         auto q = componentes_.Modulo.Consulta(
             {QStringLiteral("SELECT COUNT(*) AS Contador FROM %1").arg(t.tabla),
              QStringLiteral("WHERE (LOTE = :Lote) AND (%1 = :Linea)").arg(t.columna)});
-        q->paramByName(QStringLiteral("Lote")).setAsInteger(IdLotes);
+        q->paramByName(QStringLiteral("Lote")).setAsInteger(lote.IdLotes);
         q->paramByName(QStringLiteral("Linea")).setAsInteger(IdLinea);
         q->open();
         guardados = q->fieldByName(QStringLiteral("Contador")).asInteger();
         q->close();
     }
     if (guardados > 0) {
-        if (d->state() == DataSetState::Insert) {
-            vaciarLote();
+        if (esperadas) return cambiado();
+        // The same lot typed again over its own stored row changes nothing.
+        if (d->state() == DataSetState::Insert || anterior) {
+            devolverLote();
             kxAvisos().mensaje(QStringLiteral("El Lote Seleccionado ya existe, Seleccione otro."));
         }
-        return;
+        return ResultadoLote::Rechazado;
     }
-    campo(d, "LOTE").setAsInteger(IdLotes);
-    if (AuxVieneDeAlbaran) campo(d, "LOTE_INTERNO").setAsInteger(LoteInterno);
+    if (anterior && !ui::askYesNo(asignacion::PreguntaSustituir(
+                                      l, anterior->nombre, DobleStockModo() ? anterior->c2 : anterior->c1,
+                                      lote.NombreLote),
+                                  QStringLiteral("Confirmar"), false)) {
+        devolverLote();
+        return ResultadoLote::Rechazado;
+    }
+    const QString pregunta =
+        asignacion::PreguntaLote(l, D, lote.NombreLote, LeerEstadoLote(lote.IdLotes), hoy());
+    if (!pregunta.isEmpty()) {
+        // The proposal takes only available lots within their date; one that stopped being so has changed.
+        if (esperadas) return cambiado();
+        if (!ui::askYesNo(pregunta, QStringLiteral("Confirmar"), false)) {
+            devolverLote();
+            return ResultadoLote::Rechazado;
+        }
+    }
+    const asignacion::Cantidades q = asignacion::CantidadesLote(l, D, stock, piezas);
+    if (esperadas && !asignacion::MismasCantidades(l, q, *esperadas)) return cambiado();
+
+    if (!d->isEditing()) d->edit();
+    campo(d, "LOTE").setAsInteger(lote.IdLotes);
+    if (AuxVieneDeAlbaran) campo(d, "LOTE_INTERNO").setAsInteger(lote.LoteInterno);
     d->fieldByName(t.columna).setAsInteger(IdLinea);
-    if (FechaCaducidad.isValid())
-        campo(d, "FECHALOTE").setAsDateTime(FechaCaducidad);
+    if (lote.FechaCaducidad.isValid())
+        campo(d, "FECHALOTE").setAsDateTime(lote.FechaCaducidad);
     else
         campo(d, "FECHALOTE").clear();
-    campo(d, "NOMBRELOTE").setAsString(NombreLote);
-    const QDateTime ahora = QDateTime::currentDateTime();
+    campo(d, "NOMBRELOTE").setAsString(lote.NombreLote);
     campo(d, "FECHA_CONSUMO_PREFERENTE")
-        .setAsDateTime(Dias_Consumo_Preferente_Ventas != 0 ? ahora.addDays(Dias_Consumo_Preferente_Ventas)
-                                                           : ahora);
-    const CantidadesPropuestas q = CantidadesLote(D, s.s1, s.s2, PiezasPendientes());
+        .setAsDateTime(asignacion::FechaConsumoPreferente(
+            QDateTime::currentDateTime(), lote.Dias_Consumo_Preferente_Ventas, lote.FechaCaducidad));
+    if (anterior) {
+        // The replaced lot's quantities do not pass to the new one.
+        campo(d, "CANTIDADPEDIDASTOCK1").setAsFloat(0);
+        campo(d, "CANTIDADPEDIDASTOCK2").setAsFloat(0);
+    }
     if (q.c1) campo(d, "CANTIDADPEDIDASTOCK1").setAsFloat(*q.c1);
     if (q.c2) campo(d, "CANTIDADPEDIDASTOCK2").setAsFloat(*q.c2);
     d->post();
+    if (anterior) origenKilos_.erase(anterior->id);
+    origenKilos_[lote.IdLotes] = asignacion::OrigenKilos::Propuesto;
     recordarCantidadAnterior();
-}
-
-TFormLotesArticuloVenta::CantidadesPropuestas
-TFormLotesArticuloVenta::CantidadesLote(double D, double s1, double s2, double piezas) const {
-    CantidadesPropuestas q;
-    if (AuxVieneDeAlbaran) {
-        if (DobleStockModo())
-            q.c2 = std::min(D, s2);
-        else
-            q.c1 = std::min(D, s1);
-        return q;
-    }
-    q.c2 = std::min(D, s2);
-    // Each unit takes what is still to cover in that unit: a single-stock line is covered by its first unit
-    // (D), a double-stock line keeps its pieces beside its kilos. The line's kilos against a lot's pieces
-    // would put a whole lot's pieces on a line of a few.
-    q.c1 = std::min(DobleStockModo() ? piezas : D, s1);
-    return q;
+    return ResultadoLote::Puesto;
 }
 
 double TFormLotesArticuloVenta::PiezasPendientes() {
-    if (AuxVieneDeAlbaran || !DobleStockModo()) return 0;
-    if (!AuxDataSet || !AuxDataSet->active() || AuxDataSet->isEmpty()) return 0;
-    return campo(AuxDataSet, "CANTIDADSTOCK1").asFloat() -
-           SumaGuardada(QStringLiteral("CANTIDADPEDIDASTOCK1"));
+    const asignacion::LineaDocumento l = Linea();
+    if (!asignacion::DosUnidades(l) || !AuxDataSet || !AuxDataSet->active() || AuxDataSet->isEmpty())
+        return 0;
+    return asignacion::PiezasPendientes(l, SumaGuardada(QStringLiteral("CANTIDADPEDIDASTOCK1")));
 }
 
-bool TFormLotesArticuloVenta::PonerLote(const LoteElegido& lote) {
+TFormLotesArticuloVenta::ResultadoLote
+TFormLotesArticuloVenta::PonerLote(const LoteElegido& lote, const asignacion::Cantidades* esperadas) {
     // A stored row being edited (its date, say) keeps its lot: what was typed into it is stored first.
-    if (db::DataSet* lotes = AuxDataSetLotes; lotes && !FilaNuevaSinLote()) {
-        if (!GuardarFilaEnCurso()) return false;
-        lotes->last();
-        lotes->append();
+    if (db::DataSet* filas = AuxDataSetLotes; filas && !FilaNuevaSinLote()) {
+        if (!GuardarFilaEnCurso()) return ResultadoLote::Rechazado;
+        filas->last();
+        filas->append();
     }
-    CargarValores(lote.IdLotes, lote.FechaCaducidad, lote.NombreLote, lote.LoteInterno,
-                  lote.Dias_Consumo_Preferente_Ventas);
-    return true;
+    return CargarLote(lote, esperadas);
+}
+
+void TFormLotesArticuloVenta::LoteTecleadoNoEncontrado() {
+    TkxIBDataSet* d = AuxDataSetLotes;
+    if (!d || d->state() != DataSetState::Insert || !campo(d, "LOTE").isNull()) return;
+    const QString numero = campo(d, "NOMBRELOTE").asString().trimmed();
+    if (numero.isEmpty()) return;
+    // The lookup offers only the article's lots available in this warehouse: find out what the number is.
+    auto q = componentes_.Modulo.Consulta(
+        {QStringLiteral("SELECT L.IDLOTES, L.NUMEROLOTE, L.LOTE_INTERNO, L.FECHACADUCIDAD, L.ARTICULO,"),
+         QStringLiteral("  A.CODIGO, A.DIAS_CONSUMO_PREFERENTE_VENTAS"), QStringLiteral("FROM LOTES L"),
+         QStringLiteral("JOIN ARTICULOS A ON (A.IDARTICULOS = L.ARTICULO)"),
+         QStringLiteral("WHERE (UPPER(L.NUMEROLOTE) = UPPER(:Numero))"),
+         QStringLiteral("ORDER BY CASE WHEN L.ARTICULO = :Articulo THEN 0 ELSE 1 END, L.IDLOTES")});
+    q->paramByName(QStringLiteral("Numero")).setAsString(numero);
+    q->paramByName(QStringLiteral("Articulo")).setAsInteger(AuxCaracteristicaArticulo);
+    q->open();
+    std::optional<LoteElegido> propio;
+    QString otroArticulo;
+    if (!q->isEmpty()) {
+        if (campo(q.get(), "ARTICULO").asInteger() == AuxCaracteristicaArticulo) {
+            const db::Field& caducidad = campo(q.get(), "FECHACADUCIDAD");
+            propio = LoteElegido{campo(q.get(), "IDLOTES").asInteger(),
+                                 caducidad.isNull() ? QDateTime() : caducidad.asDateTime(),
+                                 campo(q.get(), "NUMEROLOTE").asString(),
+                                 campo(q.get(), "LOTE_INTERNO").asInteger(),
+                                 campo(q.get(), "DIAS_CONSUMO_PREFERENTE_VENTAS").asInteger()};
+        } else {
+            otroArticulo = campo(q.get(), "CODIGO").asString().trimmed();
+        }
+    }
+    q->close();
+    // Held back in this warehouse or without stock here: the rules of a picked lot say what happens to it.
+    if (propio) {
+        CargarLote(*propio);
+        return;
+    }
+    if (!d->isEditing()) d->edit();
+    campo(d, "NOMBRELOTE").clear();
+    kxDBEditLookupLotes->clear();
+    kxAvisos().mensaje(otroArticulo.isEmpty()
+                           ? QStringLiteral("No existe el lote %1.").arg(numero)
+                           : QStringLiteral("El lote %1 es del artículo %2, no de %3.")
+                                 .arg(numero, otroArticulo, LabelCodigoMateriaPrima->text()));
+}
+
+void TFormLotesArticuloVenta::comprobarCantidades(db::DataSet& d) {
+    if (!d.isEditing() || campo(&d, "LOTE").isNull()) return;
+    const double c1 = campo(&d, "CANTIDADPEDIDASTOCK1").asFloat();
+    const double c2 = campo(&d, "CANTIDADPEDIDASTOCK2").asFloat();
+    if (Redondear(c1) != 0 || Redondear(c2) != 0) return;
+    // A row stored so before (by another program) and left as it was is not this dialog's to refuse.
+    if (d.state() == DataSetState::Edit &&
+        Redondear(d.oldValue(campo(&d, "CANTIDADPEDIDASTOCK1")).toDouble()) == 0 &&
+        Redondear(d.oldValue(campo(&d, "CANTIDADPEDIDASTOCK2")).toDouble()) == 0)
+        return;
+    throw ui::UserError(
+        QStringLiteral("El lote %1 no aporta cantidad a la línea: escriba su cantidad o quítelo con \"Borrar "
+                       "Línea\".")
+            .arg(campo(&d, "NOMBRELOTE").asString()));
 }
 
 // ---- the quantity editors -------------------------------------------------------------------------------
 
-namespace {
-
-// The figures a typed quantity q is judged by: how far it may go (c + e) and how far it goes (d). A return
-// line (remaining below zero) counts in magnitudes and turns a positive quantity negative; on a normal line a
-// negative quantity is always too much.
-struct Medida {
-    double c, e, d;
-};
-
-Medida medir(double D, double A, double& q) {
-    Medida m{};
-    if (D < 0) {
-        if (q > 0) q = -q;
-        m = {std::fabs(D), std::fabs(A), std::fabs(q)};
-    } else {
-        m = {D, A, q};
-        if (q < 0) m.d = m.c + m.e + 1;
-        if (m.c == 0 && m.d < 0) m.d = 0;
-    }
-    return m;
-}
-
-bool demasiado(const Medida& m) {
-    return m.d != 0 && m.d > m.c + m.e + 1e-9 * std::max(1.0, m.c + m.e);
-}
-
-const QString kTextoDemasiado =
-    QStringLiteral("No se puede introducir una cantidad superior ni negativa a la Diferencia");
-const QString kTextoSinStock = QStringLiteral("No se encuentra Stock Dispone Suficiente: Stock =  ");
-
-} // namespace
-
-// The quantity just left in field (sign turned on a return line) judged against what remains: false, with the
-// message and the previous quantity back, when it is too much and the rule applies (limitar); q is what
-// stays.
-bool TFormLotesArticuloVenta::cantidadAdmitida(db::Field& cantidad, bool limitar, double& q) {
-    const double A = CantidadAnterior;
-    q = cantidad.asFloat();
-    const double tecleada = q;
-    const Medida m = medir(Diferencia(), A, q);
-    if (q != tecleada) cantidad.setAsFloat(q);
-    if (limitar && demasiado(m)) {
-        kxAvisos().mensaje(kTextoDemasiado);
-        cantidad.setAsFloat(A);
-        return false;
-    }
-    return true;
+bool TFormLotesArticuloVenta::aplicarSalida(db::Field& cantidad, const asignacion::JuicioCantidad& j) {
+    if (!j.mensaje.isEmpty()) kxAvisos().mensaje(j.mensaje);
+    if (cantidad.asFloat() != j.cantidad) cantidad.setAsFloat(j.cantidad);
+    return j.salida != asignacion::Salida::Rechazada;
 }
 
 bool TFormLotesArticuloVenta::kxDBEditCantidadExit() {
     TkxIBDataSet* d = AuxDataSetLotes;
-    if (!d || !d->active() || d->isEmpty()) return true;
+    // A row not being edited has nothing typed into it to judge (a letter refused by the editor, say).
+    if (!d || !d->active() || d->isEmpty() || !d->isEditing()) return true;
+    const asignacion::LineaDocumento l = Linea();
     db::Field& cantidad = campo(d, "CANTIDADPEDIDASTOCK1");
-    double q = 0;
-    if (!cantidadAdmitida(cantidad, !DobleStockAlbaran, q)) return false;
+    const double antes = CantidadAnterior;
+    const int lote = campo(d, "LOTE").asInteger();
+    asignacion::Stock stock;
     if (AuxVieneDeAlbaran) {
-        const double A = CantidadAnterior;
-        const StockLote s = LeerStockLote(campo(d, "LOTE").asInteger());
-        const double stock = MismoArticulo() ? s.s1 : DobleStockAlbaran ? s.s2 : s.s1;
-        if (A + stock < q) {
-            kxAvisos().mensaje(kTextoSinStock + sysx::shortestText(stock));
-            cantidad.setAsFloat(A);
-            q = A;
-        }
-        if (DobleStockAlbaran && PesoUnidad != 0) campo(d, "CANTIDADPEDIDASTOCK2").setAsFloat(q * PesoUnidad);
+        const StockLote s = LeerStockLote(lote);
+        stock = {s.s1, s.s2};
     }
+    const asignacion::JuicioCantidad j =
+        asignacion::SalidaPrimeraUnidad(l, Diferencia(), antes, cantidad.asFloat(), stock);
+    if (!aplicarSalida(cantidad, j)) return false;
+    const auto origen = origenKilos_.find(lote);
+    if (const std::optional<double> kilos = asignacion::KilosDePiezas(
+            l, antes, j.cantidad, campo(d, "CANTIDADPEDIDASTOCK2").asFloat(),
+            origen == origenKilos_.end() ? asignacion::OrigenKilos::Desconocido : origen->second))
+        campo(d, "CANTIDADPEDIDASTOCK2").setAsFloat(*kilos);
     return true;
 }
 
 bool TFormLotesArticuloVenta::kxDBEditCantidadStock2Exit() {
     TkxIBDataSet* d = AuxDataSetLotes;
-    if (!d || !d->active() || d->isEmpty()) return true;
+    if (!d || !d->active() || d->isEmpty() || !d->isEditing()) return true;
     db::Field& cantidad = campo(d, "CANTIDADPEDIDASTOCK2");
-    double q = 0;
-    if (!cantidadAdmitida(cantidad, DobleStockModo(), q)) return false;
-    const StockLote s = LeerStockLote(campo(d, "LOTE").asInteger());
-    if (q > s.s2) {
-        kxAvisos().mensaje(kTextoSinStock + sysx::shortestText(s.s2));
-        cantidad.setAsFloat(CantidadAnterior);
-    }
+    const int lote = campo(d, "LOTE").asInteger();
+    const StockLote s = LeerStockLote(lote);
+    const double antes = CantidadAnterior;
+    const asignacion::JuicioCantidad j =
+        asignacion::SalidaSegundaUnidad(Linea(), Diferencia(), antes, cantidad.asFloat(), {s.s1, s.s2});
+    if (!aplicarSalida(cantidad, j)) return false;
+    // Kilos the user typed are theirs (weighed): pieces typed later do not replace them.
+    if (j.salida == asignacion::Salida::Admitida && j.cantidad != antes)
+        origenKilos_[lote] = asignacion::OrigenKilos::Tecleado;
     return true;
 }
 
@@ -1009,8 +1185,104 @@ QString TFormLotesArticuloVenta::ColumnaLineaLotes() const {
     return (AuxVieneDeAlbaran ? kLotesAlbaran : kLotesParte).columna;
 }
 
+std::vector<asignacion::Candidato> TFormLotesArticuloVenta::LotesCandidatos() {
+    const QString stock =
+        DobleStockModo() ? QStringLiteral("LA.CANTIDADSTOCK2") : QStringLiteral("LA.CANTIDADSTOCK1");
+    const TablaLotes& t = AuxVieneDeAlbaran ? kLotesAlbaran : kLotesParte;
+    // The table and column names are the mode's own, never the user's; the values are parameters.
+    auto q = componentes_.Modulo.Consulta(
+        {QStringLiteral("SELECT L.IDLOTES, L.NUMEROLOTE, L.LOTE_INTERNO, L.FECHACADUCIDAD,"),
+         QStringLiteral("  LA.CANTIDADSTOCK1, LA.CANTIDADSTOCK2, A.DIAS_CONSUMO_PREFERENTE_VENTAS"),
+         QStringLiteral("FROM LOTESALMACEN LA"), QStringLiteral("JOIN LOTES L ON (L.IDLOTES = LA.LOTE)"),
+         QStringLiteral("JOIN ARTICULOS A ON (A.IDARTICULOS = L.ARTICULO)"),
+         QStringLiteral("WHERE (L.ARTICULO = :ARTICULO) AND (LA.ALMACEN = :ALMACEN)"),
+         QStringLiteral("  AND (LA.DISPONIBLE = 1) AND (L.DISPONIBLE = 1) AND (%1 > 0)").arg(stock),
+         QStringLiteral(
+             "  AND NOT EXISTS (SELECT 1 FROM %1 X WHERE (X.LOTE = L.IDLOTES) AND (X.%2 = :LINEA))")
+             .arg(t.tabla, t.columna),
+         QStringLiteral(
+             "ORDER BY L.FECHACADUCIDAD NULLS LAST, L.FECHAFABRICACION NULLS LAST, L.NUMEROLOTE")});
+    q->paramByName(QStringLiteral("ARTICULO")).setAsInteger(AuxCaracteristicaArticulo);
+    q->paramByName(QStringLiteral("ALMACEN")).setAsInteger(AuxAlmacen);
+    q->paramByName(QStringLiteral("LINEA")).setAsInteger(IdLinea);
+    q->open();
+    std::vector<asignacion::Candidato> r;
+    for (; !q->eof(); q->next()) {
+        const db::Field& caducidad = campo(q.get(), "FECHACADUCIDAD");
+        r.push_back(
+            {LoteElegido{campo(q.get(), "IDLOTES").asInteger(),
+                         caducidad.isNull() ? QDateTime() : caducidad.asDateTime(),
+                         campo(q.get(), "NUMEROLOTE").asString(), campo(q.get(), "LOTE_INTERNO").asInteger(),
+                         campo(q.get(), "DIAS_CONSUMO_PREFERENTE_VENTAS").asInteger()},
+             {campo(q.get(), "CANTIDADSTOCK1").asFloat(), campo(q.get(), "CANTIDADSTOCK2").asFloat()}});
+    }
+    q->close();
+    return r;
+}
+
 void TFormLotesArticuloVenta::kxBotonProponerLotesClick() {
-    ProponerLotes(*this);
+    if (!AuxDataSetLotes || !AuxDataSetLotes->active()) return;
+    if (CantidadACubrir() < 0) {
+        kxAvisos().mensaje(QStringLiteral("Las devoluciones se asignan a mano, lote a lote."));
+        return;
+    }
+    // What is being typed counts: the proposal covers what remains after it.
+    if (!GuardarFilaEnCurso()) return;
+    const auto calcular = [this] {
+        return asignacion::CalcularPropuesta(Linea(), Diferencia(), PiezasPendientes(), LotesCandidatos(),
+                                             hoy());
+    };
+    // Shown again, after the user is told what changed, whenever the stock no longer gives what they
+    // accepted.
+    for (;;) {
+        if (asignacion::Cubierta(Linea(), Diferencia())) {
+            kxAvisos().mensaje(QStringLiteral("No queda cantidad pendiente de seleccionar."));
+            return;
+        }
+        const asignacion::Propuesta propuesta = calcular();
+        if (propuesta.lotes.empty()) {
+            kxAvisos().mensaje(
+                propuesta.caducados > 0
+                    ? QStringLiteral(
+                          "Los lotes disponibles con stock en el almacén están caducados: elíjalos a "
+                          "mano si debe servirlos.")
+                    : QStringLiteral(
+                          "No hay lotes disponibles con stock en el almacén para cubrir lo pendiente."));
+            return;
+        }
+        {
+            const db::DataSet& filas = *AuxDataSetLotes;
+            TFormProponerLotes dialogo(propuesta, campo(&filas, "CANTIDADPEDIDASTOCK1").displayLabel(),
+                                       campo(&filas, "CANTIDADPEDIDASTOCK2").displayLabel(), DobleStockModo(),
+                                       this);
+            if (dialogo.exec() != QDialog::Accepted) return;
+        }
+        const asignacion::LineaDocumento l = Linea();
+        // Before anything is stored: every lot must still give what the user saw.
+        if (const std::optional<QString> cambio = asignacion::CambioPropuesta(l, propuesta, calcular())) {
+            kxAvisos().mensaje(*cambio);
+            continue;
+        }
+        bool otraVez = false;
+        for (const asignacion::Propuesta::Lote& p : propuesta.lotes) {
+            const asignacion::Cantidades esperadas{p.cantidad1, p.cantidad2};
+            const ResultadoLote r = PonerLote(p.lote, &esperadas);
+            if (r == ResultadoLote::Rechazado) return;
+            if (r == ResultadoLote::Cambiado) {
+                // Taken by another user between the check and the store: told, and what remains proposed
+                // again.
+                const asignacion::Propuesta ahora = calcular();
+                const auto igual = std::find_if(ahora.lotes.begin(), ahora.lotes.end(), [&p](const auto& x) {
+                    return x.lote.IdLotes == p.lote.IdLotes;
+                });
+                kxAvisos().mensaje(
+                    asignacion::TextoLoteCambiado(l, p, igual == ahora.lotes.end() ? nullptr : &*igual));
+                otraVez = true;
+                break;
+            }
+        }
+        if (!otraVez) return;
+    }
 }
 
 void TFormLotesArticuloVenta::formKeyDown(int& key, Qt::KeyboardModifiers modifiers) {
@@ -1023,7 +1295,22 @@ void TFormLotesArticuloVenta::formKeyDown(int& key, Qt::KeyboardModifiers modifi
 }
 
 void TFormLotesArticuloVenta::kxBotonVerLotesAlmacenClick() {
-    AbrirVerLotesAlmacen(*this);
+    auto browser = std::make_unique<TFormVerLotesAlmacen>(componentes_.Modulo, *componentes_.qEmpresas, this);
+    browser->AbrirLotes(AuxCaracteristicaArticulo, AuxAlmacen);
+    browser->LabelCodigoArticulo->setText(campo(qArticuloLogo, "CODIGO").asString());
+    browser->LabelNombreArticulo->setText(campo(qArticuloLogo, "NOMBRE").asString());
+    browser->kxDBImageFoto->setDataSource(dsArticuloLogo);
+    browser->kxDBImageFoto->setDataField(QStringLiteral("FOTO"));
+    browser->LabelCodigoAlmacen->setText(LabelCodigoAlmacen->text());
+    browser->LabelNombreAlmacen->setText(LabelNombreAlmacen->text());
+    browser->DobleStock = DobleStockModo();
+    browser->AuxVieneDeAlbaran = AuxVieneDeAlbaran;
+    browser->AuxVieneDeAlbaranVenta = true;
+    browser->ColoresModo();
+    if (browser->exec() != QDialog::Accepted || !browser->LoteSeleccionado) return;
+    const LoteElegido lote = *browser->LoteSeleccionado;
+    browser.reset();
+    PonerLote(lote);
 }
 
 void TFormLotesArticuloVenta::kxBoton1Click() {
@@ -1062,19 +1349,23 @@ bool TFormLotesArticuloVenta::FormCloseQuery() {
     // read.
     if (!GuardarFilaEnCurso()) return false;
     bool cerrar = true;
-    const double total = TotalStockSeleccionado();
-    const double T = Redondear(total);
-    const double C = Redondear(CantidadACubrir());
-    if (C != T && T != 0) {
-        if (ConfirmarProceso(QStringLiteral("Confirmar Salida"),
-                             QStringLiteral("La cantidad a la venta y la seleccionada son diferentes.\n"
-                                            "¿Desea modificar el stock a vender?"))) {
+    const asignacion::Reescritura r = asignacion::ReescrituraLinea(Linea(), TotalStockSeleccionado());
+    const auto salir = [] {
+        return ConfirmarProceso(QStringLiteral("Confirmar Salida"),
+                                QStringLiteral("¿Desea Salir de la Ventana de Lotes?"));
+    };
+    if (r.difiere && !r.entera) {
+        // The line keeps its quantity: a fraction of a box is not written behind the user's back.
+        kxAvisos().mensaje(r.texto);
+        cerrar = salir();
+    } else if (r.difiere) {
+        if (ConfirmarProceso(QStringLiteral("Confirmar Salida"), r.texto)) {
             try {
                 if (!AuxDataSet->isEditing()) AuxDataSet->edit();
                 AuxDataSet
-                    ->fieldByName(DobleStockAlbaran ? QStringLiteral("CANTIDADSTOCK2")
-                                                    : QStringLiteral("CANTIDADSTOCK1"))
-                    .setAsFloat(total);
+                    ->fieldByName(r.columna == 2 ? QStringLiteral("CANTIDADSTOCK2")
+                                                 : QStringLiteral("CANTIDADSTOCK1"))
+                    .setAsFloat(r.cantidad);
                 AuxDataSet->post();
             } catch (...) {
                 if (AuxDataSet->isEditing()) AuxDataSet->cancel();
@@ -1082,8 +1373,7 @@ bool TFormLotesArticuloVenta::FormCloseQuery() {
                 cerrar = false;
             }
         } else {
-            cerrar = ConfirmarProceso(QStringLiteral("Confirmar Salida"),
-                                      QStringLiteral("¿Desea Salir de la Ventana de Lotes?"));
+            cerrar = salir();
         }
     }
     ReescribirLotesAsociados();
@@ -1100,7 +1390,9 @@ void TFormLotesArticuloVenta::ReescribirLotesAsociados() {
             {QStringLiteral("SELECT L.NUMEROLOTE, L.OBSERVACIONES, L.FECHACADUCIDAD, L.IDLOTES"),
              QStringLiteral("FROM LOTES L"),
              QStringLiteral("INNER JOIN %1 LL ON (LL.LOTE = L.IDLOTES)").arg(t.tabla),
-             QStringLiteral("WHERE (LL.%1 = :ParLinea)").arg(t.columna)});
+             QStringLiteral("WHERE (LL.%1 = :ParLinea)").arg(t.columna),
+             // A lot that supplied nothing did not go into the line: a recall must not name it.
+             QStringLiteral("  AND ((LL.CANTIDADPEDIDASTOCK1 <> 0) OR (LL.CANTIDADPEDIDASTOCK2 <> 0))")});
         qSeleccionados->paramByName(QStringLiteral("ParLinea")).setAsInteger(IdLinea);
         qSeleccionados->open();
         for (; !qSeleccionados->eof(); qSeleccionados->next())

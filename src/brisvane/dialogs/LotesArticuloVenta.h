@@ -4,11 +4,14 @@
 #include "db/IBQuery.h"
 #include "kx/data/kxIBDataSet.h"
 #include "kx/data/kxIBQuery.h"
+#include "lotes/AsignacionLotes.h"
 #include "schema/PartesAlmacen.h"
 #include "ui/DialogBase.h"
 
+#include <QDate>
 #include <QDateTime>
 #include <functional>
+#include <map>
 #include <optional>
 
 class QLabel;
@@ -32,17 +35,10 @@ struct ComponentesLotesVenta {
 void CrearComponentesLotesVenta(ComponentesLotesVenta& componentes, const ConexionModulo& modulo);
 
 // Modes 3 (VieneDeAlbaran) and 4: positions the line named by the parameters and lets the user distribute
-// its quantity over lots. Returns when the dialog has closed.
+// its quantity over lots. Returns when the dialog has closed. A document, line, article or warehouse that is
+// not there (or a line of another document, an article that is neither the line's nor its raw material) is
+// refused before anything is shown or stored: a ui::UserError that names it.
 void EjecutarLotesArticuloVenta(ComponentesLotesVenta& componentes, bool VieneDeAlbaran);
-
-// What the lot assignment dialog needs of a picked lot (see TFormLotesArticuloVenta::CargarValores).
-struct LoteElegido {
-    int IdLotes = 0;
-    QDateTime FechaCaducidad;
-    QString NombreLote;
-    int LoteInterno = 0;
-    int Dias_Consumo_Preferente_Ventas = 0;
-};
 
 // The lots one document line was taken from.
 class TFormLotesArticuloVenta : public ui::DialogBase {
@@ -108,25 +104,29 @@ public:
 
     // The double-stock flag that decides the main unit in this mode.
     bool DobleStockModo() const { return AuxVieneDeAlbaran ? DobleStockAlbaran : DobleStock; }
+    // The line as the quantity rules read it, with its quantities as they are now.
+    asignacion::LineaDocumento Linea() const;
 
     void SetDatos(int Almacen, int CaracteristicaArticulo, db::DataSet* DataSet, bool VieneDeAlbaran);
     // Puts a chosen lot into the current row of the grid (see the lookup and the lot browser).
     void CargarValores(int IdLotes, const QDateTime& FechaCaducidad, const QString& NombreLote,
                        int LoteInterno, int Dias_Consumo_Preferente_Ventas);
-    // A lot chosen outside the grid (the lot browser, the proposal): into the current row when that is a new
-    // one still waiting for its lot, else into a new row, after the row being edited is stored (false, the
-    // error told, when it cannot be). Then as CargarValores.
-    bool PonerLote(const LoteElegido& lote);
 
-    // What a lot with stock s1 and s2 puts on its row, when D remains to cover in the main unit and, on a
-    // two-unit line of mode 4, piezas are still to cover in the first unit. A unit the mode does not propose
-    // is left as the row has it.
-    struct CantidadesPropuestas {
-        std::optional<double> c1, c2;
+    // What became of a lot put on the line.
+    enum class ResultadoLote {
+        Puesto,    // stored on its row
+        Rechazado, // not taken, the user told why (or they declined the question)
+        Cambiado   // not stored: the stock read now no longer gives the quantities expected (nothing told)
     };
-    CantidadesPropuestas CantidadesLote(double D, double s1, double s2, double piezas) const;
-    // The line's pieces not yet on its lots on a two-unit line of mode 4, the only line whose lots take
-    // both units; 0 on any other.
+    // CargarValores with its outcome. With esperadas (a proposal the user accepted), the lot is stored only
+    // when it still takes exactly those quantities.
+    ResultadoLote CargarLote(const LoteElegido& lote, const asignacion::Cantidades* esperadas = nullptr);
+    // A lot chosen outside the grid (the lot browser, the proposal): into the current row when that is a new
+    // one still waiting for its lot, else into a new row, after the row being edited is stored (Rechazado,
+    // the error told, when it cannot be). Then as CargarLote.
+    ResultadoLote PonerLote(const LoteElegido& lote, const asignacion::Cantidades* esperadas = nullptr);
+
+    // The pieces the line still asks of its lots where they take both units; 0 on any other line.
     double PiezasPendientes();
 
     void FormShow();
@@ -163,11 +163,17 @@ public:
     // The lot-line table of the mode and its line column.
     QString TablaLotesLinea() const;
     QString ColumnaLineaLotes() const;
-    // "Proponer Lotes" (F7): covers what remains from the lots that expire first.
+    // "Proponer Lotes" (F7): covers what remains from the lots that expire first, shown before anything is
+    // stored; a lot that another user took meanwhile is told and the proposal shown again.
     void kxBotonProponerLotesClick();
+    // The lots the line may take, first to expire first (then the earliest made, then by number; lots
+    // without an expiry date last), those already on the line left out.
+    std::vector<asignacion::Candidato> LotesCandidatos();
 
     // Replaceable in tests.
     static std::function<void(int)> mostrarAyuda;
+    // Today, for expiry dates: a test's lots do not expire with the calendar.
+    static std::function<QDate()> hoy;
 
     void done(int r) override;
 
@@ -181,16 +187,25 @@ private:
         double s1, s2;
     };
     StockLote LeerStockLote(int lote);
+    // A lot's own state: held back (in the lots or in this warehouse), its expiry date and its note.
+    asignacion::EstadoLote LeerEstadoLote(int lote);
+    // After the lot cell is left: a typed lot number the lookup did not find is explained, and one held back
+    // in the warehouse may still be taken after its question.
+    void LoteTecleadoNoEncontrado();
     // The line's quantity field the dialog shows.
     QString campoCantidadLinea() const;
-    // The line's article is the lots' article itself (not a product made from it).
-    bool MismoArticulo() const;
     void recordarCantidadAnterior();
     void mostrarPendiente();
-    bool cantidadAdmitida(db::Field& cantidad, bool limitar, double& q);
+    // Applies what the exit rule decided to the row's field; false when the user stays in the editor.
+    bool aplicarSalida(db::Field& cantidad, const asignacion::JuicioCantidad& j);
     void formatosLotes(db::DataSet& d);
+    // Refuses to store a row that supplies nothing in either unit.
+    void comprobarCantidades(db::DataSet& d);
 
     ComponentesLotesVenta& componentes_;
     // The line's stored total, read when the lot lines open and after each store or delete.
     double totalGuardado_ = 0;
+    // Where the kilos of each row (by lot) came from in this run: a proposal's kilos follow the pieces typed
+    // later, typed kilos stay.
+    std::map<int, asignacion::OrigenKilos> origenKilos_;
 };

@@ -1,11 +1,12 @@
 #include "VerLotesAlmacen.h"
 
+#include "app/Funciones.h"
+#include "app/Parametros.h"
 #include "kx/controls/kxButton.h"
 #include "kx/controls/kxDBGrid.h"
 #include "kx/controls/kxDBImage.h"
 #include "kx/controls/kxGlifo.h"
 #include "ui/Colors.h"
-#include "ui/Notices.h"
 
 #include <QFrame>
 #include <QGridLayout>
@@ -38,6 +39,12 @@ QString campoStockPrincipal(bool dobleStock) {
     return dobleStock ? QStringLiteral("CANTIDADSTOCK2") : QStringLiteral("CANTIDADSTOCK1");
 }
 
+// Stock with the run's decimals: summed doubles would show as "8,3999999999".
+void mascarasStock(db::DataSet& q) {
+    for (const char* c : {"CANTIDADSTOCK1", "CANTIDADSTOCK2"})
+        q.fieldByName(QString::fromLatin1(c)).displayFormat = MascaraDecimales(Parametros.Decimales);
+}
+
 void titulosLotes(db::DataSet& q) {
     const struct {
         const char* campo;
@@ -49,6 +56,7 @@ void titulosLotes(db::DataSet& q) {
         q.fieldByName(QString::fromLatin1(t.campo)).setDisplayLabel(QString::fromUtf8(t.titulo));
     q.fieldByName(QStringLiteral("IDLOTES")).visible = false;
     q.fieldByName(QStringLiteral("ALMACEN")).visible = false;
+    mascarasStock(q);
 }
 
 QLabel* etiqueta(const QString& texto, QWidget* parent) {
@@ -82,33 +90,11 @@ void configurarRejilla(TkxDBGrid* g, ui::GridOptions opciones) {
 
 } // namespace
 
-std::function<void(TFormLotesArticuloVenta*, const LoteElegido&)> TFormVerLotesAlmacen::entregarLote =
-    [](TFormLotesArticuloVenta* destino, const LoteElegido& lote) {
-        if (destino) destino->PonerLote(lote);
-    };
-
-void AbrirVerLotesAlmacen(TFormLotesArticuloVenta& origen) {
-    auto browser = std::make_unique<TFormVerLotesAlmacen>(origen.Componentes(), &origen);
-    browser->AbrirLotes(origen.AuxCaracteristicaArticulo, origen.AuxAlmacen);
-    const db::DataSet& articulo = *origen.qArticuloLogo;
-    browser->LabelCodigoArticulo->setText(articulo.fieldByName(QStringLiteral("CODIGO")).asString());
-    browser->LabelNombreArticulo->setText(articulo.fieldByName(QStringLiteral("NOMBRE")).asString());
-    browser->kxDBImageFoto->setDataSource(origen.dsArticuloLogo);
-    browser->kxDBImageFoto->setDataField(QStringLiteral("FOTO"));
-    browser->LabelCodigoAlmacen->setText(origen.LabelCodigoAlmacen->text());
-    browser->LabelNombreAlmacen->setText(origen.LabelNombreAlmacen->text());
-    browser->DobleStock = origen.DobleStockModo();
-    browser->AuxVieneDeAlbaran = origen.AuxVieneDeAlbaran;
-    browser->AuxVieneDeAlbaranVenta = true;
-    browser->FormLotes = &origen;
-    browser->ColoresModo();
-    browser->exec();
-}
-
-TFormVerLotesAlmacen::TFormVerLotesAlmacen(ComponentesLotesVenta& componentes, QWidget* parent)
+TFormVerLotesAlmacen::TFormVerLotesAlmacen(const ConexionModulo& modulo, const db::DataSet& empresa,
+                                           QWidget* parent)
     : ui::DialogBase(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                                  Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      componentes_(componentes) {
+      empresa_(empresa) {
     setObjectName(QStringLiteral("FormVerLotesAlmacen"));
     setWindowTitle(QStringLiteral("  Ver Stock por Lotes"));
     setFixedSize(860, 540);
@@ -119,7 +105,6 @@ TFormVerLotesAlmacen::TFormVerLotesAlmacen(ComponentesLotesVenta& componentes, Q
     }
 
     // ---- its own queries
-    const ConexionModulo& modulo = componentes.Modulo;
     qLotesAlmacen = modulo.Crear<TkxIBQuery>(QStringLiteral("qLotesAlmacen"));
     qLotesAlmacen->setParent(this);
     qLotesAlmacen->setSQL(
@@ -149,6 +134,7 @@ TFormVerLotesAlmacen::TFormVerLotesAlmacen(ComponentesLotesVenta& componentes, Q
          QStringLiteral("JOIN ALMACENES ON (ALMACENES.IDALMACENES = LOTESALMACEN.ALMACEN)"),
          QStringLiteral("WHERE (LOTES.ARTICULO = :CaracteristicaArticulo)"),
          QStringLiteral("AND (LOTES.IDLOTES = :ParIdLote)")});
+    qAlmacenesTodos->afterOpen = [](db::DataSet& q) { mascarasStock(q); };
     dsAlmacenesTodos = modulo.CrearFuente(QStringLiteral("dsAlmacenesTodos"), qAlmacenesTodos);
     dsAlmacenesTodos->setParent(this);
 
@@ -277,7 +263,7 @@ LoteElegido TFormVerLotesAlmacen::LoteActual() const {
 }
 
 void TFormVerLotesAlmacen::FormShow() {
-    const db::DataSet& empresa = *componentes_.qEmpresas;
+    const db::DataSet& empresa = empresa_;
     const QString stock1 = empresa.fieldByName(QStringLiteral("NOMBRESTOCK1")).asString();
     const QString stock2 = empresa.fieldByName(QStringLiteral("NOMBRESTOCK2")).asString();
     const bool loteInterno = empresa.fieldByName(QStringLiteral("LOTEINTERNO_SN")).asInteger() == 1;
@@ -319,15 +305,9 @@ void TFormVerLotesAlmacen::wwExpandButtonAlmacenesBeforeExpand() {
 }
 
 void TFormVerLotesAlmacen::kxDBGridLotesAlmacenDblClick() {
-    if (AuxVieneDeAlbaranVenta) {
-        // The lot assignment tells the user itself why it does not take a lot; anything else that goes
-        // wrong is told here, once, and the browser closes all the same: the user is back in the lot
-        // assignment, which shows what was taken.
-        try {
-            entregarLote(FormLotes, LoteActual());
-        } catch (...) {
-            ui::showException(std::current_exception());
-        }
-    }
+    // The lot assignment decides whether the line takes the lot (and tells the user why not) once the
+    // browser has closed.
+    if (AuxVieneDeAlbaranVenta && qLotesAlmacen->active() && !qLotesAlmacen->isEmpty())
+        LoteSeleccionado = LoteActual();
     accept();
 }

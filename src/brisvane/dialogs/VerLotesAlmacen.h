@@ -1,28 +1,27 @@
 #pragma once
 
-#include "LotesArticuloVenta.h"
+#include "app/ConexionModulo.h"
 #include "kx/data/kxIBQuery.h"
+#include "lotes/AsignacionLotes.h"
 #include "ui/DialogBase.h"
 
 #include <QDateTime>
 #include <QString>
-#include <functional>
+#include <optional>
 
 class QLabel;
 class TkxButton;
 class TkxDBGrid;
 class TkxDBImage;
 
-// Opens the lot browser from the lot assignment dialog, for its lots' article in its warehouse; a lot picked
-// there goes into the dialog's grid.
-void AbrirVerLotesAlmacen(TFormLotesArticuloVenta& origen);
-
 // Every lot of an article that has a stock row in one warehouse, available or not, each expandable to its
-// stock in every warehouse.
+// stock in every warehouse. Opened from the lot assignment, it hands back the lot double-clicked
+// (LoteSeleccionado); the opener decides whether the line takes it.
 class TFormVerLotesAlmacen : public ui::DialogBase {
     Q_OBJECT
 public:
-    explicit TFormVerLotesAlmacen(ComponentesLotesVenta& componentes, QWidget* parent = nullptr);
+    // empresa: the company row, for its unit names and whether it shows internal lot numbers.
+    TFormVerLotesAlmacen(const ConexionModulo& modulo, const db::DataSet& empresa, QWidget* parent = nullptr);
     ~TFormVerLotesAlmacen() override;
 
     TkxIBQuery* qLotesAlmacen;
@@ -44,8 +43,8 @@ public:
     bool DobleStock = false;
     bool AuxVieneDeAlbaran = false;
     bool AuxVieneDeAlbaranVenta = false;
-    // The lot assignment dialog that receives the picked lot; set by AbrirVerLotesAlmacen.
-    TFormLotesArticuloVenta* FormLotes = nullptr;
+    // The lot double-clicked when opened from the lot assignment (AuxVieneDeAlbaranVenta); nothing otherwise.
+    std::optional<LoteElegido> LoteSeleccionado;
 
     // Lists the article's lots in the warehouse (AuxArticulo and AuxAlmacen).
     void AbrirLotes(int Articulo, int Almacen);
@@ -58,13 +57,9 @@ public:
     void wwExpandButtonAlmacenesBeforeExpand();
     void kxDBGridLotesAlmacenDblClick();
 
-    // Puts a picked lot into the lot assignment dialog (nothing without one): on a new row at the end of its
-    // grid unless a row is being edited there. Replaceable in tests, which run the browser on its own.
-    static std::function<void(TFormLotesArticuloVenta* destino, const LoteElegido& lote)> entregarLote;
-
 protected:
     void firstShow() override { FormShow(); }
 
 private:
-    ComponentesLotesVenta& componentes_;
+    const db::DataSet& empresa_;
 };

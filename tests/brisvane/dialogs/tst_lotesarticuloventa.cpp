@@ -92,9 +92,9 @@ const QStringList kFixture = {
     "CANTIDADSTOCK1, CANTIDADSTOCK2, PRECIO) VALUES (9902, 9801, 2, 9502, 1, 3, 24, 9)",
 };
 
-// A line of either document: its mode, ids and the lots' article.
+// A line of either document: its mode, ids, the lots' article and the warehouse.
 struct Linea {
-    int modo, linea, documento, articulo;
+    int modo, linea, documento, articulo, almacen = 1;
     QString tablaLotes() const {
         return modo == 3 ? QStringLiteral("LOTESLINEAALBVENTA") : QStringLiteral("LOTESLINEAPARTEALMACEN");
     }
@@ -114,6 +114,22 @@ const Linea kAlbDerivado{3, kLineaDerivado, kNota, 9501};
 const Linea kAlbDoble{3, kLineaDoble, kNota, 9502};
 const Linea kParSimple{4, kParteSimple, kParte, 9501};
 const Linea kParDoble{4, kParteDoble, kParte, 9502};
+// 150 sachets of 0.1 kg made from the lots of 9502, sold by weight.
+const Linea kAlbSobres{3, 9705, kNota, 9502};
+
+// A sachet article, its line, and a lot of 9501 with stock that the tests add when they need them.
+const QStringList kSobres = {
+    "INSERT INTO ARTICULOS (IDARTICULOS, CODIGO, NOMBRE, GRUPOEMPRESAS, DOBLESTOCK, AFECTASTOCK, LOTES, "
+    "TIPOIVA, MATERIAPRIMA, PESOUNIDAD) VALUES (9504, 'LAV-SOBRE', 'Loncheado 100 g', 1, 0, 1, 0, 2, 9502, "
+    "0.1)",
+    "INSERT INTO LINEASALBARANVENTA (IDLINEASALBARANVENTA, ALBARANVENTA, NUMEROLINEA, ARTICULO, ALMACEN, "
+    "CANTIDADSTOCK1, CANTIDADSTOCK2, PRECIO, TIPOIVA) VALUES (9705, 9601, 5, 9504, 1, 150, 0, 2, 2)",
+};
+const QStringList kLoteE = {
+    "INSERT INTO LOTES (IDLOTES, NUMEROLOTE, LOTE_INTERNO, ARTICULO, FECHACADUCIDAD) "
+    "VALUES (9515, 'S-E', 15, 9501, '2027-06-30')",
+    "INSERT INTO LOTESALMACEN (LOTE, ALMACEN, CANTIDADSTOCK1, CANTIDADSTOCK2) VALUES (9515, 1, 30, 0)",
+};
 
 } // namespace
 
@@ -125,10 +141,13 @@ class TestLotesArticuloVenta : public QObject {
     QTemporaryDir cwd;
     QStringList mensajes;
     std::deque<bool> respuestas; // answers to "Confirmar Salida", in order
-    QStringList preguntas;
+    QStringList preguntas;       // the yes/no questions asked, in order
+    std::deque<bool> siNo;       // their answers; a question nobody expects fails the test
+    QList<bool> siPorDefecto;    // whether each question had Yes as its default
 
-    QString preparar(const QStringList& extra = {}) {
-        const QString path = suite.fresh();
+    QString preparar(const QStringList& extra = {}, bool servidor = false) {
+        const QString path = servidor ? suite.freshOnServer() : suite.fresh();
+        if (path.isEmpty()) return {};
         if (arrancar(path, es, kAlbSimple, {}, 5) != 0) return {};
         TestDb::execute(path, kFixture + extra);
         return path;
@@ -146,21 +165,23 @@ class TestLotesArticuloVenta : public QObject {
                 },
                 true, 500);
         TFormPrincipal p;
-        p.argumentos = QStringList{path,
-                                   QStringLiteral("SYSDBA"),
-                                   QStringLiteral("x"),
-                                   QStringLiteral("1"),
-                                   QString::number(l.linea),
-                                   QString::number(l.articulo),
-                                   QString::number(l.documento),
-                                   QStringLiteral("0"),
-                                   QStringLiteral("0"),
-                                   QStringLiteral("3"),
-                                   QStringLiteral("2"),
-                                   QString::number(modo ? modo : l.modo),
-                                   QStringLiteral("1"),
-                                   QStringLiteral("1"),
-                                   QStringLiteral("0")};
+        p.argumentos =
+            QStringList{path,
+                        QStringLiteral("SYSDBA"),
+                        path.contains(QStringLiteral("localhost:")) ? TestDb::serverParams().password
+                                                                    : QStringLiteral("x"),
+                        QString::number(l.almacen),
+                        QString::number(l.linea),
+                        QString::number(l.articulo),
+                        QString::number(l.documento),
+                        QStringLiteral("0"),
+                        QStringLiteral("0"),
+                        QStringLiteral("3"),
+                        QStringLiteral("2"),
+                        QString::number(modo ? modo : l.modo),
+                        QStringLiteral("1"),
+                        QStringLiteral("1"),
+                        QStringLiteral("0")};
         return p.FormShow();
     }
 
@@ -206,6 +227,25 @@ class TestLotesArticuloVenta : public QObject {
         tecla(Qt::Key_Return);
         QCoreApplication::processEvents();
     }
+    // Types text key by key at the focused control of the active window, as the user does: no focus set by
+    // the test, so a dialog that does not have the keyboard fails here.
+    static void teclear(const QString& texto) {
+        for (const QChar c : texto) {
+            QWidget* w = QApplication::focusWidget();
+            QVERIFY2(w, "no control has the keyboard");
+            QTest::keyClicks(w, QString(c));
+        }
+    }
+    // Types a lot number over the lot cell of row fila.
+    static void teclearLoteEnFila(TFormLotesArticuloVenta* d, int fila, const QString& lote) {
+        TkxDBGrid* g = d->kxDBGridLotesAlbaran;
+        g->setFocus();
+        d->AuxDataSetLotes->setRecNo(fila);
+        g->setSelectedIndex(g->columnByName(QStringLiteral("NOMBRELOTE")));
+        teclear(lote);
+        tecla(Qt::Key_Return);
+        QCoreApplication::processEvents();
+    }
     // Types a quantity into the cell of campo on the current row and leaves it with Enter.
     static void teclearCantidad(TFormLotesArticuloVenta* d, const QString& campo, const QString& texto) {
         TkxDBGrid* g = d->kxDBGridLotesAlbaran;
@@ -215,8 +255,7 @@ class TestLotesArticuloVenta : public QObject {
         QTRY_VERIFY(qobject_cast<QLineEdit*>(QApplication::focusWidget()));
         auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
         editor->selectAll();
-        for (const QChar c : texto)
-            tecla(c.unicode());
+        teclear(texto);
         tecla(Qt::Key_Return);
     }
 
@@ -231,14 +270,27 @@ private slots:
         ui::noticeHooks().show = [this](ui::NoticeKind, const QString&, const QString& text, const QString&) {
             mensajes << text;
         };
+        ui::noticeHooks().ask = [this](const QString&, const QString& text, bool yesByDefault) {
+            preguntas << text;
+            siPorDefecto << yesByDefault;
+            if (siNo.empty()) {
+                QTest::qFail(qPrintable(QStringLiteral("unexpected question: ") + text), __FILE__, __LINE__);
+                return false;
+            }
+            const bool r = siNo.front();
+            siNo.pop_front();
+            return r;
+        };
         TFormLotesArticuloVenta::mostrarAyuda = [](int) {};
         // The fixture's lots expire in 2027: the proposals are judged on a day before.
-        HoyPropuesta = [] { return QDate(2026, 12, 1); };
+        TFormLotesArticuloVenta::hoy = [] { return QDate(2026, 12, 1); };
     }
     void init() {
         mensajes.clear();
         preguntas.clear();
         respuestas.clear();
+        siNo.clear();
+        siPorDefecto.clear();
     }
     void cleanupTestCase() {
         kxRestaurarAvisos();
@@ -266,6 +318,23 @@ private slots:
     void otroUsuarioCambiaLaFila();
     void propuesta_data();
     void propuesta();
+    void confirmarSalidaEnLaUnidadDeLaLinea_data();
+    void confirmarSalidaEnLaUnidadDeLaLinea();
+    void tecleoTrasProponerCancelado();
+    void loteQueNoAportaNada();
+    void lineaQueNoEsLaDelDocumento_data();
+    void lineaQueNoEsLaDelDocumento();
+    void loteRetenidoOCaducado_data();
+    void loteRetenidoOCaducado();
+    void loteTecleadoSobreUnaFila_data();
+    void loteTecleadoSobreUnaFila();
+    void piezasTrasPesar_data();
+    void piezasTrasPesar();
+    void letraEnLaCantidadDeUnaFilaGuardada();
+    void conexionPerdidaSeDiceUnaVez_data();
+    void conexionPerdidaSeDiceUnaVez();
+    void dosUsuariosYElUltimoStock();
+    void parteMuestraLasCifrasConSusDecimales();
 };
 
 // A remaining quantity covered from two lots typed into the grid; the line closes without a question and its
@@ -287,9 +356,11 @@ void TestLotesArticuloVenta::reparto_data() {
     QTest::newRow("mode 4, one unit") << kParSimple << es << "S-A"
                                       << "S-B"
                                       << "6,00" << QStringList{"S-A 4/0", "S-B 6/0"};
+    // A line of the lots' own article in pieces and kilos takes both units from each lot (as first written,
+    // mode 3 put the kilos only and the pieces were left at 0).
     QTest::newRow("mode 3, two units") << kAlbDoble << es << "D-A"
                                        << "D-B"
-                                       << "8,00" << QStringList{"D-A 0/16", "D-B 0/8"};
+                                       << "8,00" << QStringList{"D-A 2/16", "D-B 1/8"};
     // Mode 4 proposes both units, each from what is left of the line in that unit (3 pieces, 24 kg). Taken
     // as first written, the pieces were compared with the line's kilos: 2 + 10 pieces on a line of 3.
     QTest::newRow("mode 4, two units") << kParDoble << en << "D-A"
@@ -610,8 +681,7 @@ void TestLotesArticuloVenta::cambiarCaducidad() {
         QTRY_COMPARE(d->AuxDataSetLotes->fieldByName(QStringLiteral("FECHALOTE")).asDateTime().date(),
                      QDate(2027, 9, 15));
         activar(d);
-        alAbrirseModal<TFormConfirmarProceso>([](TFormConfirmarProceso* c) { c->reject(); });
-        alAbrirseModal<TFormConfirmarProceso>([](TFormConfirmarProceso* c) { c->accept(); });
+        // S-B covers the 10: the dialog closes without a question.
         tecla(Qt::Key_Escape);
     });
     QCOMPARE(codigo, 0);
@@ -621,9 +691,11 @@ void TestLotesArticuloVenta::cambiarCaducidad() {
 }
 
 // The lot browser lists the lot held back in this warehouse; picking a lot without stock there is refused by
-// the same rule as the lookup, picking one with stock stores it.
+// the same rule as the lookup, picking the held-back one asks first (No by default) and stores it only on
+// Yes.
 void TestLotesArticuloVenta::navegadorDeLotes() {
     const QString path = preparar();
+    siNo = {false, true};
     const int codigo = arrancar(path, es, kAlbSimple, [&](TFormLotesArticuloVenta* d) {
         const auto elegir = [&](const QString& lote) {
             alAbrirseModal<TFormVerLotesAlmacen>([lote](TFormVerLotesAlmacen* v) {
@@ -645,10 +717,16 @@ void TestLotesArticuloVenta::navegadorDeLotes() {
         elegir(QStringLiteral("S-C"));
         QCOMPARE(mensajes, QStringList{"El Lote seleccionado no se encuentra dispone: Stock =  0"});
         elegir(QStringLiteral("S-D"));
+        QCOMPARE(lotes(path, kAlbSimple), QStringList{"S-A 4/0"});
+        elegir(QStringLiteral("S-D"));
         QCOMPARE(mensajes.size(), 1);
         tecla(Qt::Key_Escape);
     });
     QCOMPARE(codigo, 0);
+    const QString retenido =
+        QStringLiteral("El lote S-D está retenido (no disponible).\n¿Desea asignarlo de todas formas?");
+    QCOMPARE(preguntas, (QStringList{retenido, retenido}));
+    QCOMPARE(siPorDefecto, (QList<bool>{false, false}));
     QCOMPARE(lotes(path, kAlbSimple), (QStringList{"S-A 4/0", "S-D 6/0"}));
     QCOMPARE(TestDb::committed(path,
                                QStringLiteral("SELECT X.FECHA_CONSUMO_PREFERENTE FROM LOTESLINEAALBVENTA X "
@@ -806,11 +884,12 @@ void TestLotesArticuloVenta::propuesta_data() {
     QTest::newRow("lots for 7 of 10, cancelled")
         << kAlbSimple << siete << "c" << QStringList{"S-A 31/01/2027 4,00", "S-B 31/03/2027 3,00"} << tres
         << QStringList{} << false << QStringList{};
-    // Mode 3 proposes the kilos of a two-unit line, mode 4 the kilos and the pieces still to cover (3).
+    // Both modes propose the kilos and the pieces still to cover (3) of a two-unit line (as first written,
+    // mode 3 proposed 0 pieces).
     QTest::newRow("two units, mode 3")
         << kAlbDoble << QStringList{} << "a"
-        << QStringList{"D-A 30/06/2027 0,00 16,00", "D-B 31/07/2027 0,00 8,00"} << cubre << QStringList{}
-        << false << QStringList{"D-A 0/16", "D-B 0/8"};
+        << QStringList{"D-A 30/06/2027 2,00 16,00", "D-B 31/07/2027 1,00 8,00"} << cubre << QStringList{}
+        << false << QStringList{"D-A 2/16", "D-B 1/8"};
     QTest::newRow("two units, mode 4")
         << kParDoble << QStringList{} << "a"
         << QStringList{"D-A 30/06/2027 2,00 16,00", "D-B 31/07/2027 1,00 8,00"} << cubre << QStringList{}
@@ -867,6 +946,492 @@ void TestLotesArticuloVenta::propuesta() {
     QCOMPARE(vistos, propuestos);
     QCOMPARE(restoVisto, resto);
     QCOMPARE(lotes(path, linea), guardados);
+}
+
+// "Confirmar Salida" corrects the line in its own unit: the lots' velas back into boxes, their kilos into
+// sachets. As first written the lots' total went into the line as it was (12 velas became 12 boxes).
+void TestLotesArticuloVenta::confirmarSalidaEnLaUnidadDeLaLinea_data() {
+    QTest::addColumn<Linea>("linea");
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QString>("fila");         // the lot row stored before the run
+    QTest::addColumn<QStringList>("textos");   // the questions and messages, in order
+    QTest::addColumn<double>("cantidadLinea"); // the line's quantity afterwards, in its own unit
+    const QString inicio = QStringLiteral("La cantidad a la venta y la seleccionada son diferentes.\n");
+    QTest::newRow("12 velas on 3 boxes of 6")
+        << kAlbDerivado << es << "(9512, 9703, 12, 0)"
+        << QStringList{inicio + "Se asignan 12,00 unidades = 2,00 paquetes; la línea tenía 3,00 paquetes.\n"
+                                "¿Desea modificar la cantidad a vender a 2,00 paquetes?"}
+        << 2.0;
+    QTest::newRow("12 velas, en") << kAlbDerivado << en << "(9512, 9703, 12, 0)"
+                                  << QStringList{inicio +
+                                                 "Se asignan 12.00 unidades = 2.00 paquetes; la línea tenía "
+                                                 "3.00 paquetes.\n¿Desea modificar la cantidad a vender a "
+                                                 "2.00 paquetes?"}
+                                  << 2.0;
+    // No fraction of a box is written: the user is told and may leave the line as it is.
+    QTest::newRow("14 velas are no whole box")
+        << kAlbDerivado << es << "(9512, 9703, 14, 0)"
+        << QStringList{inicio + "Se asignan 14,00 unidades = 2,33 paquetes, que no son un número entero de "
+                                "paquetes: "
+                                "la cantidad de la línea (3,00 paquetes) no se cambia.",
+                       "¿Desea Salir de la Ventana de Lotes?"}
+        << 3.0;
+    QTest::newRow("12 kg of sliced ham are 120 sachets")
+        << kAlbSobres << es << "(9522, 9705, 0, 12)"
+        << QStringList{inicio + "Se asignan 12,00 kilos = 120,00 unidades; la línea tenía 150,00 unidades.\n"
+                                "¿Desea modificar la cantidad a vender a 120,00 unidades?"}
+        << 120.0;
+}
+
+void TestLotesArticuloVenta::confirmarSalidaEnLaUnidadDeLaLinea() {
+    QFETCH(Linea, linea);
+    QFETCH(QLocale, locale);
+    QFETCH(QString, fila);
+    QFETCH(QStringList, textos);
+    QFETCH(double, cantidadLinea);
+    const QString path =
+        preparar(kSobres + QStringList{QStringLiteral("INSERT INTO %1 (LOTE, %2, "
+                                                      "CANTIDADPEDIDASTOCK1, CANTIDADPEDIDASTOCK2) "
+                                                      "VALUES %3")
+                                           .arg(linea.tablaLotes(), linea.columna(), fila)});
+    QStringList vistos;
+    const int codigo = arrancar(path, locale, linea, [&](TFormLotesArticuloVenta* d) {
+        for (qsizetype i = 0; i < textos.size(); ++i)
+            alAbrirseModal<TFormConfirmarProceso>([&vistos](TFormConfirmarProceso* c) {
+                vistos << c->LabelMensaje->text();
+                c->accept();
+            });
+        activar(d);
+        alt(Qt::Key_A);
+        QTest::qWait(50);
+    });
+    QCOMPARE(codigo, 0);
+    QCOMPARE(mensajes + vistos, textos);
+    QCOMPARE(TestDb::committed(path,
+                               QStringLiteral("SELECT CANTIDADSTOCK1 FROM LINEASALBARANVENTA WHERE "
+                                              "IDLINEASALBARANVENTA = ?"),
+                               {linea.linea})
+                 .toDouble(),
+             cantidadLinea);
+}
+
+// Proponer Lotes cancelled and then a lot typed into the grid: the lot is taken as without the detour. (The
+// dialog stayed inactive once the proposal had closed: the keys reached the grid, the lot cell never saw the
+// focus come and go, and the typed lot was dropped without a word.)
+void TestLotesArticuloVenta::tecleoTrasProponerCancelado() {
+    const QString path = preparar();
+    bool propuesto = false;
+    const int codigo = arrancar(path, es, kAlbSimple, [&](TFormLotesArticuloVenta* d) {
+        alAbrirseModal<TFormProponerLotes>([&propuesto](TFormProponerLotes*) {
+            propuesto = true;
+            tecla(Qt::Key_Escape);
+        });
+        d->kxDBGridLotesAlbaran->setFocus();
+        tecla(Qt::Key_F7);
+        QTest::qWait(50);
+        QVERIFY(propuesto);
+        // No window activated by the test: the dialog takes the keys back by itself.
+        teclear(QStringLiteral("S-B"));
+        tecla(Qt::Key_Return);
+        QCoreApplication::processEvents();
+        QCOMPARE(lotes(path, kAlbSimple), QStringList{"S-B 10/0"});
+        alt(Qt::Key_A);
+    });
+    QCOMPARE(codigo, 0);
+    QCOMPARE(mensajes, QStringList());
+    QCOMPARE(lotes(path, kAlbSimple), QStringList{"S-B 10/0"});
+}
+
+// On a covered line another lot is refused as Proponer Lotes refuses it, typed or from the browser; a lot
+// that supplied nothing (a row left by another program) is not listed among the line's lots. As first written
+// such a lot was stored as a 0/0 row and named in LOTESASOCIADOS.
+void TestLotesArticuloVenta::loteQueNoAportaNada() {
+    const QString path = preparar(
+        kLoteE + QStringList{"INSERT INTO LOTESLINEAALBVENTA (LOTE, LINEAALBVENTA, CANTIDADPEDIDASTOCK1) "
+                             "VALUES (9511, 9701, 4)",
+                             "INSERT INTO LOTESLINEAALBVENTA (LOTE, LINEAALBVENTA, CANTIDADPEDIDASTOCK1) "
+                             "VALUES (9512, 9701, 6)",
+                             "INSERT INTO LOTESLINEAALBVENTA (LOTE, LINEAALBVENTA) VALUES (9513, 9701)"});
+    const int codigo = arrancar(path, es, kAlbSimple, [&](TFormLotesArticuloVenta* d) {
+        elegirLote(d, QStringLiteral("S-E"));
+        alAbrirseModal<TFormVerLotesAlmacen>([](TFormVerLotesAlmacen* v) {
+            QVERIFY(v->qLotesAlmacen->locate(QStringLiteral("NUMEROLOTE"), QStringLiteral("S-E")));
+            v->kxDBGridLotesAlmacenDblClick();
+        });
+        d->kxBotonVerLotesAlmacen->Click();
+        activar(d);
+        tecla(Qt::Key_Escape);
+    });
+    QCOMPARE(codigo, 0);
+    const QString nada = QStringLiteral("No queda cantidad pendiente de seleccionar.");
+    QCOMPARE(mensajes, (QStringList{nada, nada}));
+    QCOMPARE(lotes(path, kAlbSimple), (QStringList{"S-A 4/0", "S-B 6/0", "S-C 0/0"}));
+    QCOMPARE(lotesAsociados(path, kAlbSimple), QVariant(QStringLiteral("S-A S-B")));
+}
+
+// Parameters that do not name the line are refused before anything is shown or stored, with what was not
+// found and exit code 1. As first written the dialog opened on whatever line the search left current, and
+// even closing it rewrote that line's lots.
+void TestLotesArticuloVenta::lineaQueNoEsLaDelDocumento_data() {
+    QTest::addColumn<Linea>("linea");
+    QTest::addColumn<QString>("mensaje");
+    QTest::newRow("a line of another document")
+        << Linea{3, kParteSimple, kNota, 9501} << "La línea 9901 no pertenece al albarán 9601.";
+    QTest::newRow("a line that does not exist")
+        << Linea{3, 9999, kNota, 9501} << "La línea 9999 no pertenece al albarán 9601.";
+    QTest::newRow("a note that does not exist")
+        << Linea{3, kLineaSimple, 9999, 9501} << "El albarán 9999 no existe.";
+    QTest::newRow("mode 4, a delivery-note line")
+        << Linea{4, kLineaSimple, kParte, 9501} << "La línea 9701 no pertenece al parte de almacén 9801.";
+    QTest::newRow("an article that is not the line's")
+        << Linea{3, kLineaSimple, kNota, 9502}
+        << "El artículo 9502 (LAV-DOBLE) no es el de la línea 9701 ni su "
+           "materia prima.";
+    QTest::newRow("mode 4, an article that is not the line's")
+        << Linea{4, kParteSimple, kParte, 9502}
+        << "El artículo 9502 (LAV-DOBLE) no es el de la línea 9901 ni su "
+           "materia prima.";
+    QTest::newRow("an article that does not exist")
+        << Linea{3, kLineaSimple, kNota, 9999} << "El artículo 9999 no existe.";
+    QTest::newRow("a warehouse that does not exist")
+        << Linea{3, kLineaSimple, kNota, 9501, 99} << "El almacén 99 no existe.";
+}
+
+void TestLotesArticuloVenta::lineaQueNoEsLaDelDocumento() {
+    QFETCH(Linea, linea);
+    QFETCH(QString, mensaje);
+    const QString path = preparar({"UPDATE LINEASALBARANVENTA SET LOTESASOCIADOS = 'X'",
+                                   "UPDATE LINEASPARTEALMACEN SET LOTESASOCIADOS = 'X'"});
+    bool abierto = false;
+    alAbrirseModal<TFormLotesArticuloVenta>(
+        [&abierto](TFormLotesArticuloVenta* d) {
+            abierto = true;
+            d->reject();
+        },
+        true, 30);
+    QCOMPARE(arrancar(path, es, linea, {}), 1);
+    QTest::qWait(350);
+    QVERIFY(!abierto);
+    QCOMPARE(mensajes, QStringList{mensaje});
+    QCOMPARE(TestDb::committed(path, QStringLiteral("SELECT COUNT(*) FROM LINEASALBARANVENTA WHERE "
+                                                    "CAST(LOTESASOCIADOS AS VARCHAR(10)) <> 'X'"))
+                 .toInt(),
+             0);
+    QCOMPARE(TestDb::committed(path, QStringLiteral("SELECT COUNT(*) FROM LINEASPARTEALMACEN WHERE "
+                                                    "CAST(LOTESASOCIADOS AS VARCHAR(10)) <> 'X'"))
+                 .toInt(),
+             0);
+    QCOMPARE(lotes(path, kAlbSimple), QStringList());
+}
+
+// A held-back or expired lot leaves only after a question that names why, No by default, however it was
+// picked; a typed lot that is not there is told. The preferred-consumption date never passes the lot's
+// expiry date (as first written it was today + the article's days, months after an expired lot's date).
+void TestLotesArticuloVenta::loteRetenidoOCaducado_data() {
+    QTest::addColumn<QStringList>("extra");
+    QTest::addColumn<QString>("lote");
+    QTest::addColumn<QString>("respuesta"); // s, n, or none
+    QTest::addColumn<QStringList>("preguntasEsperadas");
+    QTest::addColumn<QStringList>("avisos");
+    QTest::addColumn<QStringList>("guardados");
+    QTest::addColumn<QDate>("consumo"); // of the stored lot; null: none stored
+    const QString retenidoSD =
+        QStringLiteral("El lote S-D está retenido (no disponible).\nRetenido: pendiente del análisis\n¿Desea "
+                       "asignarlo de todas formas?");
+    const QStringList nota{
+        "UPDATE LOTES SET OBSERVACIONES = 'Retenido: pendiente del análisis' WHERE IDLOTES = 9514"};
+    // S-D is held back in the warehouse: the lookup does not offer it, but the typed number is recognised.
+    QTest::newRow("held back in the warehouse, typed, No")
+        << nota << "S-D"
+        << "n" << QStringList{retenidoSD} << QStringList{} << QStringList{} << QDate();
+    QTest::newRow("held back in the warehouse, typed, Yes")
+        << nota << "S-D"
+        << "s" << QStringList{retenidoSD} << QStringList{} << QStringList{"S-D 10/0"} << QDate();
+    // Held back in the lots only: the lookup finds it, the question comes all the same.
+    QTest::newRow("held back in the lots, typed, No")
+        << QStringList{"UPDATE LOTES SET DISPONIBLE = 0 WHERE IDLOTES = 9512"} << "S-B"
+        << "n" << QStringList{"El lote S-B está retenido (no disponible).\n¿Desea asignarlo de todas formas?"}
+        << QStringList{} << QStringList{} << QDate();
+    QTest::newRow("expired, typed, Yes")
+        << QStringList{"UPDATE LOTES SET FECHACADUCIDAD = '2026-11-15' WHERE IDLOTES = 9512"} << "S-B"
+        << "s" << QStringList{"El lote S-B caducó el 15/11/2026.\n¿Desea asignarlo de todas formas?"}
+        << QStringList{} << QStringList{"S-B 10/0"} << QDate(2026, 11, 15);
+    QTest::newRow("within its date, consumption before the expiry")
+        << QStringList{"UPDATE LOTES SET FECHACADUCIDAD = '2026-12-10' WHERE IDLOTES = 9512"} << "S-B"
+        << "" << QStringList{} << QStringList{} << QStringList{"S-B 10/0"} << QDate(2026, 12, 10);
+    QTest::newRow("a lot that does not exist")
+        << QStringList{} << "S-Z"
+        << "" << QStringList{} << QStringList{"No existe el lote S-Z."} << QStringList{} << QDate();
+    QTest::newRow("a lot of another article")
+        << QStringList{} << "D-A"
+        << "" << QStringList{} << QStringList{"El lote D-A es del artículo LAV-DOBLE, no de LAV-SIMPLE."}
+        << QStringList{} << QDate();
+}
+
+void TestLotesArticuloVenta::loteRetenidoOCaducado() {
+    QFETCH(QStringList, extra);
+    QFETCH(QString, lote);
+    QFETCH(QString, respuesta);
+    QFETCH(QStringList, preguntasEsperadas);
+    QFETCH(QStringList, avisos);
+    QFETCH(QStringList, guardados);
+    QFETCH(QDate, consumo);
+    const QString path = preparar(extra);
+    if (!respuesta.isEmpty()) siNo = {respuesta == u"s"};
+    const int codigo = arrancar(path, es, kAlbSimple, [&](TFormLotesArticuloVenta* d) {
+        elegirLote(d, lote);
+        activar(d);
+        tecla(Qt::Key_Escape);
+    });
+    QCOMPARE(codigo, 0);
+    QCOMPARE(preguntas, preguntasEsperadas);
+    QVERIFY(!siPorDefecto.contains(true));
+    QCOMPARE(mensajes, avisos);
+    QCOMPARE(lotes(path, kAlbSimple), guardados);
+    if (consumo.isValid())
+        QCOMPARE(
+            TestDb::committed(path, QStringLiteral("SELECT FECHA_CONSUMO_PREFERENTE FROM LOTESLINEAALBVENTA "
+                                                   "WHERE LINEAALBVENTA = 9701"))
+                .toDate(),
+            consumo);
+}
+
+// A lot typed over a stored row replaces it only after a question that names both lots and what the old one
+// supplied; on No the row is as it was. Typing a lot the line has, then Esc, Down, Home and another lot,
+// gives the other lot a row of its own. (As first written, the stored row's lot was swapped and its
+// quantity dropped without a word.)
+void TestLotesArticuloVenta::loteTecleadoSobreUnaFila_data() {
+    QTest::addColumn<QString>("como");
+    QTest::addColumn<QString>("respuesta");
+    QTest::addColumn<QStringList>("preguntasEsperadas");
+    QTest::addColumn<QStringList>("avisos");
+    QTest::addColumn<QStringList>("guardados");
+    const QString sustituir = QStringLiteral("¿Sustituir el lote S-B (6,00 unidades) por S-A?");
+    QTest::newRow("over the row, No")
+        << "encima"
+        << "n" << QStringList{sustituir} << QStringList{} << QStringList{"S-B 6/0"};
+    QTest::newRow("over the row, Yes")
+        << "encima"
+        << "s" << QStringList{sustituir} << QStringList{} << QStringList{"S-A 4/0"};
+    QTest::newRow("a lot already there, Esc, Down, Home, another lot")
+        << "repetido"
+        << "" << QStringList{} << QStringList{"El Lote Seleccionado ya existe, Seleccione otro."}
+        << QStringList{"S-A 4/0", "S-B 6/0"};
+}
+
+void TestLotesArticuloVenta::loteTecleadoSobreUnaFila() {
+    QFETCH(QString, como);
+    QFETCH(QString, respuesta);
+    QFETCH(QStringList, preguntasEsperadas);
+    QFETCH(QStringList, avisos);
+    QFETCH(QStringList, guardados);
+    const QString path = preparar({QStringLiteral("INSERT INTO LOTESLINEAALBVENTA (LOTE, LINEAALBVENTA, "
+                                                  "CANTIDADPEDIDASTOCK1) VALUES (9512, 9701, 6)")});
+    if (!respuesta.isEmpty()) siNo = {respuesta == u"s"};
+    const int codigo = arrancar(path, es, kAlbSimple, [&](TFormLotesArticuloVenta* d) {
+        if (como == u"encima") {
+            teclearLoteEnFila(d, 0, QStringLiteral("S-A"));
+        } else {
+            elegirLote(d, QStringLiteral("S-B"));
+            activar(d);
+            tecla(Qt::Key_Escape);
+            tecla(Qt::Key_Down);
+            tecla(Qt::Key_Home);
+            teclear(QStringLiteral("S-A"));
+            tecla(Qt::Key_Return);
+            QCoreApplication::processEvents();
+        }
+        activar(d);
+        if (lotes(path, kAlbSimple).size() == 1) {
+            // Part of the 10: leave the line as it is.
+            alAbrirseModal<TFormConfirmarProceso>([](TFormConfirmarProceso* c) { c->reject(); });
+            alAbrirseModal<TFormConfirmarProceso>([](TFormConfirmarProceso* c) { c->accept(); });
+        }
+        alt(Qt::Key_A);
+    });
+    QCOMPARE(codigo, 0);
+    QCOMPARE(preguntas, preguntasEsperadas);
+    QVERIFY(!siPorDefecto.contains(true));
+    QCOMPARE(mensajes, avisos);
+    QCOMPARE(lotes(path, kAlbSimple), guardados);
+}
+
+// Pieces typed on a row of hams: kilos weighed stay, kilos proposed with the lot follow the pieces at the
+// article's weight per piece. (As first written, 2 pieces turned a weighed 8,60 kg into 17,00.)
+void TestLotesArticuloVenta::piezasTrasPesar_data() {
+    QTest::addColumn<QStringList>("extra");
+    QTest::addColumn<QString>("lote"); // typed first; empty: the stored row
+    QTest::addColumn<QString>("piezas");
+    QTest::addColumn<QStringList>("guardados");
+    const QString peso = QStringLiteral("UPDATE ARTICULOS SET PESOUNIDAD = 8.5 WHERE IDARTICULOS = 9502");
+    QTest::newRow("weighed kilos stay")
+        << QStringList{peso, "INSERT INTO LOTESLINEAALBVENTA (LOTE, LINEAALBVENTA, CANTIDADPEDIDASTOCK1, "
+                             "CANTIDADPEDIDASTOCK2) VALUES (9522, 9704, 1, 8.6)"}
+        << ""
+        << "2" << QStringList{"D-B 2/8.6"};
+    QTest::newRow("proposed kilos follow the pieces") << QStringList{peso} << "D-A"
+                                                      << "1" << QStringList{"D-A 1/8.5"};
+}
+
+void TestLotesArticuloVenta::piezasTrasPesar() {
+    QFETCH(QStringList, extra);
+    QFETCH(QString, lote);
+    QFETCH(QString, piezas);
+    QFETCH(QStringList, guardados);
+    const QString path = preparar(extra);
+    const int codigo = arrancar(path, es, kAlbDoble, [&](TFormLotesArticuloVenta* d) {
+        if (!lote.isEmpty()) elegirLote(d, lote);
+        teclearCantidad(d, QStringLiteral("CANTIDADPEDIDASTOCK1"), piezas);
+        tecla(Qt::Key_Return);
+        activar(d);
+        alAbrirseModal<TFormConfirmarProceso>([](TFormConfirmarProceso* c) { c->reject(); });
+        alAbrirseModal<TFormConfirmarProceso>([](TFormConfirmarProceso* c) { c->accept(); });
+        alt(Qt::Key_A);
+    });
+    QCOMPARE(codigo, 0);
+    QCOMPARE(mensajes, QStringList());
+    QCOMPARE(lotes(path, kAlbDoble), guardados);
+}
+
+// A letter in the quantity cell of a stored row is refused in place and nothing else is said, also on a line
+// the suite lowered below its lots (as first written: "Dataset not in edit or insert mode", from a rule that
+// turned the row's quantity negative as if the line were a return).
+void TestLotesArticuloVenta::letraEnLaCantidadDeUnaFilaGuardada() {
+    const QString path = preparar(
+        {"INSERT INTO LOTESLINEAALBVENTA (LOTE, LINEAALBVENTA, CANTIDADPEDIDASTOCK1) VALUES (9511, 9701, 4)",
+         "INSERT INTO LOTESLINEAALBVENTA (LOTE, LINEAALBVENTA, CANTIDADPEDIDASTOCK1) VALUES (9512, 9701, 6)",
+         "UPDATE LINEASALBARANVENTA SET CANTIDADSTOCK1 = 8 WHERE IDLINEASALBARANVENTA = 9701"});
+    QString texto;
+    const int codigo = arrancar(path, es, kAlbSimple, [&](TFormLotesArticuloVenta* d) {
+        d->AuxDataSetLotes->first();
+        teclearCantidad(d, QStringLiteral("CANTIDADPEDIDASTOCK1"), QStringLiteral("x"));
+        QCoreApplication::processEvents();
+        QVERIFY(d->AuxDataSetLotes->locate(QStringLiteral("NOMBRELOTE"), QStringLiteral("S-A")));
+        texto = d->AuxDataSetLotes->fieldByName(QStringLiteral("CANTIDADPEDIDASTOCK1")).displayText();
+        activar(d);
+        // 10 of 8 assigned: keep the line, leave.
+        alAbrirseModal<TFormConfirmarProceso>([](TFormConfirmarProceso* c) { c->reject(); });
+        alAbrirseModal<TFormConfirmarProceso>([](TFormConfirmarProceso* c) { c->accept(); });
+        alt(Qt::Key_A);
+    });
+    QCOMPARE(codigo, 0);
+    QCOMPARE(mensajes, QStringList());
+    QCOMPARE(texto, QStringLiteral("4,00"));
+    QCOMPARE(lotes(path, kAlbSimple), (QStringList{"S-A 4/0", "S-B 6/0"}));
+}
+
+// The attachment cut with the dialog open: the first action says that the connection is lost, once, and the
+// run ends with exit code 1 (as first written, F7 showed "Attempt to reopen an open cursor", and a typed lot
+// the lookup's own "Error al Cargar el DataSet Resultado").
+void TestLotesArticuloVenta::conexionPerdidaSeDiceUnaVez_data() {
+    QTest::addColumn<QString>("accion");
+    QTest::newRow("Proponer Lotes") << "F7";
+    QTest::newRow("a lot typed") << "lote";
+    QTest::newRow("Aceptar") << "aceptar";
+}
+
+void TestLotesArticuloVenta::conexionPerdidaSeDiceUnaVez() {
+    QFETCH(QString, accion);
+    const QString path = preparar();
+    ui::resetConnectionLoss();
+    const auto olvidar = qScopeGuard([] { reanudarTrasConexionPerdida(); });
+    bool visto = false;
+    const int codigo = arrancar(path, es, kAlbSimple, [&](TFormLotesArticuloVenta* d) {
+        visto = true;
+        const QVariant id =
+            TestDb::committed(path, QStringLiteral("SELECT FIRST 1 MON$ATTACHMENT_ID FROM "
+                                                   "MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID <> "
+                                                   "CURRENT_CONNECTION AND MON$SYSTEM_FLAG = 0"));
+        QVERIFY(id.isValid());
+        TestDb::execute(path, QStringLiteral("DELETE FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID = ?"),
+                        {id});
+        d->kxDBGridLotesAlbaran->setFocus();
+        if (accion == u"F7")
+            tecla(Qt::Key_F7);
+        else if (accion == u"lote")
+            elegirLote(d, QStringLiteral("S-B"));
+        else
+            alt(Qt::Key_A);
+        QTest::qWait(50);
+    });
+    QVERIFY(visto);
+    QCOMPARE(codigo, 1);
+    QVERIFY2(mensajes.size() == 1, qPrintable(mensajes.join(QStringLiteral("\n---\n"))));
+    QVERIFY2(mensajes.front().startsWith(QStringLiteral("Se ha perdido la conexión con la base de datos")),
+             qPrintable(mensajes.front()));
+    QCOMPARE(lotes(path, kAlbSimple), QStringList());
+}
+
+// Two users through the server and the last stock of a lot: the proposal accepted by one can no longer be
+// stored as shown once the other has taken some of it. The user is told which lot and what changed, and the
+// proposal is shown again with what there is now; nothing differs from what they accepted in the end.
+void TestLotesArticuloVenta::dosUsuariosYElUltimoStock() {
+    const QString path = preparar({}, true);
+    if (path.isEmpty()) QSKIP("no Firebird server on localhost");
+    QList<QStringList> vistas;
+    const int codigo = arrancar(path, es, kAlbSimple, [&](TFormLotesArticuloVenta* d) {
+        const auto ver = [&vistas](TFormProponerLotes* p) {
+            QStringList filas;
+            for (int r = 0; r < p->TablaLotes->rowCount(); ++r) {
+                QStringList celdas;
+                for (int c = 0; c < p->TablaLotes->columnCount(); ++c)
+                    celdas << p->TablaLotes->item(r, c)->text();
+                filas << celdas.join(u' ');
+            }
+            vistas << filas;
+        };
+        alAbrirseModal<TFormProponerLotes>([&](TFormProponerLotes* p) {
+            ver(p);
+            // Meanwhile the other user sends 3 of S-A's 4 out on their warehouse document.
+            TestDb::execute(path,
+                            QStringLiteral("INSERT INTO LOTESLINEAPARTEALMACEN (LOTE, LINEAPARTEALMACEN, "
+                                           "CANTIDADPEDIDASTOCK1) VALUES (9511, 9901, 3)"));
+            // The proposal shown again is another window (it may even reuse this one's address).
+            p->setProperty("primera", true);
+            esperarModal(
+                [](QWidget* w) {
+                    return qobject_cast<TFormProponerLotes*>(w) && !w->property("primera").toBool();
+                },
+                [&](QWidget* otra) {
+                    ver(static_cast<TFormProponerLotes*>(otra));
+                    tecla(Qt::Key_A, Qt::AltModifier);
+                },
+                false, 300);
+            tecla(Qt::Key_A, Qt::AltModifier);
+        });
+        d->kxDBGridLotesAlbaran->setFocus();
+        tecla(Qt::Key_F7);
+        QTest::qWait(100);
+        activar(d);
+        alt(Qt::Key_A);
+    });
+    QCOMPARE(codigo, 0);
+    QCOMPARE(vistas, (QList<QStringList>{{"S-A 31/01/2027 4,00", "S-B 31/03/2027 6,00"},
+                                         {"S-A 31/01/2027 1,00", "S-B 31/03/2027 9,00"}}));
+    QCOMPARE(mensajes,
+             QStringList{"El lote S-A ya no tiene stock suficiente (otro usuario lo ha asignado). La "
+                         "propuesta se ha recalculado: S-A pasa de 4,00 a 1,00 unidades."});
+    QCOMPARE(lotes(path, kAlbSimple), (QStringList{"S-A 1/0", "S-B 9/0"}));
+}
+
+// Mode 4 shows every quantity with the run's decimals, never a double's last digits.
+void TestLotesArticuloVenta::parteMuestraLasCifrasConSusDecimales() {
+    const QString path =
+        preparar({"INSERT INTO LOTESLINEAPARTEALMACEN (LOTE, LINEAPARTEALMACEN, CANTIDADPEDIDASTOCK1, "
+                  "CANTIDADPEDIDASTOCK2) VALUES (9521, 9902, 1, 8.399999999999991)"});
+    QString celda, pie;
+    const int codigo = arrancar(path, en, kParDoble, [&](TFormLotesArticuloVenta* d) {
+        TkxDBGrid* g = d->kxDBGridLotesAlbaran;
+        celda =
+            g->model()->index(0, g->columnByName(QStringLiteral("CANTIDADPEDIDASTOCK2"))).data().toString();
+        pie = g->footerCellText(QStringLiteral("CANTIDADPEDIDASTOCK2"));
+        alAbrirseModal<TFormConfirmarProceso>([](TFormConfirmarProceso* c) { c->reject(); });
+        alAbrirseModal<TFormConfirmarProceso>([](TFormConfirmarProceso* c) { c->accept(); });
+        tecla(Qt::Key_Escape);
+    });
+    QCOMPARE(codigo, 0);
+    QCOMPARE(celda, QStringLiteral("8.40"));
+    QCOMPARE(pie, QStringLiteral("8.40"));
 }
 
 BRISVANE_UI_TEST_MAIN(TestLotesArticuloVenta)

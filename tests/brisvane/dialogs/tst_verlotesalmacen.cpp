@@ -97,7 +97,7 @@ struct Visor {
         CrearComponentesLotesVenta(p, ConexionModulo{&dueno, &conn.db, &conn.tr});
         p.qEmpresas->paramByName(QStringLiteral("IDEMPRESA")).setValue(empresa);
         p.qEmpresas->open();
-        b = std::make_unique<TFormVerLotesAlmacen>(p);
+        b = std::make_unique<TFormVerLotesAlmacen>(p.Modulo, *p.qEmpresas);
         b->AbrirLotes(kArticulo, almacen);
         b->DobleStock = dobleStock;
         b->AuxVieneDeAlbaran = albaran;
@@ -239,16 +239,17 @@ void TestVerLotesAlmacen::lotesDelAlmacen_data() {
     QTest::addColumn<int>("almacen");
     QTest::addColumn<QStringList>("esperadas");
 
-    // Lot | internal lot | units | kilos | expiry | available | shelf
+    // Lot | internal lot | units | kilos | expiry | available | shelf; stock with the run's decimals
     QTest::newRow("central, es: P-02 not available, P-03 stocked elsewhere")
         << es << kCentral
-        << QStringList{"P-01|101|12|84,5|31/03/2026|1|Cámara 1", "P-02|102|4|30|15/05/2026|0|Cámara 2"};
+        << QStringList{"P-01|101|12,00|84,50|31/03/2026|1|Cámara 1",
+                       "P-02|102|4,00|30,00|15/05/2026|0|Cámara 2"};
     QTest::newRow("central, en") << en << kCentral
-                                 << QStringList{"P-01|101|12|84.5|31/03/2026|1|Cámara 1",
-                                                "P-02|102|4|30|15/05/2026|0|Cámara 2"};
+                                 << QStringList{"P-01|101|12.00|84.50|31/03/2026|1|Cámara 1",
+                                                "P-02|102|4.00|30.00|15/05/2026|0|Cámara 2"};
     QTest::newRow("drying rooms") << es << kSecadero
-                                  << QStringList{"P-01|101|3|20,25|31/03/2026|1|Bodega B",
-                                                 "P-03|103|6|41|30/06/2026|1|Bodega A"};
+                                  << QStringList{"P-01|101|3,00|20,25|31/03/2026|1|Bodega B",
+                                                 "P-03|103|6,00|41,00|30/06/2026|1|Bodega A"};
     QTest::newRow("no lot of the article") << es << 99 << QStringList();
 }
 
@@ -369,8 +370,8 @@ void TestVerLotesAlmacen::otrosAlmacenes() {
     QVERIFY(v.otros().isVisible());
     // The nested grid takes the rows it has room for once it is shown at its size.
     QTRY_COMPARE(filas(v.otros()),
-                 (QStringList{"CEN|Almacén Central - Cámaras|12|84,5|Cámara 1", "EXP|Expediciones|1|7|",
-                              "SEC|Secaderos y Bodegas|3|20,25|Bodega B"}));
+                 (QStringList{"CEN|Almacén Central - Cámaras|12,00|84,50|Cámara 1",
+                              "EXP|Expediciones|1,00|7,00|", "SEC|Secaderos y Bodegas|3,00|20,25|Bodega B"}));
     // Under its row, inside the list, clear of the rows below.
     const QRect fila = v.lotes().visualRect(v.lotes().model()->index(p01, 0));
     QVERIFY(v.otros().geometry().top() >= fila.top() + v.lotes().defaultRowHeight());
@@ -380,7 +381,7 @@ void TestVerLotesAlmacen::otrosAlmacenes() {
 
     QTest::mouseClick(v.lotes().viewport(), Qt::LeftButton, {}, v.botonExpandir(p02));
     QCOMPARE(v.lotes().expandedRow(), p02);
-    QTRY_COMPARE(filas(v.otros()), QStringList{"CEN|Almacén Central - Cámaras|4|30|Cámara 2"});
+    QTRY_COMPARE(filas(v.otros()), QStringList{"CEN|Almacén Central - Cámaras|4,00|30,00|Cámara 2"});
     QTest::mouseClick(v.lotes().viewport(), Qt::LeftButton, {}, v.botonExpandir(p02));
     QCOMPARE(v.lotes().expandedRow(), -1);
     QVERIFY(!v.otros().isVisible());
@@ -395,22 +396,26 @@ void TestVerLotesAlmacen::otrosAlmacenes() {
 }
 
 // Esc and "&Aceptar" (click or Alt+A) close the browser having picked nothing; a double click closes it
-// too, and picks nothing without a lot assignment to put the lot in.
+// too, and picks its lot only when the lot assignment opened it. The browser itself stores nothing.
 void TestVerLotesAlmacen::cerrar_data() {
     QTest::addColumn<QString>("como");
-    QTest::addColumn<bool>("desdeAsignacion"); // AuxVieneDeAlbaranVenta, with no dialog to receive the lot
+    QTest::addColumn<bool>("desdeAsignacion"); // AuxVieneDeAlbaranVenta
     QTest::addColumn<int>("resultado");
-    QTest::newRow("Esc") << "esc" << true << int(QDialog::Rejected);
-    QTest::newRow("Aceptar") << "click" << true << int(QDialog::Rejected);
-    QTest::newRow("Alt+A") << "alt" << true << int(QDialog::Rejected);
-    QTest::newRow("double click, not from the lot assignment") << "doble" << false << int(QDialog::Accepted);
-    QTest::newRow("double click, no dialog to receive the lot") << "doble" << true << int(QDialog::Accepted);
+    QTest::addColumn<bool>("elegido");
+    QTest::newRow("Esc") << "esc" << true << int(QDialog::Rejected) << false;
+    QTest::newRow("Aceptar") << "click" << true << int(QDialog::Rejected) << false;
+    QTest::newRow("Alt+A") << "alt" << true << int(QDialog::Rejected) << false;
+    QTest::newRow("double click, not from the lot assignment")
+        << "doble" << false << int(QDialog::Accepted) << false;
+    QTest::newRow("double click, from the lot assignment")
+        << "doble" << true << int(QDialog::Accepted) << true;
 }
 
 void TestVerLotesAlmacen::cerrar() {
     QFETCH(QString, como);
     QFETCH(bool, desdeAsignacion);
     QFETCH(int, resultado);
+    QFETCH(bool, elegido);
     QLocale::setDefault(en);
     const QString path = copia();
     const auto estado = [&path] {
@@ -442,37 +447,27 @@ void TestVerLotesAlmacen::cerrar() {
     const int r = v.b->exec();
     QVERIFY(visto);
     QCOMPARE(r, resultado);
+    QCOMPARE(v.b->LoteSeleccionado.has_value(), elegido);
     QCOMPARE(mensajes, QStringList());
     v.b.reset();
     if (v.conn.tr.inTransaction()) v.conn.tr.commit();
     QCOMPARE(estado(), antes);
 }
 
-// A double click hands the clicked lot over and closes the browser; when taking it fails, the user is told
-// once and the browser closes all the same.
+// A double click hands the clicked lot back, available or not, and closes the browser.
 void TestVerLotesAlmacen::elegirLote_data() {
     QTest::addColumn<QString>("lote");
-    QTest::addColumn<bool>("falla");
     QTest::addColumn<LoteElegido>("esperado");
     const LoteElegido p01{9101, QDateTime(QDate(2026, 3, 31), QTime(0, 0)), QStringLiteral("P-01"), 101, 15};
     const LoteElegido p02{9102, QDateTime(QDate(2026, 5, 15), QTime(0, 0)), QStringLiteral("P-02"), 102, 15};
-    QTest::newRow("P-01") << "P-01" << false << p01;
-    QTest::newRow("P-02, not available") << "P-02" << false << p02;
-    QTest::newRow("taking it fails") << "P-02" << true << p02;
+    QTest::newRow("P-01") << "P-01" << p01;
+    QTest::newRow("P-02, not available") << "P-02" << p02;
 }
 
 void TestVerLotesAlmacen::elegirLote() {
     QFETCH(QString, lote);
-    QFETCH(bool, falla);
     QFETCH(LoteElegido, esperado);
     QLocale::setDefault(es);
-    const auto entregaReal = TFormVerLotesAlmacen::entregarLote;
-    const auto restaurar = qScopeGuard([entregaReal] { TFormVerLotesAlmacen::entregarLote = entregaReal; });
-    QList<LoteElegido> entregados;
-    TFormVerLotesAlmacen::entregarLote = [&](TFormLotesArticuloVenta*, const LoteElegido& l) {
-        entregados << l;
-        if (falla) throw std::runtime_error("fallo al cargar el lote");
-    };
     Visor v(copia(), 1, kCentral, true, true);
     v.b->AuxVieneDeAlbaranVenta = true;
     alAbrirseModal<TFormVerLotesAlmacen>(
@@ -484,14 +479,14 @@ void TestVerLotesAlmacen::elegirLote() {
         },
         true, 500);
     QCOMPARE(v.b->exec(), int(QDialog::Accepted));
-    QCOMPARE(entregados.size(), 1);
-    const LoteElegido& l = entregados.front();
+    QVERIFY(v.b->LoteSeleccionado.has_value());
+    const LoteElegido& l = *v.b->LoteSeleccionado;
     QCOMPARE(l.IdLotes, esperado.IdLotes);
     QCOMPARE(l.FechaCaducidad, esperado.FechaCaducidad);
     QCOMPARE(l.NombreLote, esperado.NombreLote);
     QCOMPARE(l.LoteInterno, esperado.LoteInterno);
     QCOMPARE(l.Dias_Consumo_Preferente_Ventas, esperado.Dias_Consumo_Preferente_Ventas);
-    QCOMPARE(mensajes.size(), falla ? 1 : 0);
+    QCOMPARE(mensajes, QStringList());
 }
 
 BRISVANE_UI_TEST_MAIN(TestVerLotesAlmacen)
