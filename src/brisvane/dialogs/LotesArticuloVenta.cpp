@@ -450,12 +450,15 @@ TFormLotesArticuloVenta::TFormLotesArticuloVenta(ComponentesLotesVenta& componen
                       r->fieldByName(QStringLiteral("LOTE_INTERNO")).asInteger(),
                       r->fieldByName(QStringLiteral("DIAS_CONSUMO_PREFERENTE_VENTAS")).asInteger());
     };
+    // Judged once the key that left the cell has done its work: Esc takes the row back and nothing is told.
     kxDBEditLookupLotes->OnExit = [this] {
-        try {
-            LoteTecleadoNoEncontrado();
-        } catch (...) {
-            ui::showException(std::current_exception());
-        }
+        QTimer::singleShot(0, this, [this] {
+            try {
+                LoteTecleadoNoEncontrado();
+            } catch (...) {
+                ui::showException(std::current_exception());
+            }
+        });
     };
     kxDBEditCantidad = new TkxDBEdit(this);
     kxDBEditCantidad->setObjectName(QStringLiteral("kxDBEditCantidad"));
@@ -889,8 +892,10 @@ TFormLotesArticuloVenta::CargarLote(const LoteElegido& lote, const asignacion::C
                                 d->oldValue(campo(d, "CANTIDADPEDIDASTOCK1")).toDouble(),
                                 d->oldValue(campo(d, "CANTIDADPEDIDASTOCK2")).toDouble()};
     }
-    // The lot typed over a stored row goes back to the row's own; a new row waits for another lot.
+    // The lot typed over a stored row goes back to the row's own; a new row waits for another lot, with the
+    // user back in its lot cell once the grid has moved on from the one just left.
     const auto devolverLote = [this, d, &anterior] {
+        volverALaCeldaDelLote();
         if (!d->isEditing()) d->edit();
         if (anterior) {
             campo(d, "NOMBRELOTE").setAsString(anterior->nombre);
@@ -1006,6 +1011,12 @@ TFormLotesArticuloVenta::PonerLote(const LoteElegido& lote, const asignacion::Ca
     return CargarLote(lote, esperadas);
 }
 
+void TFormLotesArticuloVenta::volverALaCeldaDelLote() {
+    QTimer::singleShot(0, kxDBGridLotesAlbaran, [g = kxDBGridLotesAlbaran] {
+        g->setSelectedIndex(g->columnByName(QStringLiteral("NOMBRELOTE")));
+    });
+}
+
 void TFormLotesArticuloVenta::LoteTecleadoNoEncontrado() {
     TkxIBDataSet* d = AuxDataSetLotes;
     if (!d || d->state() != DataSetState::Insert || !campo(d, "LOTE").isNull()) return;
@@ -1044,6 +1055,7 @@ void TFormLotesArticuloVenta::LoteTecleadoNoEncontrado() {
     if (!d->isEditing()) d->edit();
     campo(d, "NOMBRELOTE").clear();
     kxDBEditLookupLotes->clear();
+    volverALaCeldaDelLote();
     kxAvisos().mensaje(otroArticulo.isEmpty()
                            ? QStringLiteral("No existe el lote %1.").arg(numero)
                            : QStringLiteral("El lote %1 es del artículo %2, no de %3.")

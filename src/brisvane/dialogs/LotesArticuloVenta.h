@@ -192,6 +192,8 @@ private:
     // After the lot cell is left: a typed lot number the lookup did not find is explained, and one held back
     // in the warehouse may still be taken after its question.
     void LoteTecleadoNoEncontrado();
+    // A lot not taken: the user is put back in the lot cell, once the grid has moved on from it.
+    void volverALaCeldaDelLote();
     // The line's quantity field the dialog shows.
     QString campoCantidadLinea() const;
     void recordarCantidadAnterior();

@@ -43,9 +43,10 @@ QString unidad(const QString& nombre) {
     return nombre.trimmed().toLower();
 }
 
-// A figure with its unit, "8,40 kilos".
-QString conUnidad(double v, const QString& u) {
-    return u.isEmpty() ? cifra(v) : cifra(v) + u' ' + u;
+// A figure with its unit, "8,40 kilos"; a counted unit shows no decimals it does not have ("2 paquetes").
+QString conUnidad(double v, const QString& u, bool contada = false) {
+    const QString n = contada ? sysx::FloatMask(QStringLiteral("#,##0.##")).format(v) : cifra(v);
+    return u.isEmpty() ? n : n + u' ' + u;
 }
 
 QString unidadLotes(const LineaDocumento& l) {
@@ -284,19 +285,19 @@ Reescritura ReescrituraLinea(const LineaDocumento& l, double total) {
                                 ? QStringLiteral("paquetes")
                                 : unidad(r.columna == 2 ? l.unidad2 : l.unidad1);
     const double tenia = r.columna == 2 ? l.cantidad2 : l.cantidad1;
-    QString asignado = QStringLiteral("Se asignan ") + conUnidad(T, deLotes);
-    if (factor != 1) asignado += QStringLiteral(" = ") + conUnidad(enLinea, deLinea);
-    r.texto = QStringLiteral("La cantidad a la venta y la seleccionada son diferentes.\n") + asignado;
+    const auto enUnidadLinea = [&](double v) { return conUnidad(v, deLinea, contada); };
+    r.texto = QStringLiteral("La cantidad a la venta y la seleccionada son diferentes.\nSe asignan ") +
+              conUnidad(T, deLotes);
+    if (factor != 1) r.texto += QStringLiteral(" = ") + enUnidadLinea(enLinea);
     if (!r.entera) {
-        r.texto +=
-            QStringLiteral(", que no son un número entero de %1: la cantidad de la línea (%2) no se cambia.")
-                .arg(deLinea, conUnidad(tenia, deLinea));
+        r.texto += QStringLiteral(", que no son un número entero de %1.\nLa cantidad de la línea (%2) no se cambia.")
+                       .arg(deLinea, enUnidadLinea(tenia));
         return r;
     }
-    r.texto += QStringLiteral("; la línea tenía %1.\n").arg(conUnidad(tenia, deLinea)) +
+    r.texto += QStringLiteral(".\nLa línea tenía %1.\n").arg(enUnidadLinea(tenia)) +
                (l.albaran ? QStringLiteral("¿Desea modificar la cantidad a vender a %1?")
                           : QStringLiteral("¿Desea modificar la cantidad de la línea a %1?"))
-                   .arg(conUnidad(r.cantidad, deLinea));
+                   .arg(enUnidadLinea(r.cantidad));
     return r;
 }
 

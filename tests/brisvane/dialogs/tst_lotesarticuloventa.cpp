@@ -959,27 +959,25 @@ void TestLotesArticuloVenta::confirmarSalidaEnLaUnidadDeLaLinea_data() {
     const QString inicio = QStringLiteral("La cantidad a la venta y la seleccionada son diferentes.\n");
     QTest::newRow("12 velas on 3 boxes of 6")
         << kAlbDerivado << es << "(9512, 9703, 12, 0)"
-        << QStringList{inicio + "Se asignan 12,00 unidades = 2,00 paquetes; la línea tenía 3,00 paquetes.\n"
-                                "¿Desea modificar la cantidad a vender a 2,00 paquetes?"}
+        << QStringList{inicio + "Se asignan 12,00 unidades = 2 paquetes.\nLa línea tenía 3 paquetes.\n"
+                                "¿Desea modificar la cantidad a vender a 2 paquetes?"}
         << 2.0;
     QTest::newRow("12 velas, en") << kAlbDerivado << en << "(9512, 9703, 12, 0)"
-                                  << QStringList{inicio +
-                                                 "Se asignan 12.00 unidades = 2.00 paquetes; la línea tenía "
-                                                 "3.00 paquetes.\n¿Desea modificar la cantidad a vender a "
-                                                 "2.00 paquetes?"}
+                                  << QStringList{inicio + "Se asignan 12.00 unidades = 2 paquetes.\nLa línea "
+                                                          "tenía 3 paquetes.\n¿Desea modificar la cantidad a "
+                                                          "vender a 2 paquetes?"}
                                   << 2.0;
     // No fraction of a box is written: the user is told and may leave the line as it is.
     QTest::newRow("14 velas are no whole box")
         << kAlbDerivado << es << "(9512, 9703, 14, 0)"
         << QStringList{inicio + "Se asignan 14,00 unidades = 2,33 paquetes, que no son un número entero de "
-                                "paquetes: "
-                                "la cantidad de la línea (3,00 paquetes) no se cambia.",
+                                "paquetes.\nLa cantidad de la línea (3 paquetes) no se cambia.",
                        "¿Desea Salir de la Ventana de Lotes?"}
         << 3.0;
     QTest::newRow("12 kg of sliced ham are 120 sachets")
         << kAlbSobres << es << "(9522, 9705, 0, 12)"
-        << QStringList{inicio + "Se asignan 12,00 kilos = 120,00 unidades; la línea tenía 150,00 unidades.\n"
-                                "¿Desea modificar la cantidad a vender a 120,00 unidades?"}
+        << QStringList{inicio + "Se asignan 12,00 kilos = 120 unidades.\nLa línea tenía 150 unidades.\n"
+                                "¿Desea modificar la cantidad a vender a 120 unidades?"}
         << 120.0;
 }
 
@@ -1162,6 +1160,9 @@ void TestLotesArticuloVenta::loteRetenidoOCaducado_data() {
     QTest::newRow("a lot that does not exist")
         << QStringList{} << "S-Z"
         << "" << QStringList{} << QStringList{"No existe el lote S-Z."} << QStringList{} << QDate();
+    // Esc in the middle of the lot cell takes the row back: nothing is looked up, nothing told.
+    QTest::newRow("a lot half typed, Esc") << QStringList{} << "S-Z\x1b" << "" << QStringList{} << QStringList{}
+                                           << QStringList{} << QDate();
     QTest::newRow("a lot of another article")
         << QStringList{} << "D-A"
         << "" << QStringList{} << QStringList{"El lote D-A es del artículo LAV-DOBLE, no de LAV-SIMPLE."}
@@ -1179,7 +1180,16 @@ void TestLotesArticuloVenta::loteRetenidoOCaducado() {
     const QString path = preparar(extra);
     if (!respuesta.isEmpty()) siNo = {respuesta == u"s"};
     const int codigo = arrancar(path, es, kAlbSimple, [&](TFormLotesArticuloVenta* d) {
-        elegirLote(d, lote);
+        if (lote.endsWith(u'\x1b')) {
+            TkxDBGrid* g = d->kxDBGridLotesAlbaran;
+            g->setFocus();
+            g->setSelectedIndex(g->columnByName(QStringLiteral("NOMBRELOTE")));
+            teclear(lote.chopped(1));
+            tecla(Qt::Key_Escape);
+            QTest::qWait(20);
+        } else {
+            elegirLote(d, lote);
+        }
         activar(d);
         tecla(Qt::Key_Escape);
     });

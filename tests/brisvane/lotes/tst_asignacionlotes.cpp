@@ -346,31 +346,27 @@ void TestAsignacionLotes::reescritura_data() {
     // As first written the 12 velas became 12 boxes (72 velas) on the line.
     QTest::newRow("12 velas on 3 boxes of 6")
         << cajas() << 12.0 << true << true << 1 << 2.0
-        << inicio + "Se asignan 12,00 unidades = 2,00 paquetes; la línea "
-                    "tenía 3,00 paquetes.\n¿Desea modificar la cantidad a "
-                    "vender a 2,00 paquetes?";
+        << inicio + "Se asignan 12,00 unidades = 2 paquetes.\nLa línea tenía 3 paquetes.\n"
+                    "¿Desea modificar la cantidad a vender a 2 paquetes?";
     QTest::newRow("14 velas are no whole box")
         << cajas() << 14.0 << true << false << 1 << 2.0
-        << inicio + "Se asignan 14,00 unidades = 2,33 paquetes, que no son un número entero de paquetes: la "
-                    "cantidad de la línea (3,00 paquetes) no se cambia.";
+        << inicio + "Se asignan 14,00 unidades = 2,33 paquetes, que no son un número entero de paquetes.\n"
+                    "La cantidad de la línea (3 paquetes) no se cambia.";
     QTest::newRow("12 kg of sliced ham are 120 sachets")
         << sobres() << 12.0 << true << true << 1 << 120.0
-        << inicio +
-               "Se asignan 12,00 kilos = 120,00 unidades; la línea tenía 150,00 unidades.\n¿Desea modificar "
-               "la cantidad a vender a 120,00 unidades?";
+        << inicio + "Se asignan 12,00 kilos = 120 unidades.\nLa línea tenía 150 unidades.\n"
+                    "¿Desea modificar la cantidad a vender a 120 unidades?";
     QTest::newRow("12,05 kg are no whole sachet")
         << sobres() << 12.05 << true << false << 1 << 121.0
-        << inicio + "Se asignan 12,05 kilos = 120,50 unidades, que no son "
-                    "un número entero de unidades: la cantidad de la "
-                    "línea (150,00 unidades) no se cambia.";
+        << inicio + "Se asignan 12,05 kilos = 120,5 unidades, que no son un número entero de unidades.\n"
+                    "La cantidad de la línea (150 unidades) no se cambia.";
     QTest::newRow("hams: the kilos themselves")
         << jamon() << 20.0 << true << true << 2 << 20.0
-        << inicio + "Se asignan 20,00 kilos; la línea tenía 25,60 kilos.\n"
+        << inicio + "Se asignan 20,00 kilos.\nLa línea tenía 25,60 kilos.\n"
                     "¿Desea modificar la cantidad a vender a 20,00 kilos?";
     QTest::newRow("mode 4") << jamon(4, 34.6, true) << 30.0 << true << true << 2 << 30.0
-                            << inicio +
-                                   "Se asignan 30,00 kilos; la línea tenía 34,60 kilos.\n¿Desea modificar la "
-                                   "cantidad de la línea a 30,00 kilos?";
+                            << inicio + "Se asignan 30,00 kilos.\nLa línea tenía 34,60 kilos.\n"
+                                        "¿Desea modificar la cantidad de la línea a 30,00 kilos?";
     QTest::newRow("exact, as the database sums it")
         << jamon() << 25.599999999999994 << false << true << 1 << 0.0 << "";
     QTest::newRow("nothing assigned") << cajas() << 0.0 << false << true << 1 << 0.0 << "";
