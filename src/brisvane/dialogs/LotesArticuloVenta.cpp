@@ -90,6 +90,15 @@ QLabel* texto(const QString& nombre, QWidget* parent, bool negrita = false) {
     return l;
 }
 
+// The lot of the current row of a query that reads a lot as the lookup does (IDLOTES, FECHACADUCIDAD,
+// NUMEROLOTE, LOTE_INTERNO and the article's DIAS_CONSUMO_PREFERENTE_VENTAS).
+LoteElegido loteDeLaFila(const db::DataSet& q) {
+    const db::Field& caducidad = campo(&q, "FECHACADUCIDAD");
+    return {campo(&q, "IDLOTES").asInteger(), caducidad.isNull() ? QDateTime() : caducidad.asDateTime(),
+            campo(&q, "NUMEROLOTE").asString(), campo(&q, "LOTE_INTERNO").asInteger(),
+            campo(&q, "DIAS_CONSUMO_PREFERENTE_VENTAS").asInteger()};
+}
+
 void colorTexto(QWidget* w, unsigned bgr) {
     QPalette pal = w->palette();
     pal.setColor(QPalette::Text, ui::colorFromBGR(bgr));
@@ -443,12 +452,7 @@ TFormLotesArticuloVenta::TFormLotesArticuloVenta(ComponentesLotesVenta& componen
     kxDBEditLookupLotes->Control_En_Rejilla = true;
     kxDBEditLookupLotes->Caption_Ventana = QStringLiteral("Lotes");
     kxDBEditLookupLotes->OnConfirmarCambios = [this](TkxDBEditLookup* l) {
-        TkxRxMemoryData* r = l->DataSetResultado();
-        CargarValores(r->fieldByName(QStringLiteral("IDLOTES")).asInteger(),
-                      r->fieldByName(QStringLiteral("FECHACADUCIDAD")).asDateTime(),
-                      r->fieldByName(QStringLiteral("NUMEROLOTE")).asString(),
-                      r->fieldByName(QStringLiteral("LOTE_INTERNO")).asInteger(),
-                      r->fieldByName(QStringLiteral("DIAS_CONSUMO_PREFERENTE_VENTAS")).asInteger());
+        CargarLote(loteDeLaFila(*l->DataSetResultado()));
     };
     // Judged once the key that left the cell has done its work: Esc takes the row back and nothing is told.
     kxDBEditLookupLotes->OnExit = [this] {
@@ -1036,12 +1040,7 @@ void TFormLotesArticuloVenta::LoteTecleadoNoEncontrado() {
     QString otroArticulo;
     if (!q->isEmpty()) {
         if (campo(q.get(), "ARTICULO").asInteger() == AuxCaracteristicaArticulo) {
-            const db::Field& caducidad = campo(q.get(), "FECHACADUCIDAD");
-            propio = LoteElegido{campo(q.get(), "IDLOTES").asInteger(),
-                                 caducidad.isNull() ? QDateTime() : caducidad.asDateTime(),
-                                 campo(q.get(), "NUMEROLOTE").asString(),
-                                 campo(q.get(), "LOTE_INTERNO").asInteger(),
-                                 campo(q.get(), "DIAS_CONSUMO_PREFERENTE_VENTAS").asInteger()};
+            propio = loteDeLaFila(*q);
         } else {
             otroArticulo = campo(q.get(), "CODIGO").asString().trimmed();
         }
@@ -1220,12 +1219,8 @@ std::vector<asignacion::Candidato> TFormLotesArticuloVenta::LotesCandidatos() {
     q->open();
     std::vector<asignacion::Candidato> r;
     for (; !q->eof(); q->next()) {
-        const db::Field& caducidad = campo(q.get(), "FECHACADUCIDAD");
         r.push_back(
-            {LoteElegido{campo(q.get(), "IDLOTES").asInteger(),
-                         caducidad.isNull() ? QDateTime() : caducidad.asDateTime(),
-                         campo(q.get(), "NUMEROLOTE").asString(), campo(q.get(), "LOTE_INTERNO").asInteger(),
-                         campo(q.get(), "DIAS_CONSUMO_PREFERENTE_VENTAS").asInteger()},
+            {loteDeLaFila(*q),
              {campo(q.get(), "CANTIDADSTOCK1").asFloat(), campo(q.get(), "CANTIDADSTOCK2").asFloat()}});
     }
     q->close();

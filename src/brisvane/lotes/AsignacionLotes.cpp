@@ -290,8 +290,9 @@ Reescritura ReescrituraLinea(const LineaDocumento& l, double total) {
               conUnidad(T, deLotes);
     if (factor != 1) r.texto += QStringLiteral(" = ") + enUnidadLinea(enLinea);
     if (!r.entera) {
-        r.texto += QStringLiteral(", que no son un número entero de %1.\nLa cantidad de la línea (%2) no se cambia.")
-                       .arg(deLinea, enUnidadLinea(tenia));
+        r.texto +=
+            QStringLiteral(", que no son un número entero de %1.\nLa cantidad de la línea (%2) no se cambia.")
+                .arg(deLinea, enUnidadLinea(tenia));
         return r;
     }
     r.texto += QStringLiteral(".\nLa línea tenía %1.\n").arg(enUnidadLinea(tenia)) +

@@ -227,6 +227,12 @@ class TestLotesArticuloVenta : public QObject {
         tecla(Qt::Key_Return);
         QCoreApplication::processEvents();
     }
+    // The answers of a user who closes with less (or more) assigned than the line asks: keep the line as it
+    // is, then leave.
+    static void responderDejandoLaLinea() {
+        alAbrirseModal<TFormConfirmarProceso>([](TFormConfirmarProceso* c) { c->reject(); });
+        alAbrirseModal<TFormConfirmarProceso>([](TFormConfirmarProceso* c) { c->accept(); });
+    }
     // Types text key by key at the focused control of the active window, as the user does: no focus set by
     // the test, so a dialog that does not have the keyboard fails here.
     static void teclear(const QString& texto) {
@@ -522,8 +528,7 @@ void TestLotesArticuloVenta::segundaUnidadTrasLaPrimera() {
         tecla(Qt::Key_Return); // the kilos as they are now
         activar(d);
         // 8 of 24 kg: keep the line as it is, then leave.
-        alAbrirseModal<TFormConfirmarProceso>([](TFormConfirmarProceso* c) { c->reject(); });
-        alAbrirseModal<TFormConfirmarProceso>([](TFormConfirmarProceso* c) { c->accept(); });
+        responderDejandoLaLinea();
         alt(Qt::Key_A);
     });
     QCOMPARE(codigo, 0);
@@ -569,8 +574,7 @@ void TestLotesArticuloVenta::derivado() {
         elegirLote(d, QStringLiteral("S-A"));
         QCOMPARE(d->AuxDataSetLotes->fieldByName(QStringLiteral("CANTIDADPEDIDASTOCK1")).asFloat(), 4.0);
         activar(d);
-        alAbrirseModal<TFormConfirmarProceso>([](TFormConfirmarProceso* c) { c->reject(); });
-        alAbrirseModal<TFormConfirmarProceso>([](TFormConfirmarProceso* c) { c->accept(); });
+        responderDejandoLaLinea();
         tecla(Qt::Key_Escape);
     });
     QCOMPARE(codigo, 0);
@@ -623,8 +627,7 @@ void TestLotesArticuloVenta::cierre() {
         QTest::qWait(50);
         sigueAbierto = d->isVisible();
         if (sigueAbierto) {
-            alAbrirseModal<TFormConfirmarProceso>([](TFormConfirmarProceso* c) { c->reject(); });
-            alAbrirseModal<TFormConfirmarProceso>([](TFormConfirmarProceso* c) { c->accept(); });
+            responderDejandoLaLinea();
             activar(d);
             tecla(Qt::Key_Escape);
         }
@@ -813,8 +816,7 @@ void TestLotesArticuloVenta::otroUsuarioCambiaLaFila() {
         pendiente = d->kxDBEditDiferencia->text();
         pie = g->footerCellText(QStringLiteral("CANTIDADPEDIDASTOCK1"));
         activar(d);
-        alAbrirseModal<TFormConfirmarProceso>([](TFormConfirmarProceso* c) { c->reject(); });
-        alAbrirseModal<TFormConfirmarProceso>([](TFormConfirmarProceso* c) { c->accept(); });
+        responderDejandoLaLinea();
         alt(Qt::Key_A);
     });
     QCOMPARE(codigo, 0);
@@ -936,8 +938,7 @@ void TestLotesArticuloVenta::propuesta() {
         mensajesTrasF7 = std::exchange(this->mensajes, {});
         activar(d);
         if (preguntaAlSalir) {
-            alAbrirseModal<TFormConfirmarProceso>([](TFormConfirmarProceso* c) { c->reject(); });
-            alAbrirseModal<TFormConfirmarProceso>([](TFormConfirmarProceso* c) { c->accept(); });
+            responderDejandoLaLinea();
         }
         alt(Qt::Key_A);
     });
@@ -1161,8 +1162,9 @@ void TestLotesArticuloVenta::loteRetenidoOCaducado_data() {
         << QStringList{} << "S-Z"
         << "" << QStringList{} << QStringList{"No existe el lote S-Z."} << QStringList{} << QDate();
     // Esc in the middle of the lot cell takes the row back: nothing is looked up, nothing told.
-    QTest::newRow("a lot half typed, Esc") << QStringList{} << "S-Z\x1b" << "" << QStringList{} << QStringList{}
-                                           << QStringList{} << QDate();
+    QTest::newRow("a lot half typed, Esc")
+        << QStringList{} << "S-Z\x1b"
+        << "" << QStringList{} << QStringList{} << QStringList{} << QDate();
     QTest::newRow("a lot of another article")
         << QStringList{} << "D-A"
         << "" << QStringList{} << QStringList{"El lote D-A es del artículo LAV-DOBLE, no de LAV-SIMPLE."}
@@ -1254,8 +1256,7 @@ void TestLotesArticuloVenta::loteTecleadoSobreUnaFila() {
         activar(d);
         if (lotes(path, kAlbSimple).size() == 1) {
             // Part of the 10: leave the line as it is.
-            alAbrirseModal<TFormConfirmarProceso>([](TFormConfirmarProceso* c) { c->reject(); });
-            alAbrirseModal<TFormConfirmarProceso>([](TFormConfirmarProceso* c) { c->accept(); });
+            responderDejandoLaLinea();
         }
         alt(Qt::Key_A);
     });
@@ -1294,8 +1295,7 @@ void TestLotesArticuloVenta::piezasTrasPesar() {
         teclearCantidad(d, QStringLiteral("CANTIDADPEDIDASTOCK1"), piezas);
         tecla(Qt::Key_Return);
         activar(d);
-        alAbrirseModal<TFormConfirmarProceso>([](TFormConfirmarProceso* c) { c->reject(); });
-        alAbrirseModal<TFormConfirmarProceso>([](TFormConfirmarProceso* c) { c->accept(); });
+        responderDejandoLaLinea();
         alt(Qt::Key_A);
     });
     QCOMPARE(codigo, 0);
@@ -1320,8 +1320,7 @@ void TestLotesArticuloVenta::letraEnLaCantidadDeUnaFilaGuardada() {
         texto = d->AuxDataSetLotes->fieldByName(QStringLiteral("CANTIDADPEDIDASTOCK1")).displayText();
         activar(d);
         // 10 of 8 assigned: keep the line, leave.
-        alAbrirseModal<TFormConfirmarProceso>([](TFormConfirmarProceso* c) { c->reject(); });
-        alAbrirseModal<TFormConfirmarProceso>([](TFormConfirmarProceso* c) { c->accept(); });
+        responderDejandoLaLinea();
         alt(Qt::Key_A);
     });
     QCOMPARE(codigo, 0);
@@ -1435,8 +1434,7 @@ void TestLotesArticuloVenta::parteMuestraLasCifrasConSusDecimales() {
         celda =
             g->model()->index(0, g->columnByName(QStringLiteral("CANTIDADPEDIDASTOCK2"))).data().toString();
         pie = g->footerCellText(QStringLiteral("CANTIDADPEDIDASTOCK2"));
-        alAbrirseModal<TFormConfirmarProceso>([](TFormConfirmarProceso* c) { c->reject(); });
-        alAbrirseModal<TFormConfirmarProceso>([](TFormConfirmarProceso* c) { c->accept(); });
+        responderDejandoLaLinea();
         tecla(Qt::Key_Escape);
     });
     QCOMPARE(codigo, 0);
