@@ -90,6 +90,14 @@ void Attachment::dropDatabase() {
     });
 }
 
+void Attachment::ping() {
+    if (!att_) return;
+    guard([&] {
+        Status st;
+        att_->ping(&st);
+    });
+}
+
 void Attachment::executeImmediate(const QString& sql) {
     Transaction tr(*this);
     guard([&] {

@@ -34,6 +34,8 @@ public:
 
     // Runs a statement without parameters in its own transaction and commits it.
     void executeImmediate(const QString& sql);
+    // A round trip to the engine: throws ConnectionLost when the connection is gone.
+    void ping();
 
     Firebird::IAttachment* handle() const { return att_.get(); }
 

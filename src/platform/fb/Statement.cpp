@@ -265,13 +265,39 @@ unsigned char* Statement::bindInput(const std::vector<QVariant>& params) {
     return m;
 }
 
+namespace {
+
+// The error of f, or the lost connection behind it. Through the server the first call after the link is cut
+// may fail with another error of the client's own (a cursor "already open") before any call reports the
+// loss: any error but a lock or a loss asks the engine whether the connection is still there.
+template <class F> auto conConexion(Transaction* tr, F&& f) -> decltype(f()) {
+    try {
+        return guard(std::forward<F>(f));
+    } catch (const ConnectionLost&) {
+        throw;
+    } catch (const LockConflict&) {
+        throw;
+    } catch (const Error&) {
+        const std::exception_ptr original = std::current_exception();
+        try {
+            if (tr) tr->attachment().ping();
+        } catch (const ConnectionLost&) {
+            throw;
+        } catch (...) {
+        }
+        std::rethrow_exception(original);
+    }
+}
+
+} // namespace
+
 void Statement::execute(Transaction& tr, const std::vector<QVariant>& params) {
     close();
     tr.checkActive();
     tr_ = &tr;
     unsigned char* inBuf = bindInput(params);
     Firebird::IMessageMetadata* meta = inBuf ? inLayout_.get() : nullptr;
-    guard([&] {
+    conConexion(&tr, [&] {
         if (isSelect()) {
             cursor_.reset(stmt_->openCursor(&status_, tr.handle(), meta, inBuf, outMeta_.get(), 0));
         } else {
@@ -283,7 +309,8 @@ void Statement::execute(Transaction& tr, const std::vector<QVariant>& params) {
 
 bool Statement::fetch() {
     if (!cursor_) return false;
-    return guard([&] { return cursor_->fetchNext(&status_, out_.get()) == Firebird::IStatus::RESULT_OK; });
+    return conConexion(
+        tr_, [&] { return cursor_->fetchNext(&status_, out_.get()) == Firebird::IStatus::RESULT_OK; });
 }
 
 void Statement::close() {

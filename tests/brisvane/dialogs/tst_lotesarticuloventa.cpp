@@ -328,6 +328,7 @@ private slots:
     void confirmarSalidaEnLaUnidadDeLaLinea();
     void tecleoTrasProponerCancelado();
     void loteQueNoAportaNada();
+    void filaSinCantidadNoSeGuarda();
     void lineaQueNoEsLaDelDocumento_data();
     void lineaQueNoEsLaDelDocumento();
     void loteRetenidoOCaducado_data();
@@ -1068,6 +1069,28 @@ void TestLotesArticuloVenta::loteQueNoAportaNada() {
     QCOMPARE(lotesAsociados(path, kAlbSimple), QVariant(QStringLiteral("S-A S-B")));
 }
 
+// A stored row typed down to nothing in both units is not stored: the user is told how to take the lot off
+// the line, and Esc gives the row back its quantity. (As first written the row was stored as 0/0 and the lot
+// kept on the line's list.)
+void TestLotesArticuloVenta::filaSinCantidadNoSeGuarda() {
+    const QString path = preparar({QStringLiteral("INSERT INTO LOTESLINEAALBVENTA (LOTE, LINEAALBVENTA, "
+                                                  "CANTIDADPEDIDASTOCK1) VALUES (9512, 9701, 6)")});
+    const int codigo = arrancar(path, es, kAlbSimple, [&](TFormLotesArticuloVenta* d) {
+        teclearCantidad(d, QStringLiteral("CANTIDADPEDIDASTOCK1"), QStringLiteral("0"));
+        QCoreApplication::processEvents();
+        activar(d);
+        tecla(Qt::Key_Escape); // the row, back to its 6
+        responderDejandoLaLinea();
+        alt(Qt::Key_A);
+    });
+    QCOMPARE(codigo, 0);
+    QCOMPARE(mensajes,
+             QStringList{"El lote S-B no aporta cantidad a la línea: escriba su cantidad o quítelo con "
+                         "\"Borrar Línea\"."});
+    QCOMPARE(lotes(path, kAlbSimple), QStringList{"S-B 6/0"});
+    QCOMPARE(lotesAsociados(path, kAlbSimple), QVariant(QStringLiteral("S-B")));
+}
+
 // Parameters that do not name the line are refused before anything is shown or stored, with what was not
 // found and exit code 1. As first written the dialog opened on whatever line the search left current, and
 // even closing it rewrote that line's lots.
@@ -1334,14 +1357,20 @@ void TestLotesArticuloVenta::letraEnLaCantidadDeUnaFilaGuardada() {
 // the lookup's own "Error al Cargar el DataSet Resultado").
 void TestLotesArticuloVenta::conexionPerdidaSeDiceUnaVez_data() {
     QTest::addColumn<QString>("accion");
-    QTest::newRow("Proponer Lotes") << "F7";
-    QTest::newRow("a lot typed") << "lote";
-    QTest::newRow("Aceptar") << "aceptar";
+    QTest::addColumn<bool>("servidor");
+    for (const bool servidor : {false, true}) {
+        const QByteArray por = servidor ? ", server" : ", embedded";
+        QTest::newRow("Proponer Lotes" + por) << "F7" << servidor;
+        QTest::newRow("a lot typed" + por) << "lote" << servidor;
+        QTest::newRow("Aceptar" + por) << "aceptar" << servidor;
+    }
 }
 
 void TestLotesArticuloVenta::conexionPerdidaSeDiceUnaVez() {
     QFETCH(QString, accion);
-    const QString path = preparar();
+    QFETCH(bool, servidor);
+    const QString path = preparar({}, servidor);
+    if (path.isEmpty()) QSKIP("no Firebird server on localhost");
     ui::resetConnectionLoss();
     const auto olvidar = qScopeGuard([] { reanudarTrasConexionPerdida(); });
     bool visto = false;
