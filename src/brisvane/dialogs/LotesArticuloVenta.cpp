@@ -625,13 +625,13 @@ double TFormLotesArticuloVenta::CantidadLinea() const {
     return asignacion::CantidadLinea(Linea());
 }
 
-TFormLotesArticuloVenta::StockLote TFormLotesArticuloVenta::LeerStockLote(int lote) {
+asignacion::Stock TFormLotesArticuloVenta::LeerStockLote(int lote) {
     qLotesAlmacen->close();
     qLotesAlmacen->paramByName(QStringLiteral("IdLotes")).setAsInteger(lote);
     qLotesAlmacen->paramByName(QStringLiteral("IdAlmacen")).setAsInteger(AuxAlmacen);
     qLotesAlmacen->open();
-    StockLote s{qLotesAlmacen->fieldByName(QStringLiteral("CANTIDADSTOCK1")).asFloat(),
-                qLotesAlmacen->fieldByName(QStringLiteral("CANTIDADSTOCK2")).asFloat()};
+    const asignacion::Stock s{qLotesAlmacen->fieldByName(QStringLiteral("CANTIDADSTOCK1")).asFloat(),
+                              qLotesAlmacen->fieldByName(QStringLiteral("CANTIDADSTOCK2")).asFloat()};
     qLotesAlmacen->close();
     return s;
 }
@@ -915,8 +915,7 @@ TFormLotesArticuloVenta::CargarLote(const LoteElegido& lote, const asignacion::C
         return ResultadoLote::Cambiado;
     };
 
-    const StockLote s = LeerStockLote(lote.IdLotes);
-    const asignacion::Stock stock{s.s1, s.s2};
+    const asignacion::Stock stock = LeerStockLote(lote.IdLotes);
     // What the replaced lot supplied goes back to what remains.
     double D = Diferencia();
     double piezas = PiezasPendientes();
@@ -1093,11 +1092,8 @@ bool TFormLotesArticuloVenta::kxDBEditCantidadExit() {
     db::Field& cantidad = campo(d, "CANTIDADPEDIDASTOCK1");
     const double antes = CantidadAnterior;
     const int lote = campo(d, "LOTE").asInteger();
-    asignacion::Stock stock;
-    if (AuxVieneDeAlbaran) {
-        const StockLote s = LeerStockLote(lote);
-        stock = {s.s1, s.s2};
-    }
+    // Mode 3 only judges the first unit against the lot's stock.
+    const asignacion::Stock stock = AuxVieneDeAlbaran ? LeerStockLote(lote) : asignacion::Stock{};
     const asignacion::JuicioCantidad j =
         asignacion::SalidaPrimeraUnidad(l, Diferencia(), antes, cantidad.asFloat(), stock);
     if (!aplicarSalida(cantidad, j)) return false;
@@ -1114,10 +1110,9 @@ bool TFormLotesArticuloVenta::kxDBEditCantidadStock2Exit() {
     if (!d || !d->active() || d->isEmpty() || !d->isEditing()) return true;
     db::Field& cantidad = campo(d, "CANTIDADPEDIDASTOCK2");
     const int lote = campo(d, "LOTE").asInteger();
-    const StockLote s = LeerStockLote(lote);
     const double antes = CantidadAnterior;
-    const asignacion::JuicioCantidad j =
-        asignacion::SalidaSegundaUnidad(Linea(), Diferencia(), antes, cantidad.asFloat(), {s.s1, s.s2});
+    const asignacion::JuicioCantidad j = asignacion::SalidaSegundaUnidad(
+        Linea(), Diferencia(), antes, cantidad.asFloat(), LeerStockLote(lote));
     if (!aplicarSalida(cantidad, j)) return false;
     // Kilos the user typed are theirs (weighed): pieces typed later do not replace them.
     if (j.salida == asignacion::Salida::Admitida && j.cantidad != antes)
@@ -1186,14 +1181,6 @@ bool TFormLotesArticuloVenta::eventFilter(QObject* watched, QEvent* event) {
         });
     }
     return ui::DialogBase::eventFilter(watched, event);
-}
-
-QString TFormLotesArticuloVenta::TablaLotesLinea() const {
-    return (AuxVieneDeAlbaran ? kLotesAlbaran : kLotesParte).tabla;
-}
-
-QString TFormLotesArticuloVenta::ColumnaLineaLotes() const {
-    return (AuxVieneDeAlbaran ? kLotesAlbaran : kLotesParte).columna;
 }
 
 std::vector<asignacion::Candidato> TFormLotesArticuloVenta::LotesCandidatos() {

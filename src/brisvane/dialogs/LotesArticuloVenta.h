@@ -160,9 +160,6 @@ public:
     double CantidadLinea() const;
     // The main-unit column of the lot lines.
     QString columnaPrincipal() const;
-    // The lot-line table of the mode and its line column.
-    QString TablaLotesLinea() const;
-    QString ColumnaLineaLotes() const;
     // "Proponer Lotes" (F7): covers what remains from the lots that expire first, shown before anything is
     // stored; a lot that another user took meanwhile is told and the proposal shown again.
     void kxBotonProponerLotesClick();
@@ -183,10 +180,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    struct StockLote {
-        double s1, s2;
-    };
-    StockLote LeerStockLote(int lote);
+    asignacion::Stock LeerStockLote(int lote);
     // A lot's own state: held back (in the lots or in this warehouse), its expiry date and its note.
     asignacion::EstadoLote LeerEstadoLote(int lote);
     // After the lot cell is left: a typed lot number the lookup did not find is explained, and one held back

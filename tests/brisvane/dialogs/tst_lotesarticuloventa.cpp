@@ -956,31 +956,32 @@ void TestLotesArticuloVenta::confirmarSalidaEnLaUnidadDeLaLinea_data() {
     QTest::addColumn<Linea>("linea");
     QTest::addColumn<QLocale>("locale");
     QTest::addColumn<QString>("fila");         // the lot row stored before the run
-    QTest::addColumn<QStringList>("textos");   // the questions and messages, in order
+    QTest::addColumn<QStringList>("textos");   // the messages and questions, in order
+    QTest::addColumn<int>("preguntas");        // how many of them are questions
     QTest::addColumn<double>("cantidadLinea"); // the line's quantity afterwards, in its own unit
     const QString inicio = QStringLiteral("La cantidad a la venta y la seleccionada son diferentes.\n");
     QTest::newRow("12 velas on 3 boxes of 6")
         << kAlbDerivado << es << "(9512, 9703, 12, 0)"
         << QStringList{inicio + "Se asignan 12,00 unidades = 2 paquetes.\nLa línea tenía 3 paquetes.\n"
                                 "¿Desea modificar la cantidad a vender a 2 paquetes?"}
-        << 2.0;
+        << 1 << 2.0;
     QTest::newRow("12 velas, en") << kAlbDerivado << en << "(9512, 9703, 12, 0)"
                                   << QStringList{inicio + "Se asignan 12.00 unidades = 2 paquetes.\nLa línea "
                                                           "tenía 3 paquetes.\n¿Desea modificar la cantidad a "
                                                           "vender a 2 paquetes?"}
-                                  << 2.0;
+                                  << 1 << 2.0;
     // No fraction of a box is written: the user is told and may leave the line as it is.
     QTest::newRow("14 velas are no whole box")
         << kAlbDerivado << es << "(9512, 9703, 14, 0)"
         << QStringList{inicio + "Se asignan 14,00 unidades = 2,33 paquetes, que no son un número entero de "
                                 "paquetes.\nLa cantidad de la línea (3 paquetes) no se cambia.",
                        "¿Desea Salir de la Ventana de Lotes?"}
-        << 3.0;
+        << 1 << 3.0;
     QTest::newRow("12 kg of sliced ham are 120 sachets")
         << kAlbSobres << es << "(9522, 9705, 0, 12)"
         << QStringList{inicio + "Se asignan 12,00 kilos = 120 unidades.\nLa línea tenía 150 unidades.\n"
                                 "¿Desea modificar la cantidad a vender a 120 unidades?"}
-        << 120.0;
+        << 1 << 120.0;
 }
 
 void TestLotesArticuloVenta::confirmarSalidaEnLaUnidadDeLaLinea() {
@@ -988,6 +989,7 @@ void TestLotesArticuloVenta::confirmarSalidaEnLaUnidadDeLaLinea() {
     QFETCH(QLocale, locale);
     QFETCH(QString, fila);
     QFETCH(QStringList, textos);
+    QFETCH(int, preguntas);
     QFETCH(double, cantidadLinea);
     const QString path =
         preparar(kSobres + QStringList{QStringLiteral("INSERT INTO %1 (LOTE, %2, "
@@ -996,7 +998,7 @@ void TestLotesArticuloVenta::confirmarSalidaEnLaUnidadDeLaLinea() {
                                            .arg(linea.tablaLotes(), linea.columna(), fila)});
     QStringList vistos;
     const int codigo = arrancar(path, locale, linea, [&](TFormLotesArticuloVenta* d) {
-        for (qsizetype i = 0; i < textos.size(); ++i)
+        for (int i = 0; i < preguntas; ++i)
             alAbrirseModal<TFormConfirmarProceso>([&vistos](TFormConfirmarProceso* c) {
                 vistos << c->LabelMensaje->text();
                 c->accept();
