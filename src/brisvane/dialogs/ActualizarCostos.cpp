@@ -5,6 +5,7 @@
 #include "SeleccionSeriePartes.h"
 #include "app/Funciones.h"
 #include "app/Parametros.h"
+#include "costes/CostesLotes.h"
 #include "fb/Error.h"
 #include "kx/controls/kxBoton.h"
 #include "kx/controls/kxButton.h"
@@ -37,12 +38,51 @@ namespace {
 constexpr unsigned kRojo = 0x0000FF;
 constexpr unsigned kAzulMarino = 0x800000;
 
-// The whole-number reading of a stored cost: half to even, so 0.5 counts as nothing and 0.51 as 1.
-bool cuentaComoEntero(double v) {
-    return std::nearbyint(v) != 0;
+// Kilos and percentages with the run's decimals, costs with the places a cost keeps.
+QString mascaraCifras() {
+    return MascaraDecimales(Parametros.Decimales);
+}
+QString mascaraCostes() {
+    return MascaraDecimales(costes::DecimalesCoste(Parametros.Decimales));
 }
 
-const QString kMascara = QStringLiteral("#,##0.00");
+// One lot of the load's statement.
+costes::LoteListado loteListado(const db::DataSet& q) {
+    const auto valor = [&q](const char* c) { return q.fieldByName(QString::fromLatin1(c)).asFloat(); };
+    costes::LoteListado l;
+    l.numero = q.fieldByName(QStringLiteral("NUMEROLOTE")).asString();
+    l.idLote = q.fieldByName(QStringLiteral("IDLOTES")).asInteger();
+    l.kilosFabricados = valor("KILOSFABRICADOS");
+    l.kilosFinalesMerma = valor("KILOSFINALESMERMA");
+    l.porcentajeMermaEnvasado = valor("PORCENTAJEMERMAENVASADO");
+    l.porcentajeMermaFinal = valor("PORCENTAJEMERMAFINAL");
+    l.precioCosteLote = valor("PRECIOCOSTELOTE");
+    l.precioMedioCosteArticulo = valor("PRECIOMEDIOCOSTEARTICULO");
+    l.costeOrden = valor("PRECIOCOSTOCERRADO");
+    l.cantidad1 = valor("CANTIDAD1");
+    l.cantidad2 = valor("CANTIDAD2");
+    l.dobleStock = q.fieldByName(QStringLiteral("DOBLESTOCK")).asInteger() != 0;
+    l.pucEnvase = valor("PUCENVASE");
+    l.unidadesCajaEnvase = valor("UNIDADESCAJAENVASE");
+    return l;
+}
+
+// The costs of a list's row: what a cost keeps; its kilos and percentages: the run's decimals.
+bool esCoste(const QString& campo) {
+    static const QStringList costes{QStringLiteral("TotalCosteLote"),  QStringLiteral("PMCArticulo"),
+                                    QStringLiteral("PrecioCosteLote"), QStringLiteral("PMCEnvaseAsociado"),
+                                    QStringLiteral("PMCAnterior"),     QStringLiteral("PMCEnvase"),
+                                    QStringLiteral("PMCNuevo")};
+    return costes.contains(campo, Qt::CaseInsensitive);
+}
+
+void mascaras(db::DataSet& d) {
+    for (int i = 0; i < d.fieldCount(); ++i) {
+        db::Field& f = d.field(i);
+        if (f.dataType() == db::FieldType::Float)
+            f.displayFormat = esCoste(f.fieldName()) ? mascaraCostes() : mascaraCifras();
+    }
+}
 
 void camposUltimosLotes(TkxRxMemoryData& m) {
     m.fieldDefs = {{QStringLiteral("Lote"), db::FieldType::String, 25},
@@ -57,8 +97,7 @@ void camposUltimosLotes(TkxRxMemoryData& m) {
                    {QStringLiteral("PorcentajeMerma"), db::FieldType::Float},
                    {QStringLiteral("IdLote"), db::FieldType::Integer}};
     m.afterOpen = [](db::DataSet& d) {
-        for (int i = 0; i < d.fieldCount(); ++i)
-            if (d.field(i).dataType() == db::FieldType::Float) d.field(i).displayFormat = kMascara;
+        mascaras(d);
         d.fieldByName(QStringLiteral("PorcentajeMerma")).setDisplayLabel(QStringLiteral("% Merma Envasado"));
     };
 }
@@ -80,11 +119,13 @@ void DefinirProductosVenta(TkxRxMemoryData& m) {
         } etiquetas[] = {
             {"Codigo", "Código"},           {"Nombre", "Nombre"},         {"PMCAnterior", "P.M.C. Anterior"},
             {"PMCEnvase", "P.M.C. Envase"}, {"PMCNuevo", "P.M.C. Nuevo"}, {"Peso", "Peso"}};
+        mascaras(d);
+        // A weight per unit is a factor, not a figure of the run: its own places (0,125 kg a sachet).
+        d.fieldByName(QStringLiteral("Peso")).displayFormat = QStringLiteral("#,##0.###");
         for (const auto& e : etiquetas) {
             db::Field& f = d.fieldByName(QString::fromLatin1(e.campo));
             f.setDisplayLabel(QString::fromUtf8(e.etiqueta));
             if (f.dataType() == db::FieldType::Float) {
-                f.displayFormat = kMascara;
                 f.minValue = 0;
                 f.maxValue = 1e9;
             }
@@ -231,6 +272,9 @@ TFormActualizarCostos::TFormActualizarCostos(ComponentesCierreLotes& componentes
     }
     NuevoPMC = new TkxDBEdit(this);
     NuevoPMC->setObjectName(QStringLiteral("NuevoPMC"));
+    // Shown only: what is stored is the cost the list gives (a typed figure was shown and then ignored).
+    NuevoPMC->setReadOnly(true);
+    NuevoPMC->setFocusPolicy(Qt::NoFocus);
     NuevoPMC->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     NuevoPMC->setFixedWidth(110);
     NuevoPMC->setEtiqueta1(LabelNuevoPMC);
@@ -337,8 +381,6 @@ void TFormActualizarCostos::CargarValoresCalculo() {
     const auto calcular = qScopeGuard([this] { NoCalcular = false; });
     PMC_Articulo_Antes = KEnvasados = K_Envasados = K_Fabricados = K_Merma = P_Merma = P_MermaCierre =
         PMC_Articulo = Precio_Coste_Lote = Precio_Coste_Lote_Y_Envase = Pmc_Envase = 0;
-    int n = 0;
-    int conCoste = 0;
 
     TkxRxMemoryData& lista = *RxUltimosLotes;
     lista.close();
@@ -351,23 +393,7 @@ void TFormActualizarCostos::CargarValoresCalculo() {
 
     const bool historial = PageControl1->currentWidget() == TabSheetHistorial;
     const bool porFabricacion = RadioGroupTipoSeleccion->itemIndex() == 1;
-    QStringList sql;
-    // The number of lots is the spin edit's whole number, never free text.
-    sql << (historial ? QStringLiteral("SELECT IDLOTES, A.PRECIOMEDIOCOSTE,")
-                      : QStringLiteral("SELECT FIRST %1 IDLOTES, A.PRECIOMEDIOCOSTE,")
-                            .arg(RxSpinEditUltimos->value()))
-        << QStringLiteral(
-               "  L.FECHAFABRICACION, L.NUMEROLOTE, L.PRECIOCOSTELOTE, L.PRECIOMEDIOCOSTEARTICULO,")
-        << QStringLiteral("  L.KILOSFABRICADOS, L.KILOSFINALESMERMA, L.KILOSMERMAENVASADO,")
-        << QStringLiteral("  L.FECHACIERRELOTE, L.PORCENTAJEMERMAENVASADO, L.PORCENTAJEMERMAFINAL,")
-        << QStringLiteral("  C.PRECIOCOSTOCERRADO, C.CANTIDAD1, C.CANTIDAD2, C.FECHAPARTECERRADO,")
-        << QStringLiteral("  A.DOBLESTOCK, AE.PRECIOULTIMACOMPRA AS PUCENVASE,")
-        << QStringLiteral("  AE.UNIDADESCAJA AS UNIDADESCAJAENVASE, AE.TIPOARTICULO")
-        << QStringLiteral("FROM LOTES L")
-        << QStringLiteral("LEFT OUTER JOIN CABEPROD C ON (L.IDLOTES = C.LOTE)")
-        << QStringLiteral("INNER JOIN ARTICULOS A ON (A.IDARTICULOS = L.ARTICULO)")
-        << QStringLiteral("LEFT OUTER JOIN ARTICULOS AE ON (AE.IDARTICULOS = A.ENVASEASOCIADO)")
-        << QStringLiteral("WHERE (L.ARTICULO = :PARIDARTICULO)");
+    QStringList sql = sqlCarga(historial);
     if (porFabricacion)
         sql << QStringLiteral("AND (L.FECHAFABRICACION <= \"%1\")").arg(FechaHoraSQLExacta(FechaFabricacion))
             << QStringLiteral("ORDER BY L.FECHAFABRICACION DESC");
@@ -377,79 +403,60 @@ void TFormActualizarCostos::CargarValoresCalculo() {
     const auto q = componentes_.Modulo.Consulta(sql);
     q->paramByName(QStringLiteral("PARIDARTICULO")).setValue(IdArticulo);
     q->open();
+    listados_.clear();
+    for (q->first(); !q->eof(); q->next()) {
+        listados_.push_back(loteListado(*q));
+        PMC_Articulo_Antes = q->fieldByName(QStringLiteral("PRECIOMEDIOCOSTE")).asFloat();
+    }
+    q->close();
 
-    const auto valor = [&q](const char* c) { return q->fieldByName(QString::fromLatin1(c)).asFloat(); };
+    const int decimales = Parametros.Decimales;
+    calculo_ = costes::Calcular(listados_, decimales);
     const auto poner = [&lista](const char* c, const QVariant& v) {
         lista.fieldByName(QString::fromLatin1(c)).setValue(v);
     };
-    for (q->first(); !q->eof(); q->next()) {
-        DobleStockMatPrima = q->fieldByName(QStringLiteral("DOBLESTOCK")).asInteger();
-        const double kf = valor("KILOSFABRICADOS");
-        const double costeOrden = valor("PRECIOCOSTOCERRADO");
-        if (cuentaComoEntero(valor("PRECIOMEDIOCOSTEARTICULO"))) {
-            PmcArtAnterior = valor("PRECIOMEDIOCOSTEARTICULO");
-        } else {
-            const double cantidad = DobleStockMatPrima != 0 ? valor("CANTIDAD2") : valor("CANTIDAD1");
-            PmcArtAnterior = cantidad > 0 ? costeOrden / cantidad : costeOrden;
-        }
-        KEnvasados = kf - valor("KILOSFINALESMERMA");
-        if (cuentaComoEntero(valor("PRECIOCOSTELOTE")))
-            PmcArt = valor("PRECIOCOSTELOTE");
-        else
-            PmcArt = KEnvasados != 0 ? kf * PmcArtAnterior / KEnvasados : kf * PmcArtAnterior;
-        UnidadesEnvase = valor("UNIDADESCAJAENVASE");
-        PmcEnvase = UnidadesEnvase != 0 ? valor("PUCENVASE") / UnidadesEnvase : valor("PUCENVASE");
-
+    for (size_t i = 0; i < calculo_.filas.size(); ++i) {
+        const costes::FilaCoste& f = calculo_.filas[i];
         lista.append();
-        const double total = Redondear(costeOrden);
-        poner("Lote", q->fieldByName(QStringLiteral("NUMEROLOTE")).asString());
-        poner("TotalCosteLote", total);
-        poner("KilosEnvasados", Redondear(KEnvasados));
-        poner("KilosFabricados", kf);
-        poner("KilosMerma", valor("KILOSFINALESMERMA"));
-        poner("PorcentajeMerma", valor("PORCENTAJEMERMAENVASADO"));
-        poner("PorcentajeMermaCierre", valor("PORCENTAJEMERMAFINAL"));
-        poner("PMCArticulo", Redondear(PmcArtAnterior));
-        // A lot with nothing packaged has no cost per packaged kilo: it is listed without one and left out of
-        // the average, which its whole production cost would otherwise swamp.
-        poner("PrecioCosteLote", KEnvasados > 0 ? QVariant(total / KEnvasados) : QVariant());
-        poner("PMCEnvaseAsociado", Redondear(PmcEnvase));
-        poner("IdLote", q->fieldByName(QStringLiteral("IDLOTES")).asInteger());
+        poner("Lote", listados_[i].numero);
+        poner("TotalCosteLote", f.totalCosteLote);
+        poner("KilosEnvasados", f.kilosEnvasados);
+        poner("KilosFabricados", f.kilosFabricados);
+        poner("KilosMerma", f.kilosMerma);
+        poner("PorcentajeMerma", f.porcentajeMerma);
+        poner("PorcentajeMermaCierre", f.porcentajeMermaCierre);
+        poner("PMCArticulo", f.pmcArticulo);
+        poner("PrecioCosteLote", f.precioCosteLote ? QVariant(*f.precioCosteLote) : QVariant());
+        poner("PMCEnvaseAsociado", f.pmcEnvase);
+        poner("IdLote", listados_[i].idLote);
         lista.post();
-
-        const auto fila = [&lista](const char* c) {
-            return lista.fieldByName(QString::fromLatin1(c)).asFloat();
-        };
-        K_Envasados += fila("KilosEnvasados");
-        K_Fabricados += fila("KilosFabricados");
-        K_Merma += fila("KilosMerma");
-        P_Merma += fila("PorcentajeMerma");
-        P_MermaCierre += fila("PorcentajeMermaCierre");
-        PMC_Articulo += fila("PMCArticulo");
-        if (KEnvasados > 0) {
-            Precio_Coste_Lote += fila("PrecioCosteLote");
-            ++conCoste;
-        }
-        Pmc_Envase += fila("PMCEnvaseAsociado");
-        ++n;
-        PMC_Articulo_Antes = valor("PRECIOMEDIOCOSTE");
+        // The working values of the last lot loaded, the oldest of the list.
+        DobleStockMatPrima = listados_[i].dobleStock ? 1 : 0;
+        PmcArtAnterior = f.pmcArtAnterior;
+        KEnvasados = f.kEnvasados;
+        PmcArt = f.pmcArt;
+        UnidadesEnvase = listados_[i].unidadesCajaEnvase;
+        PmcEnvase = f.envase;
     }
-    q->close();
-    if (n > 0) {
-        P_Merma /= n;
-        P_MermaCierre /= n;
-        PMC_Articulo /= n;
-        Pmc_Envase /= n;
-    }
-    if (conCoste > 0) Precio_Coste_Lote /= conCoste;
-    // The figures go to the screen as the shortest text of the rounded value, with the user's separator, and
-    // read back the same whatever the locale.
-    EnvaseAsociado->setText(sysx::shortestText(Redondear(Pmc_Envase)));
-    Precio_Coste_Lote_Y_Envase = sysx::parseFloat(EnvaseAsociado->text()).value_or(0) + Precio_Coste_Lote;
-    NuevoPMC->setText(sysx::shortestText(
-        Redondear(AplicarCosteEnvase->isChecked() ? Precio_Coste_Lote_Y_Envase : Precio_Coste_Lote)));
+    K_Envasados = calculo_.kEnvasados;
+    K_Fabricados = calculo_.kFabricados;
+    K_Merma = calculo_.kMerma;
+    P_Merma = calculo_.pMerma;
+    P_MermaCierre = calculo_.pMermaCierre;
+    PMC_Articulo = calculo_.pmcArticulo;
+    Pmc_Envase = calculo_.pmcEnvase;
+    Precio_Coste_Lote = calculo_.precioCosteLote;
+    Precio_Coste_Lote_Y_Envase = calculo_.precioCosteLoteYEnvase;
+    mostrarCostes();
     NoCalcular = false;
     kxDBGridUltimosUpdateFooter();
+}
+
+void TFormActualizarCostos::mostrarCostes() {
+    const sysx::FloatMask coste(MascaraDecimales(costes::DecimalesCoste(Parametros.Decimales)));
+    EnvaseAsociado->setText(coste.format(calculo_.envase));
+    NuevoPMC->setText(
+        coste.format(costes::NuevoPMC(calculo_, AplicarCosteEnvase->isChecked(), Parametros.Decimales)));
 }
 
 void TFormActualizarCostos::RxSpinEditUltimosChange() {
@@ -457,56 +464,88 @@ void TFormActualizarCostos::RxSpinEditUltimosChange() {
 }
 
 void TFormActualizarCostos::AplicarCosteEnvaseClick() {
-    const std::optional<double> a = sysx::parseFloat(NuevoPMC->text().trimmed());
-    const std::optional<double> b = sysx::parseFloat(EnvaseAsociado->text().trimmed());
-    if (!a || !b) return;
-    if (AplicarCosteEnvase->isChecked()) {
-        Precio_Coste_Lote_Y_Envase = Redondear(*a + *b);
-        NuevoPMC->setText(sysx::shortestText(Precio_Coste_Lote_Y_Envase));
-    } else {
-        Precio_Coste_Lote = Redondear(*a - *b);
-        NuevoPMC->setText(sysx::shortestText(Precio_Coste_Lote));
-    }
+    // The figures come from the list, never from the edits' text: the new cost is what is stored.
+    mostrarCostes();
 }
 
 void TFormActualizarCostos::kxDBGridUltimosUpdateFooter() {
     if (NoCalcular) return;
-    const sysx::FloatMask mascara(MascaraDecimales(Parametros.Decimales));
+    const sysx::FloatMask cifra(MascaraDecimales(Parametros.Decimales));
+    const sysx::FloatMask coste(MascaraDecimales(costes::DecimalesCoste(Parametros.Decimales)));
     TkxDBGrid* g = gridActivo();
-    const std::pair<const char*, double> pies[] = {
-        {"KilosEnvasados", K_Envasados},   {"KilosFabricados", K_Fabricados},
-        {"KilosMerma", K_Merma},           {"PorcentajeMermaCierre", P_MermaCierre},
-        {"PMCArticulo", PMC_Articulo},     {"PrecioCosteLote", Precio_Coste_Lote},
-        {"PMCEnvaseAsociado", Pmc_Envase}, {"PorcentajeMerma", P_Merma}};
-    for (const auto& [campo, v] : pies)
-        g->setFooterCellText(QString::fromLatin1(campo), mascara.format(v));
+    const struct {
+        const char* campo;
+        double valor;
+        const sysx::FloatMask& mascara;
+    } pies[] = {{"KilosEnvasados", K_Envasados, cifra},   {"KilosFabricados", K_Fabricados, cifra},
+                {"KilosMerma", K_Merma, cifra},           {"PorcentajeMermaCierre", P_MermaCierre, cifra},
+                {"PMCArticulo", PMC_Articulo, coste},     {"PrecioCosteLote", Precio_Coste_Lote, coste},
+                {"PMCEnvaseAsociado", Pmc_Envase, coste}, {"PorcentajeMerma", P_Merma, cifra}};
+    for (const auto& p : pies)
+        g->setFooterCellText(QString::fromLatin1(p.campo), p.mascara.format(p.valor));
 }
 
 void TFormActualizarCostos::kxBotonAyudaDireccionClick() {
     MostrarAyudaCostes(this);
 }
 
+QStringList TFormActualizarCostos::sqlCarga(bool historial) const {
+    // The number of lots is the spin edit's whole number, never free text.
+    return {
+        historial
+            ? QStringLiteral("SELECT IDLOTES, A.PRECIOMEDIOCOSTE,")
+            : QStringLiteral("SELECT FIRST %1 IDLOTES, A.PRECIOMEDIOCOSTE,").arg(RxSpinEditUltimos->value()),
+        QStringLiteral("  L.FECHAFABRICACION, L.NUMEROLOTE, L.PRECIOCOSTELOTE, L.PRECIOMEDIOCOSTEARTICULO,"),
+        QStringLiteral("  L.KILOSFABRICADOS, L.KILOSFINALESMERMA, L.KILOSMERMAENVASADO,"),
+        QStringLiteral("  L.FECHACIERRELOTE, L.PORCENTAJEMERMAENVASADO, L.PORCENTAJEMERMAFINAL,"),
+        QStringLiteral("  C.PRECIOCOSTOCERRADO, C.CANTIDAD1, C.CANTIDAD2, C.FECHAPARTECERRADO,"),
+        QStringLiteral("  A.DOBLESTOCK, AE.PRECIOULTIMACOMPRA AS PUCENVASE,"),
+        QStringLiteral("  AE.UNIDADESCAJA AS UNIDADESCAJAENVASE, AE.TIPOARTICULO"),
+        QStringLiteral("FROM LOTES L"),
+        QStringLiteral("LEFT OUTER JOIN CABEPROD C ON (L.IDLOTES = C.LOTE)"),
+        QStringLiteral("INNER JOIN ARTICULOS A ON (A.IDARTICULOS = L.ARTICULO)"),
+        QStringLiteral("LEFT OUTER JOIN ARTICULOS AE ON (AE.IDARTICULOS = A.ENVASEASOCIADO)"),
+        QStringLiteral("WHERE (L.ARTICULO = :PARIDARTICULO)")};
+}
+
+std::optional<costes::LoteListado> TFormActualizarCostos::LoteCerrado() const {
+    for (const costes::LoteListado& l : listados_)
+        if (l.idLote == IdLote) return l;
+    // Not among the lots listed (a list cut short before it): read on its own, with the same columns.
+    QStringList sql = sqlCarga(false);
+    sql.replace(0, QStringLiteral("SELECT IDLOTES, A.PRECIOMEDIOCOSTE,"));
+    sql.last() = QStringLiteral("WHERE (L.IDLOTES = :PARIDLOTE)");
+    const auto q = componentes_.Modulo.Consulta(sql);
+    q->paramByName(QStringLiteral("PARIDLOTE")).setValue(IdLote);
+    q->open();
+    std::optional<costes::LoteListado> l;
+    if (!q->isEmpty()) l = loteListado(*q);
+    q->close();
+    return l;
+}
+
+costes::Valoracion TFormActualizarCostos::Valoracion() const {
+    const std::optional<costes::LoteListado> lote = LoteCerrado();
+    return costes::ValorarMerma(lote.value_or(costes::LoteListado{}), AplicarCosteEnvase->isChecked(),
+                                Parametros.Decimales);
+}
+
 QString TFormActualizarCostos::TextoValoracion() const {
-    const db::DataSet& lote = *componentes_.tCierresLotes;
-    return QStringLiteral("Cierre Merma Valorada en: PMC [ (") +
-           lote.fieldByName(QStringLiteral("KILOSFABRICADOS")).asString() + QStringLiteral(" * ") +
-           sysx::shortestText(PmcArtAnterior) + QStringLiteral(" / ") + sysx::shortestText(K_Envasados) +
-           QStringLiteral(") + ") + sysx::shortestText(PmcEnvase) + QStringLiteral(" = ") +
-           sysx::shortestText(PmcArt) + QStringLiteral(" ]");
+    return Valoracion().texto;
 }
 
 void TFormActualizarCostos::kxButtonConfirmarLoteClick() {
     const bool conEnvase = AplicarCosteEnvase->isChecked();
-    const double coste = conEnvase ? Precio_Coste_Lote_Y_Envase : Precio_Coste_Lote;
     componentes_.Modulo.EjecutarYConfirmar(
         {QStringLiteral("UPDATE ARTICULOS SET PRECIOMEDIOCOSTE = :PMC"),
          QStringLiteral("WHERE (IDARTICULOS = :IdArticulo);")},
-        {{QStringLiteral("PMC"), Redondear(coste)}, {QStringLiteral("IdArticulo"), IdArticulo}});
+        {{QStringLiteral("PMC"), costes::NuevoPMC(calculo_, conEnvase, Parametros.Decimales)},
+         {QStringLiteral("IdArticulo"), IdArticulo}});
     componentes_.Modulo.EjecutarYConfirmar(
         {QStringLiteral("UPDATE LOTES SET PRECIOCOSTELOTE = :PCL,"),
          QStringLiteral("                 PRECIOMEDIOCOSTEARTICULO = :PMC"),
          QStringLiteral("WHERE (IDLOTES = :IDLOTE);")},
-        {{QStringLiteral("PCL"), coste},
+        {{QStringLiteral("PCL"), costes::CosteLote(calculo_, conEnvase)},
          {QStringLiteral("PMC"), PMC_Articulo_Antes},
          {QStringLiteral("IDLOTE"), IdLote}});
 
@@ -549,12 +588,14 @@ void TFormActualizarCostos::kxButtonConfirmarLoteClick() {
     productos.open();
     const auto valor = [&q](const char* c) { return q->fieldByName(QString::fromLatin1(c)).asFloat(); };
     for (q->first(); !q->eof(); q->next()) {
-        const double peso = valor("PESOUNIDAD");
-        const bool porPeso = DobleStockMatPrima == 1 &&
-                             q->fieldByName(QStringLiteral("DOBLESTOCKART")).asInteger() == 0 && peso != 0;
-        const double base = porPeso ? Precio_Coste_Lote * peso : Precio_Coste_Lote;
-        const double unidades = valor("UNIDADESCAJAENVASE");
-        const double envase = Redondear(unidades != 0 ? valor("PUCENVASE") / unidades : valor("PUCENVASE"));
+        costes::ProductoVenta v;
+        v.pesoUnidad = valor("PESOUNIDAD");
+        v.dobleStock = q->fieldByName(QStringLiteral("DOBLESTOCKART")).asInteger() != 0;
+        v.precioMedioCoste = valor("PRECIOMEDIOCOSTE");
+        v.pucEnvase = valor("PUCENVASE");
+        v.unidadesCajaEnvase = valor("UNIDADESCAJAENVASE");
+        const costes::CosteProducto c =
+            costes::CosteProductoVenta(v, Precio_Coste_Lote, DobleStockMatPrima == 1, Parametros.Decimales);
         productos.append();
         productos.fieldByName(QStringLiteral("IdArticulo"))
             .setValue(q->fieldByName(QStringLiteral("IDARTICULOS")).value());
@@ -562,10 +603,10 @@ void TFormActualizarCostos::kxButtonConfirmarLoteClick() {
             .setValue(q->fieldByName(QStringLiteral("CODIGO")).value());
         productos.fieldByName(QStringLiteral("Nombre"))
             .setValue(q->fieldByName(QStringLiteral("NOMBRE")).value());
-        productos.fieldByName(QStringLiteral("PMCAnterior")).setAsFloat(Redondear(valor("PRECIOMEDIOCOSTE")));
-        productos.fieldByName(QStringLiteral("PMCEnvase")).setAsFloat(envase);
-        productos.fieldByName(QStringLiteral("Peso")).setAsFloat(peso);
-        productos.fieldByName(QStringLiteral("PMCNuevo")).setAsFloat(Redondear(base));
+        productos.fieldByName(QStringLiteral("PMCAnterior")).setAsFloat(c.anterior);
+        productos.fieldByName(QStringLiteral("PMCEnvase")).setAsFloat(c.envase);
+        productos.fieldByName(QStringLiteral("Peso")).setAsFloat(v.pesoUnidad);
+        productos.fieldByName(QStringLiteral("PMCNuevo")).setAsFloat(c.nuevo);
         productos.post();
     }
     productos.first();
@@ -591,7 +632,8 @@ bool TFormActualizarCostos::GenerarParteMerma(int articulo, double kilosMerma, d
         parteRechazado_ = falta->trimmed();
         return false;
     }
-    const QString valoracion = TextoValoracion();
+    const costes::Valoracion valor = Valoracion();
+    const QString& valoracion = valor.texto;
 
     TkxIBDataSet& cabecera = *pa.tPartesAlmacen;
     TkxIBDataSet& lineas = *pa.tLineasPartesAlmacen;
@@ -628,7 +670,8 @@ bool TFormActualizarCostos::GenerarParteMerma(int articulo, double kilosMerma, d
         lineas.fieldByName(QStringLiteral("PARTEALMACEN")).setValue(idParte);
         lineas.fieldByName(QStringLiteral("REFERENCIALINEAS"))
             .setAsString(Parte.Referencia.isEmpty() ? QStringLiteral("Baja por Merma") : Parte.Referencia);
-        lineas.fieldByName(QStringLiteral("PRECIO")).setAsFloat(PmcArt);
+        // The waste at the closed lot's own cost per kilo, as the notes say.
+        lineas.fieldByName(QStringLiteral("PRECIO")).setAsFloat(valor.precio);
         lineas.fieldByName(QStringLiteral("UNIDADES")).setAsFloat(0);
         lineas.fieldByName(QStringLiteral("ARTICULO")).setAsInteger(articulo);
         lineas.post();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CierreLotes.h"
+#include "costes/CostesLotes.h"
 #include "kx/data/kxRxMemoryData.h"
 #include "ui/DialogBase.h"
 
@@ -104,8 +105,11 @@ public:
     void kxButtonConfirmarLoteClick();
     // One attempt at the write-off document; true when it was stored.
     bool GenerarParteMerma(int articulo, double kilosMerma, double kilosFabricados);
-    // The valuation text of the waste: "Cierre Merma Valorada en: PMC [ (kf * pmc / kilos) + envase = coste
-    // ]".
+    // The closed lot (IdLote) as the load reads it: from the list, or on its own when the list left it out.
+    std::optional<costes::LoteListado> LoteCerrado() const;
+    // The waste of the closed lot valued at its own cost per kilo (plus packaging when the cost takes it).
+    costes::Valoracion Valoracion() const;
+    // Its text: "Cierre Merma Valorada en: PMC [ (coste / kilos) + envase = precio ]".
     QString TextoValoracion() const;
 
     ComponentesCierreLotes& Componentes() const { return componentes_; }
@@ -119,6 +123,14 @@ protected:
 
 private:
     TkxDBGrid* gridActivo() const;
+    // The load's statement up to its WHERE line (the history has no limit of lots).
+    QStringList sqlCarga(bool historial) const;
+    // The new cost and the packaging's as the list gives them.
+    void mostrarCostes();
+
+    // The lots of the last load as read, and what they give.
+    std::vector<costes::LoteListado> listados_;
+    costes::Calculo calculo_;
 
     ComponentesCierreLotes& componentes_;
     // Why the last attempt at the write-off document stored nothing, when it was not for want of a series.

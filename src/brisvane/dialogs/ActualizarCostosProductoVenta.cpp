@@ -2,6 +2,8 @@
 
 #include "ActualizarCostos.h"
 #include "AyudaCostes.h"
+#include "app/Parametros.h"
+#include "costes/CostesLotes.h"
 #include "kx/controls/kxBoton.h"
 #include "kx/controls/kxButton.h"
 #include "kx/controls/kxDBGrid.h"
@@ -150,10 +152,8 @@ void TFormActualizarCostosProductoVenta::BotonAceptarClick() {
     for (p.first(); !p.eof(); p.next()) {
         // The costs go to the statement as the doubles the user sees (no single-precision rounding).
         const double nuevo = p.fieldByName(QStringLiteral("PMCNuevo")).asFloat();
-        // The sum as the user reads it (6.20 + 0.15 is 6.35, not the binary 6.3500000000000005).
-        const double pmc = conEnvase ? sysx::toFloat(sysx::shortestText(
-                                           nuevo + p.fieldByName(QStringLiteral("PMCEnvase")).asFloat()))
-                                     : nuevo;
+        const double pmc = costes::PMCProducto(nuevo, p.fieldByName(QStringLiteral("PMCEnvase")).asFloat(),
+                                               conEnvase, Parametros.Decimales);
         componentes_.Modulo.EjecutarYConfirmar(
             actualizar,
             {{QStringLiteral("PMC"), pmc},

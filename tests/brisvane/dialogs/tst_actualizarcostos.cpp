@@ -180,11 +180,11 @@ void TestActualizarCostos::carga_data() {
         const auto t = [&l](const char* s) { return QString::fromLatin1(s).replace(u'.', l.decimalPoint()); };
         QTest::newRow(qPrintable(n + "closing date, last 30"))
             << l << kArticulo << false << 0 << 30 << cierreC2 << QStringList{"C2", "C1"} << 2.5 << 0.12
-            << t("2.62") << t("2.5") << (0.51 + 1.0) / 2;
+            << t("2.62") << t("2.50") << (0.51 + 1.0) / 2;
     }
     QTest::newRow("closing date, last 1")
         << es << kArticulo << false << 0 << 1 << cierreC2 << QStringList{"C2"} << 3.0 << 0.12 << "3,12"
-        << "3" << 0.51;
+        << "3,00" << 0.51;
     // The history ignores the number of lots; a lot without a production order counts with cost 0.
     QTest::newRow("history, no order") << es << kArticulo << true << 0 << 1 << cierreC3
                                        << QStringList{"C3", "C2", "C1"} << 5.0 / 3 << 0.12 << "1,79"
@@ -195,14 +195,14 @@ void TestActualizarCostos::carga_data() {
         << QStringList{"C2", "C1", "C5"} << 5.0 / 3 << 0.12 << "1,79"
         << "1,67" << (0.51 + 1.0 + 0.0) / 3;
     QTest::newRow("no closed lot") << es << kSinCerrados << false << 0 << 30 << cierreC3 << QStringList{}
-                                   << 0.0 << 0.0 << "0"
-                                   << "0" << 0.0;
+                                   << 0.0 << 0.0 << "0,00"
+                                   << "0,00" << 0.0;
     // Deviation from the design, on purpose: a lot with nothing packaged has no cost per packaged kilo and is
     // left out of the average (its whole production cost, 500, would make the new cost 251).
     QTest::newRow("lot all waste left out of the mean")
         << es << kSinEnvasado << false << 0 << 30 << QDateTime(QDate(2025, 1, 2), QTime(0, 0))
-        << QStringList{"D2", "D1"} << 2.0 << 0.0 << "2"
-        << "2" << (1.0 + 5.0) / 2;
+        << QStringList{"D2", "D1"} << 2.0 << 0.0 << "2,00"
+        << "2,00" << (1.0 + 5.0) / 2;
 }
 
 void TestActualizarCostos::carga() {
@@ -312,26 +312,33 @@ void TestActualizarCostos::confirmacion_data() {
     QTest::addColumn<QString>("notasParte"); // empty: the valuation text
     QTest::addColumn<QString>("referenciaLinea");
     QTest::addColumn<QString>("textoValoracion");
-    const QString es80 =
-        QStringLiteral("Cierre Merma Valorada en: PMC [ (1080 * 7,40740740740741 / 1000) + 0,12 = 8 ]");
-    const QString en80 =
-        QStringLiteral("Cierre Merma Valorada en: PMC [ (1080 * 7.40740740740741 / 1000) + 0.12 = 8 ]");
-    QTest::newRow("es with packaging")
-        << es << true << 80.0 << QString() << QString() << 8.12 << 8.12 << es80 << "Baja por Merma" << es80;
-    QTest::newRow("en with packaging")
-        << en << true << 80.0 << QString() << QString() << 8.12 << 8.12 << en80 << "Baja por Merma" << en80;
+    QTest::addColumn<double>("precioLinea"); // the write-off line's price: what the notes value a kilo at
+    QTest::addColumn<int>("decimales");
+    QTest::addColumn<QString>("envaseProducto"); // a sale product's packaging as offered
+    // The waste at the closed lot's own cost per kilo, 8000 over its 1000 kg packaged, plus its packaging
+    // when the cost takes it; the formula gives its own result. (As first written: "(1080 * 7,40740740740741
+    // / 1000) + 0,12 = 8", which is 8,12, and a price from the oldest listed lot.)
+    const QString es80 = QStringLiteral("Cierre Merma Valorada en: PMC [ (8000 / 1000) + 0,12 = 8,12 ]");
+    const QString en80 = QStringLiteral("Cierre Merma Valorada en: PMC [ (8000 / 1000) + 0.12 = 8.12 ]");
+    const QString sin80 = QStringLiteral("Cierre Merma Valorada en: PMC [ (8000 / 1000) + 0 = 8 ]");
+    QTest::newRow("es with packaging") << es << true << 80.0 << QString() << QString() << 8.12 << 8.12 << es80
+                                       << "Baja por Merma" << es80 << 8.12 << 2 << "0.04";
+    // What is stored is what the screen shows, and costs keep their cents whatever the run's decimals (with
+    // three, 0,04 + 0,62 was shown and 0,656 stored; with none, 0,12 of packaging became nothing).
+    QTest::newRow("three decimals") << es << true << 80.0 << QString() << QString() << 8.12 << 8.12 << es80
+                                    << "Baja por Merma" << es80 << 8.12 << 3 << "0.036";
+    QTest::newRow("no decimals") << es << true << 80.0 << QString() << QString() << 8.12 << 8.12 << es80
+                                 << "Baja por Merma" << es80 << 8.12 << 0 << "0.04";
+    QTest::newRow("en with packaging") << en << true << 80.0 << QString() << QString() << 8.12 << 8.12 << en80
+                                       << "Baja por Merma" << en80 << 8.12 << 2 << "0.04";
     QTest::newRow("es without packaging, notes and reference")
         << es << false << 80.0 << "MER-OCT"
         << "Merma del lote JC-2501" << 8.0 << 8.0 << "Merma del lote JC-2501"
-        << "MER-OCT" << es80;
+        << "MER-OCT" << sin80 << 8.0 << 2 << "0.04";
+    const QString sinMerma = QStringLiteral("Cierre Merma Valorada en: PMC [ (8000 / 1080) + 0,12 = 7,53 ]");
     QTest::newRow("no waste: a line of 0")
         << es << true << 0.0 << QString() << QString() << Redondear(8000.0 / 1080 + 0.12)
-        << 8000.0 / 1080 + 0.12
-        << QStringLiteral("Cierre Merma Valorada en: PMC [ (1080 * 7,40740740740741 / 1080) + 0,12 = "
-                          "7,40740740740741 ]")
-        << "Baja por Merma"
-        << QStringLiteral("Cierre Merma Valorada en: PMC [ (1080 * 7,40740740740741 / 1080) + 0,12 = "
-                          "7,40740740740741 ]");
+        << 8000.0 / 1080 + 0.12 << sinMerma << "Baja por Merma" << sinMerma << 7.53 << 2 << "0.04";
 }
 
 void TestActualizarCostos::confirmacion() {
@@ -345,8 +352,12 @@ void TestActualizarCostos::confirmacion() {
     QFETCH(QString, notasParte);
     QFETCH(QString, referenciaLinea);
     QFETCH(QString, textoValoracion);
+    QFETCH(double, precioLinea);
+    QFETCH(int, decimales);
+    QFETCH(QString, envaseProducto);
     QLocale::setDefault(locale);
-    Parametros.Decimales = 2;
+    Parametros.Decimales = decimales;
+    const auto dos = qScopeGuard([] { Parametros.Decimales = 2; });
     Parametros.IdAlmacen = 2;
     Parametros.IdEmpresa = 1;
     Parametros.GrupoEmpresas = 1;
@@ -405,12 +416,12 @@ void TestActualizarCostos::confirmacion() {
         path, QStringLiteral(
                   "SELECT P.SERIEDOCUMENTO, P.TIPOMOVIMIENTO, P.ALMACEN, P.NOTASPARTE, P.REFERENCIAPARTE, "
                   "L.NUMEROLINEA, L.CANTIDADSTOCK2, L.REFERENCIALINEAS, L.ARTICULO, LL.LOTE, "
-                  "LL.CANTIDADPEDIDASTOCK2, M.DESCRIPCIONMOVIMIENTO, M.LOTE, P.FECHAPARTE "
+                  "LL.CANTIDADPEDIDASTOCK2, M.DESCRIPCIONMOVIMIENTO, M.LOTE, P.FECHAPARTE, L.PRECIO "
                   "FROM PARTEALMACEN P JOIN LINEASPARTEALMACEN L ON L.PARTEALMACEN = P.IDPARTEALMACEN "
                   "JOIN LOTESLINEAPARTEALMACEN LL ON LL.LINEAPARTEALMACEN = L.IDLINEASPARTEALMACEN "
                   "JOIN MOVIMIENTOSALMACEN M ON M.IDMOVIMIENTOSALMACEN = L.MOVIMIENTOALMACEN "
                   "ORDER BY P.IDPARTEALMACEN DESC"));
-    QCOMPARE(parte.size(), 14);
+    QCOMPARE(parte.size(), 15);
     QCOMPARE(parte.at(0).toInt(), 2);
     QCOMPARE(parte.at(1).toString().trimmed(), QStringLiteral("S"));
     QCOMPARE(parte.at(2).toInt(), 2);
@@ -426,14 +437,16 @@ void TestActualizarCostos::confirmacion() {
              qPrintable(parte.at(11).toString()));
     QCOMPARE(parte.at(12).toInt(), 3);
     QCOMPARE(parte.at(13).toDateTime(), QDateTime(QDate(2025, 10, 1), QTime(12, 30)));
+    QCOMPARE(parte.at(14).toDouble(), precioLinea);
 
     // Sale products: 0.25 kg a unit of a double-stock ham costs a quarter; without a weight, the kilo's cost.
     // Their own packaging (21: 0.036) is offered apart. The raw material's cost goes without packaging.
     const double base = conEnvase ? (merma > 0 ? 8.0 : 8000.0 / 1080) : 8.0;
-    QCOMPARE(productos, (QStringList{QStringLiteral("JAM-DESH ") + QString::number(Redondear(base)) +
-                                         QStringLiteral(" 0"),
-                                     QStringLiteral("JAM-LON100 ") + QString::number(Redondear(base * 0.25)) +
-                                         QStringLiteral(" 0.04")}));
+    QCOMPARE(
+        productos,
+        (QStringList{QStringLiteral("JAM-DESH ") + QString::number(Redondear(base, 2)) + QStringLiteral(" 0"),
+                     QStringLiteral("JAM-LON100 ") + QString::number(Redondear(base * 0.25, 2)) + u' ' +
+                         envaseProducto}));
 }
 
 // The stock cannot cover the waste: no document at all is left behind, the user is told why and that the
