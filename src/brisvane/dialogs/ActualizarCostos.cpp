@@ -159,8 +159,10 @@ std::function<void(TFormActualizarCostos&)> TFormActualizarCostos::actualizarPro
 
 void AbrirActualizarCostos(ComponentesCierreLotes& componentes, int idArticulo, int idLote,
                            const QDateTime& fechaCierre, const QDateTime& fechaFabricacion,
-                           const QString& titulo) {
+                           const QString& titulo, bool coste, bool baja) {
     auto f = std::make_unique<TFormActualizarCostos>(componentes, QApplication::activeModalWidget());
+    f->CompletarCoste = coste;
+    f->CompletarBaja = baja;
     f->FechaFabricacion = fechaFabricacion;
     f->FechaCierre = fechaCierre;
     f->setWindowTitle(titulo);
@@ -534,8 +536,32 @@ QString TFormActualizarCostos::TextoValoracion() const {
     return Valoracion().texto;
 }
 
+void TFormActualizarCostos::reject() {
+    // Once the lot is closed, leaving before the confirmation leaves it without its cost and its waste in
+    // stock: asked first, No by default. (The browser shows such a closing and completes it later.)
+    if (!confirmado_ &&
+        !ui::askYesNo(
+            QStringLiteral("El lote ya está cerrado. Si sale ahora no se actualizará el coste ni se "
+                           "dará de baja la merma. ¿Desea salir?"),
+            QStringLiteral("Confirmar"), false))
+        return;
+    ui::DialogBase::reject();
+}
+
 void TFormActualizarCostos::kxButtonConfirmarLoteClick() {
     const bool conEnvase = AplicarCosteEnvase->isChecked();
+    if (CompletarCoste) confirmarCostes(conEnvase);
+    // From here what is stored stays: leaving asks nothing more.
+    confirmado_ = true;
+    if (CompletarBaja && !darDeBajaMerma()) {
+        accept();
+        return;
+    }
+    if (CompletarCoste) ofrecerProductosVenta();
+    accept();
+}
+
+void TFormActualizarCostos::confirmarCostes(bool conEnvase) {
     componentes_.Modulo.EjecutarYConfirmar(
         {QStringLiteral("UPDATE ARTICULOS SET PRECIOMEDIOCOSTE = :PMC"),
          QStringLiteral("WHERE (IDARTICULOS = :IdArticulo);")},
@@ -548,7 +574,9 @@ void TFormActualizarCostos::kxButtonConfirmarLoteClick() {
         {{QStringLiteral("PCL"), costes::CosteLote(calculo_, conEnvase)},
          {QStringLiteral("PMC"), PMC_Articulo_Antes},
          {QStringLiteral("IDLOTE"), IdLote}});
+}
 
+bool TFormActualizarCostos::darDeBajaMerma() {
     const db::DataSet& lote = *componentes_.tCierresLotes;
     const int articulo = lote.fieldByName(QStringLiteral("ARTICULO")).asInteger();
     const double merma = lote.fieldByName(QStringLiteral("KILOSFINALESMERMA")).asFloat();
@@ -556,17 +584,23 @@ void TFormActualizarCostos::kxButtonConfirmarLoteClick() {
     parteRechazado_.reset();
     while (!GenerarParteMerma(articulo, merma, fabricados)) {
         if (parteRechazado_) {
-            // The costs are stored; the waste stays in the warehouse and the user knows why.
+            // The waste stays in the warehouse and the user knows why; the browser shows the closing as
+            // unfinished, and closing it again there completes it.
             ui::showWarning(
                 QStringLiteral("No se ha dado de baja la merma del lote: no se ha creado ningún Parte "
-                               "de Almacén.\n\n%1\n\nEl Precio Medio de Coste del artículo y el coste "
-                               "del lote sí se han guardado.")
-                    .arg(*parteRechazado_));
-            accept();
-            return;
+                               "de Almacén.\n\n%1\n\n%2")
+                    .arg(*parteRechazado_,
+                         CompletarCoste
+                             ? QStringLiteral("El Precio Medio de Coste del artículo y el coste del "
+                                              "lote sí se han guardado.")
+                             : QStringLiteral("El cierre del lote sigue sin terminar.")));
+            return false;
         }
     }
+    return true;
+}
 
+void TFormActualizarCostos::ofrecerProductosVenta() {
     const auto q = componentes_.Modulo.Consulta(
         {QStringLiteral("SELECT A.IDARTICULOS, A.DOBLESTOCK AS DOBLESTOCKART, A.PESOUNIDAD,"),
          QStringLiteral("       A.CODIGO, A.NOMBRE, A.PRECIOMEDIOCOSTE,"),
@@ -580,7 +614,6 @@ void TFormActualizarCostos::kxButtonConfirmarLoteClick() {
     q->last();
     if (q->isEmpty()) {
         q->close();
-        accept();
         return;
     }
     TkxRxMemoryData& productos = *RxProductosVenta;
@@ -612,7 +645,6 @@ void TFormActualizarCostos::kxButtonConfirmarLoteClick() {
     productos.first();
     q->close();
     actualizarProductosVenta(*this);
-    accept();
 }
 
 bool TFormActualizarCostos::GenerarParteMerma(int articulo, double kilosMerma, double) {
@@ -653,6 +685,15 @@ bool TFormActualizarCostos::GenerarParteMerma(int articulo, double kilosMerma, d
         cabecera.fieldByName(QStringLiteral("TIPOMOVIMIENTO")).setAsString(QStringLiteral("S"));
         cabecera.fieldByName(QStringLiteral("ALMACEN")).setAsInteger(Parametros.IdAlmacen);
         cabecera.fieldByName(QStringLiteral("SERIEDOCUMENTO")).setAsInteger(Parte.IdSerie);
+        if (cabecera.fieldByName(QStringLiteral("NUMERO")).isNull()) {
+            // A series that gives no number (another company's, its counter held by another user): no
+            // document without a number; the series selection is offered again.
+            cabecera.cancel();
+            ui::showInformation(QStringLiteral("La serie %1 no ha dado número para el Parte de Almacén: "
+                                               "elija otra serie o inténtelo de nuevo.")
+                                    .arg(Parte.CodigoSerie));
+            return false;
+        }
         cabecera.fieldByName(QStringLiteral("REFERENCIAPARTE")).setAsString(Parte.Referencia);
         cabecera.fieldByName(QStringLiteral("FECHAPARTE")).setAsDateTime(Parte.FechaParte);
         cabecera.fieldByName(QStringLiteral("NOTASPARTE"))

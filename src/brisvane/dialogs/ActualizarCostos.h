@@ -45,6 +45,10 @@ public:
     // Handed over by the caller.
     int IdArticulo = 0;
     int IdLote = 0;
+    // What the confirmation still has to do: the costs (and the sale products that follow them) and the
+    // waste's write-off. Both for a lot just closed; one of them when a closing left half-done is completed.
+    bool CompletarCoste = true;
+    bool CompletarBaja = true;
     QDateTime FechaFabricacion;
     QDateTime FechaCierre;
 
@@ -103,6 +107,8 @@ public:
     void kxBotonAyudaDireccionClick();
     // The confirmation: costs, write-off document, sale products.
     void kxButtonConfirmarLoteClick();
+    // Salir, Esc and the close box before the confirmation ask first.
+    void reject() override;
     // One attempt at the write-off document; true when it was stored.
     bool GenerarParteMerma(int articulo, double kilosMerma, double kilosFabricados);
     // The closed lot (IdLote) as the load reads it: from the list, or on its own when the list left it out.
@@ -127,6 +133,11 @@ private:
     QStringList sqlCarga(bool historial) const;
     // The new cost and the packaging's as the list gives them.
     void mostrarCostes();
+    // The steps of the confirmation: the article's and the lot's costs; the write-off (false, told, when
+    // it could not be made); the sale products' costs offered for update.
+    void confirmarCostes(bool conEnvase);
+    bool darDeBajaMerma();
+    void ofrecerProductosVenta();
 
     // The lots of the last load as read, and what they give.
     std::vector<costes::LoteListado> listados_;
@@ -135,12 +146,14 @@ private:
     ComponentesCierreLotes& componentes_;
     // Why the last attempt at the write-off document stored nothing, when it was not for want of a series.
     std::optional<QString> parteRechazado_;
+    bool confirmado_ = false;
 };
 
 // The fields of the sale products' list (code, name, previous, packaging and new cost, article, weight).
 void DefinirProductosVenta(TkxRxMemoryData& lista);
 
-// Opens the cost update of a lot just closed, captioned with titulo.
+// Opens the cost update of a lot just closed, captioned with titulo; with coste or baja false, only what a
+// closing left half-done still misses is done.
 void AbrirActualizarCostos(ComponentesCierreLotes& componentes, int idArticulo, int idLote,
                            const QDateTime& fechaCierre, const QDateTime& fechaFabricacion,
-                           const QString& titulo);
+                           const QString& titulo, bool coste = true, bool baja = true);

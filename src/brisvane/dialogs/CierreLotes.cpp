@@ -172,6 +172,13 @@ void calcularFila(ComponentesCierreLotes& p, db::DataSet& t) {
     const bool cerrado = t.fieldByName(QStringLiteral("LOTECERRADOSN")).asInteger() != 0;
 
     vendidos.setAsFloat(0);
+    const int falta =
+        cerrado ? p.CierresSinTerminar.value(t.fieldByName(QStringLiteral("IDLOTES")).asInteger()) : 0;
+    t.fieldByName(QStringLiteral("CierrePendiente"))
+        .setAsString(falta == (FaltaCoste | FaltaBaja) ? QStringLiteral("Sin coste ni baja")
+                     : falta == FaltaCoste             ? QStringLiteral("Sin coste")
+                     : falta == FaltaBaja              ? QStringLiteral("Sin baja de merma")
+                                                       : QString());
     if (Parametros.VerKilosPesados != 0) {
         const double pesados = sumaKilosPesados(p, t.fieldByName(QStringLiteral("IDLOTES")).asInteger());
         t.fieldByName(QStringLiteral("KilosPesados")).setAsFloat(pesados);
@@ -210,6 +217,27 @@ QHash<int, double> kilosPesadosDelArticulo(ComponentesCierreLotes& p, int idArti
 
 } // namespace
 
+QHash<int, int> LeerCierresSinTerminar(ComponentesCierreLotes& p, int idArticulo) {
+    QHash<int, int> falta;
+    // The write-off is known by the valuation its document's stock movement carries for the lot.
+    const auto q = p.Modulo.Consulta(
+        {QStringLiteral("SELECT L.IDLOTES, L.PRECIOCOSTELOTE,"),
+         QStringLiteral("  (SELECT COUNT(*) FROM MOVIMIENTOSALMACEN M WHERE (M.LOTE = L.IDLOTES)"),
+         QStringLiteral(
+             "     AND (M.DESCRIPCIONMOVIMIENTO CONTAINING 'Cierre Merma Valorada en:')) AS BAJAS"),
+         QStringLiteral("FROM LOTES L"),
+         QStringLiteral("WHERE (L.ARTICULO = :IDARTICULO) AND (L.LOTECERRADOSN = 1)")});
+    q->paramByName(QStringLiteral("IDARTICULO")).setValue(idArticulo);
+    q->open();
+    for (q->first(); !q->eof(); q->next()) {
+        const int f = (q->fieldByName(QStringLiteral("PRECIOCOSTELOTE")).isNull() ? FaltaCoste : 0) |
+                      (q->fieldByName(QStringLiteral("BAJAS")).asInteger() == 0 ? FaltaBaja : 0);
+        if (f != 0) falta.insert(q->fieldByName(QStringLiteral("IDLOTES")).asInteger(), f);
+    }
+    q->close();
+    return falta;
+}
+
 std::function<void(int)> TFormCierreLotes::mostrarAyuda = [](int tema) { MostrarAyuda(tema); };
 std::function<void(int, const ConexionModulo&)> TFormCierreLotes::abrirListado =
     [](int tag, const ConexionModulo& modulo) {
@@ -245,6 +273,7 @@ void CrearComponentesCierreLotes(ComponentesCierreLotes& p, const ConexionModulo
     t->CommitOnDelete = true;
     for (const char* c : {"KilosVendidos", "PorcentajeMerma", "StockSinCierre", "KilosPesados"})
         t->addField(QString::fromLatin1(c), db::FieldType::Float, 0, db::FieldKind::Calculated);
+    t->addField(QStringLiteral("CierrePendiente"), db::FieldType::String, 20, db::FieldKind::Calculated);
     t->beforeOpen = [&p](db::DataSet&) {
         p.KilosFabricados = 0;
         p.KilosVendidos = 0;
@@ -294,6 +323,8 @@ void SeleccionarCierresLotes(ComponentesCierreLotes& p, int idArticulo, int ver,
     // then, instead of one per row.
     if (Parametros.VerKilosPesados != 0) p.KilosPesadosSeleccion = kilosPesadosDelArticulo(p, idArticulo);
     const auto sinCache = qScopeGuard([&p] { p.KilosPesadosSeleccion.reset(); });
+    // Pending lots are open: only a selection with closed lots has closings to look at.
+    p.CierresSinTerminar = ver == 0 ? QHash<int, int>() : LeerCierresSinTerminar(p, idArticulo);
     t.open();
 
     p.KilosFabricados = 0;
@@ -325,8 +356,8 @@ void MostrarCierreLotes(ComponentesCierreLotes& p) {
     const bool hayFila = !t.isEmpty();
     browser->ParDobleStock = hayFila ? t.fieldByName(QStringLiteral("DOBLESTOCK")).asInteger() : 0;
     browser->kxDBEditLookupArticulo->ValorGrupoEmpresas = Parametros.GrupoEmpresas;
-    browser->kxDBEditLookupArticulo->setText(hayFila ? t.fieldByName(QStringLiteral("CODIGO")).asString()
-                                                     : QString());
+    browser->CodigoArticulo = hayFila ? t.fieldByName(QStringLiteral("CODIGO")).asString() : QString();
+    browser->kxDBEditLookupArticulo->setText(browser->CodigoArticulo);
     browser->LabelNombreArticulo->setText(hayFila ? t.fieldByName(QStringLiteral("NOMBRE")).asString()
                                                   : QString());
     browser->exec();
@@ -355,6 +386,10 @@ TFormCierreLotes::TFormCierreLotes(ComponentesCierreLotes& componentes, QWidget*
     kxDBEditLookupArticulo->setFixedWidth(170);
     kxDBEditLookupArticulo->OnConfirmarCambios = [this](TkxDBEditLookup*) {
         kxDBEditLookupArticuloConfirmarCambios();
+    };
+    // Judged once the key that left the edit has done its work.
+    kxDBEditLookupArticulo->OnExit = [this] {
+        QTimer::singleShot(0, this, [this] { articuloDesconocido(); });
     };
     LabelArticulo->setBuddy(kxDBEditLookupArticulo);
 
@@ -400,6 +435,13 @@ TFormCierreLotes::TFormCierreLotes(ComponentesCierreLotes& componentes, QWidget*
     kxDBGridCierreLotes->setTitleLines(2);
     kxDBGridCierreLotes->setDataSource(componentes.dsCierresLotes);
     kxDBGridCierreLotes->onUpdateFooter = [this](ui::DataGrid&) { kxDBGridCierreLotesUpdateFooter(); };
+    // A closing left half-done stands out.
+    kxDBGridCierreLotes->onCalcCellColors = [](ui::DataGrid&, db::Field& f, int, bool marcada, QFont& fuente,
+                                               QColor&, QColor& texto) {
+        if (f.fieldName() != QLatin1String("CierrePendiente") || f.asString().isEmpty()) return;
+        fuente.setBold(true);
+        if (!marcada) texto = Qt::red;
+    };
 
     const auto boton = [this](const QString& texto, const QString& nombre, const char* glifo) {
         auto* b = new TkxButton(texto, this);
@@ -414,14 +456,12 @@ TFormCierreLotes::TFormCierreLotes(ComponentesCierreLotes& componentes, QWidget*
     kxButtonCerrarLote =
         boton(QStringLiteral(" &Cerrar Lote"), QStringLiteral("kxButtonCerrarLote"), "ACEPTAR");
     kxButton1 = boton(QStringLiteral(" &Imprimir Listado"), QStringLiteral("kxButton1"), nullptr);
-    kxButtonCancelar = boton(QStringLiteral(" &Cerrar"), QStringLiteral("kxButtonCancelar"), "CANCELAR");
+    // Its own letter: " &Cerrar Lote" has the C, and an underlined letter that does nothing misleads.
+    kxButtonCancelar = boton(QStringLiteral(" C&errar"), QStringLiteral("kxButtonCancelar"), "CANCELAR");
     connect(kxButtonAnadirEnvasado, &QPushButton::clicked, this, [this] { kxButtonAnadirEnvasadoClick(1); });
     connect(kxButtonCerrarLote, &QPushButton::clicked, this, [this] { kxButtonAnadirEnvasadoClick(2); });
     connect(kxButton1, &QPushButton::clicked, this, [this] { kxButton1Click(); });
     connect(kxButtonCancelar, &QPushButton::clicked, this, &QDialog::reject);
-    // " &Cerrar Lote" and " &Cerrar" share their letter: Alt+C closes the lot, the first of them, as the
-    // design's toolkit resolves a repeated accelerator; Esc closes the browser.
-    kxButtonCancelar->setShortcut(QKeySequence());
 
     kxBoton1 = kxCrearBotonAyuda(this, QStringLiteral("kxBoton1"));
     kxBoton1->onClick = [this] { kxBoton1Click(); };
@@ -523,6 +563,7 @@ void TFormCierreLotes::ConfigurarColumnasCierreLotes() {
          entrada(QStringLiteral("KILOSVENDIDOS"), 10, vendido), entrada(stock, 10, QStringLiteral("Stock")),
          entrada(QStringLiteral("PorcentajeMerma"), 10, QStringLiteral("%~Merma")),
          entrada(QStringLiteral("LOTECERRADOSN"), 6, QStringLiteral("Cerrado")),
+         entrada(QStringLiteral("CierrePendiente"), 14, QStringLiteral("Cierre~pendiente")),
          entrada(QStringLiteral("ESTANTERIA"), 25, QStringLiteral("Estantería")),
          entrada(QStringLiteral("CODIGOALMACEN"), 4, QStringLiteral("Cód.")),
          entrada(QStringLiteral("NOMBREALMACEN"), 30, QStringLiteral("Almacén"))});
@@ -542,9 +583,18 @@ void TFormCierreLotes::kxDBGridCierreLotesUpdateFooter() {
                         mascara.format(p.Stock));
 }
 
+void TFormCierreLotes::articuloDesconocido() {
+    const QString tecleado = kxDBEditLookupArticulo->text().trimmed();
+    if (tecleado.compare(CodigoArticulo.trimmed(), Qt::CaseInsensitive) == 0) return;
+    // The list stays on the article it shows, and the edit says which one that is.
+    kxDBEditLookupArticulo->setText(CodigoArticulo);
+    if (!tecleado.isEmpty()) ui::showInformation(QStringLiteral("No existe el artículo %1.").arg(tecleado));
+}
+
 void TFormCierreLotes::kxDBEditLookupArticuloConfirmarCambios() {
     TkxRxMemoryData* r = kxDBEditLookupArticulo->DataSetResultado();
     IdArticulo = r->fieldByName(QStringLiteral("IDARTICULOS")).asInteger();
+    CodigoArticulo = r->fieldByName(QStringLiteral("CODIGO")).asString();
     LabelNombreArticulo->setText(r->fieldByName(QStringLiteral("NOMBRE")).asString());
     ParDobleStock = r->fieldByName(QStringLiteral("DOBLESTOCK")).asInteger();
     seleccionar();
@@ -566,9 +616,50 @@ void TFormCierreLotes::RxSpinEditEjercicioChange() {
 }
 
 void TFormCierreLotes::kxButtonAnadirEnvasadoClick(int tag) {
-    const auto pie = qScopeGuard([this] { kxDBGridCierreLotesUpdateFooter(); });
     if (componentes_.tCierresLotes->isEmpty()) return;
+    // Whatever the dialogs stored (a packaging, a closing, a write-off), the list shows it afterwards.
+    const auto refresco = qScopeGuard([this] {
+        try {
+            refrescar();
+        } catch (...) {
+            ui::showException(std::current_exception());
+        }
+    });
+    if (tag == 2 && completarCierre()) return;
     AbrirConfirmarCierre(componentes_, tag, this);
+}
+
+bool TFormCierreLotes::completarCierre() {
+    const db::DataSet& t = *componentes_.tCierresLotes;
+    if (t.fieldByName(QStringLiteral("LOTECERRADOSN")).asInteger() == 0) return false;
+    const int idLote = t.fieldByName(QStringLiteral("IDLOTES")).asInteger();
+    // As the database holds it now: another run may have completed it meanwhile.
+    const int falta = LeerCierresSinTerminar(componentes_, IdArticulo).value(idLote);
+    if (falta == 0) return false;
+    const QString que = falta == (FaltaCoste | FaltaBaja)
+                            ? QStringLiteral("faltan el coste y la baja de la merma")
+                        : falta == FaltaCoste ? QStringLiteral("falta el coste")
+                                              : QStringLiteral("falta la baja de la merma");
+    if (!ui::askYesNo(QStringLiteral("El cierre del lote %1 no se terminó: %2.\n¿Desea completarlo ahora?")
+                          .arg(t.fieldByName(QStringLiteral("NUMEROLOTE")).asString(), que),
+                      QStringLiteral("Confirmar"), false))
+        return false; // not now: the lot is shown as any closed lot
+    AbrirActualizarCostos(componentes_, t.fieldByName(QStringLiteral("ARTICULO")).asInteger(), idLote,
+                          t.fieldByName(QStringLiteral("FECHACIERRELOTE")).asDateTime(),
+                          t.fieldByName(QStringLiteral("FECHAFABRICACION")).asDateTime(),
+                          QStringLiteral("   ") + kxDBEditLookupArticulo->text() + QStringLiteral(" - ") +
+                              LabelNombreArticulo->text(),
+                          falta & FaltaCoste, falta & FaltaBaja);
+    return true;
+}
+
+void TFormCierreLotes::refrescar() {
+    db::DataSet& t = *componentes_.tCierresLotes;
+    const QVariant lote = t.isEmpty() ? QVariant() : t.fieldByName(QStringLiteral("IDLOTES")).value();
+    const QVariant almacen = t.isEmpty() ? QVariant() : t.fieldByName(QStringLiteral("ALMACEN")).value();
+    seleccionar();
+    if (lote.isValid()) t.locate(QStringLiteral("IDLOTES;ALMACEN"), QVariantList{lote, almacen});
+    kxDBGridCierreLotesUpdateFooter();
 }
 
 void TFormCierreLotes::kxButton1Click() {

@@ -42,7 +42,15 @@ struct ComponentesCierreLotes {
     // Kilos weighed per lot, read in one statement for a whole selection while its rows are first
     // calculated; empty outside that pass, when each row asks the database itself.
     std::optional<QHash<int, double>> KilosPesadosSeleccion;
+    // The closed lots of the selection whose closing was left half-done, with what they miss.
+    QHash<int, int> CierresSinTerminar;
 };
+
+// What a closing left half-done misses: its cost, the write-off of its waste, or both.
+enum FaltaCierre { FaltaCoste = 1, FaltaBaja = 2 };
+// The closed lots of an article whose cost was never stored or whose waste was never written off (no stock
+// movement of the lot carries the write-off's valuation), with what each misses.
+QHash<int, int> LeerCierresSinTerminar(ComponentesCierreLotes& componentes, int idArticulo);
 
 // Creates the lot closing's components on the main module.
 void CrearComponentesCierreLotes(ComponentesCierreLotes& componentes, const ConexionModulo& modulo);
@@ -66,6 +74,8 @@ public:
 
     int IdArticulo = 0;
     int ParDobleStock = 0;
+    // The code of the article whose lots the list shows (empty before any is loaded).
+    QString CodigoArticulo;
 
     QLabel* LabelArticulo;
     TkxDBEditLookup* kxDBEditLookupArticulo;
@@ -113,6 +123,15 @@ protected:
 
 private:
     void seleccionar();
+    // The selection read again after a packaging or a closing, on the same lot and warehouse when it is
+    // still listed: every row of the lot and the totals as the database holds them now.
+    void refrescar();
+    // " &Cerrar Lote" on a closed lot whose closing was left half-done: completes it after a question; false
+    // when there is nothing to complete or the user says not now.
+    bool completarCierre();
+    // After the article edit is left: a code that loaded nothing is told, and the edit shows the article of
+    // the list again.
+    void articuloDesconocido();
 
     ComponentesCierreLotes& componentes_;
 };

@@ -532,6 +532,7 @@ void TFormConfirmarCierre::kxButtonConfirmarClick() {
         return;
     }
     db::DataSet& lote = *componentes_.tCierresLotes;
+    if (!envasadoPlausible()) return;
     // Another user may have closed the lot while this run was typed: a closed lot takes no more packaging.
     releerLote();
     if (lote.fieldByName(QStringLiteral("LOTECERRADOSN")).asInteger() != 0) {
@@ -574,6 +575,27 @@ void TFormConfirmarCierre::kxButtonConfirmarClick() {
     accept();
 }
 
+bool TFormConfirmarCierre::envasadoPlausible() {
+    const db::DataSet& lote = *componentes_.tCierresLotes;
+    const double fabricados = lote.fieldByName(QStringLiteral("KILOSFABRICADOS")).asFloat();
+    double envasados = tLotesEnvasados->fieldByName(QStringLiteral("KILOSPESADOS")).asFloat();
+    const db::Field& pesados = qLotesEnvasados->fieldByName(QStringLiteral("KILOSPESADOS"));
+    for (qLotesEnvasados->first(); !qLotesEnvasados->eof(); qLotesEnvasados->next())
+        envasados += pesados.asFloat();
+    qLotesEnvasados->first();
+    if (Redondear(envasados) <= Redondear(fabricados)) return true;
+    // More packaged than the lot made is a typing slip far more often than a fact: asked first, No by
+    // default, the run left as typed.
+    const sysx::FloatMask mascara(MascaraDecimales(Parametros.Decimales));
+    if (ui::askYesNo(QStringLiteral("Con este envasado el lote tendría %1 kilos envasados, más de los %2 "
+                                    "fabricados.\n¿Desea guardarlo de todas formas?")
+                         .arg(mascara.format(envasados), mascara.format(fabricados)),
+                     QStringLiteral("Confirmar"), false))
+        return true;
+    kxDBEdit1->setFocus();
+    return false;
+}
+
 void TFormConfirmarCierre::kxButtonConfirmarLoteClick() {
     if (cerrado_) return;
     db::DataSet& lote = *componentes_.tCierresLotes;
@@ -590,15 +612,26 @@ void TFormConfirmarCierre::kxButtonConfirmarLoteClick() {
         mostrarCerrado();
         return;
     }
-    lote.fieldByName(QStringLiteral("KILOSFINALESMERMA"))
-        .setValue(lote.fieldByName(QStringLiteral("StockSinCierre")).value());
-    // Setting the final waste recalculated the row: the percentage is the one that follows from it.
-    lote.fieldByName(QStringLiteral("PORCENTAJEMERMAFINAL"))
-        .setValue(lote.fieldByName(QStringLiteral("PorcentajeMerma")).value());
-    lote.fieldByName(QStringLiteral("USUARIOCIERRE")).setAsInteger(Parametros.IdUsuario);
-    lote.fieldByName(QStringLiteral("LOTECERRADOSN")).setAsInteger(1);
-    lote.fieldByName(QStringLiteral("OBSERVACIONES")).setAsString(MemoObservaciones->toPlainText());
-    lote.post();
+    try {
+        lote.fieldByName(QStringLiteral("KILOSFINALESMERMA"))
+            .setValue(lote.fieldByName(QStringLiteral("StockSinCierre")).value());
+        // Setting the final waste recalculated the row: the percentage is the one that follows from it.
+        lote.fieldByName(QStringLiteral("PORCENTAJEMERMAFINAL"))
+            .setValue(lote.fieldByName(QStringLiteral("PorcentajeMerma")).value());
+        lote.fieldByName(QStringLiteral("USUARIOCIERRE")).setAsInteger(Parametros.IdUsuario);
+        lote.fieldByName(QStringLiteral("LOTECERRADOSN")).setAsInteger(1);
+        lote.fieldByName(QStringLiteral("OBSERVACIONES")).setAsString(MemoObservaciones->toPlainText());
+        lote.post();
+    } catch (...) {
+        // Refused (a character the database cannot hold, another user's change...): nothing is closed. The
+        // row goes back to what is stored, keeping the closing date given, so that confirming again closes
+        // it; left as it was, it read as closed and the next confirmation closed nothing.
+        try {
+            releerLote();
+        } catch (...) {
+        }
+        throw;
+    }
     cerrado_ = true;
 
     const auto disponible =

@@ -100,6 +100,9 @@ protected:
 
 private:
     void abrirHistorico();
+    // Whether the run being confirmed may be stored: packaged kilos beyond the kilos made only after a
+    // question.
+    bool envasadoPlausible();
     // Shows the lot as closed: nothing but the history can be worked.
     void mostrarCerrado();
     // The lot row as the database holds it now, keeping what the user typed into an edit in progress.

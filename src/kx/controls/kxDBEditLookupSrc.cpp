@@ -68,6 +68,9 @@ TkxDBEditLookup::TkxDBEditLookup(QWidget* parent) : QLineEdit(parent) {
         FBoton->setAutoRaise(false);
         CambiarGlifo();
         connect(FBoton, &QToolButton::clicked, this, [this] { BotonClick(); });
+        // A record loaded (from the search window, say) stands for the text it put in the edit: once the
+        // user types another code, leaving the edit looks that one up.
+        connect(this, &QLineEdit::textEdited, this, [this] { FDataSetCargado = false; });
         FDataLink.onDataChange = [this] { DataChange(); };
         FDataLink.onUpdateData = [this] { UpdateData(); };
         resize(135, sizeHint().height());

@@ -2,6 +2,8 @@
 
 #include "db/Field.h"
 
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <algorithm>
 
 namespace ui {
@@ -67,6 +69,19 @@ void GridColumn::appendMissing(QStringList& entries, const QStringList& others) 
                                        [&](const QString& e) { return parse(e).isField(name); });
         if (!named) entries << other;
     }
+}
+
+QFont fontToFit(const QFont& font, const QString& text, int width) {
+    if (width <= 0 || QFontMetrics(font).horizontalAdvance(text) <= width) return font;
+    QFont f = font;
+    double size = f.pointSizeF() > 0 ? f.pointSizeF() : QFontInfo(font).pointSizeF();
+    // Down to a size still read on a screen; a narrower column than that shows its figure at that size.
+    while (size > 5) {
+        size = std::max(5.0, size - 0.5);
+        f.setPointSizeF(size);
+        if (QFontMetrics(f).horizontalAdvance(text) <= width) break;
+    }
+    return f;
 }
 
 } // namespace ui

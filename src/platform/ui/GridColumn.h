@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFont>
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -42,5 +43,9 @@ struct GridColumn {
     // Appends the entries of others whose field the list does not name yet.
     static void appendMissing(QStringList& entries, const QStringList& others);
 };
+
+// The font that shows text whole within width pixels: font itself when it fits, else the same font made
+// smaller until it does. A figure cut at its edge reads as another figure ("0.000.400,00" for 40.000.400,00).
+QFont fontToFit(const QFont& font, const QString& text, int width);
 
 } // namespace ui

@@ -115,11 +115,13 @@ void GridDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, const 
         p->drawText(button, Qt::AlignCenter,
                     row == grid_.expandedRow() ? QStringLiteral("-") : QStringLiteral("+"));
     }
-    p->setFont(font);
-    p->setPen(text);
     Qt::Alignment align = Qt::Alignment(index.data(Qt::TextAlignmentRole).toInt());
     if (!(align & Qt::AlignHorizontal_Mask)) align |= Qt::AlignLeft;
     const QString s = index.data(Qt::DisplayRole).toString();
+    // A figure is shown whole, smaller when it must be; only texts are cut with an ellipsis.
+    if (f && f->isNumeric()) font = fontToFit(font, s, textRect.width());
+    p->setFont(font);
+    p->setPen(text);
     if (grid_.testOption(GridOption::WordWrap) && cell.height() > 2 * p->fontMetrics().height())
         p->drawText(textRect, int(align | Qt::TextWordWrap), s);
     else

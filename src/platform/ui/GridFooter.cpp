@@ -1,6 +1,7 @@
 #include "GridFooter.h"
 
 #include "Grid.h"
+#include "GridColumn.h"
 #include "db/Field.h"
 
 #include <QHeaderView>
@@ -57,7 +58,9 @@ void GridFooter::paintEvent(QPaintEvent*) {
         db::Field* f = grid_.columnField(c);
         const Qt::Alignment align = (f ? f->alignment : Qt::AlignLeft) | Qt::AlignVCenter;
         p.setPen(palette().color(QPalette::WindowText));
-        p.drawText(r.adjusted(GridColumn::cellPadding, 0, -GridColumn::cellPadding, 0), int(align), s);
+        const QRect caja = r.adjusted(GridColumn::cellPadding, 0, -GridColumn::cellPadding, 0);
+        p.setFont(fontToFit(font(), s, caja.width()));
+        p.drawText(caja, int(align), s);
     }
 }
 

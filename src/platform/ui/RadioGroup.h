@@ -32,8 +32,13 @@ public:
 signals:
     void clicked();
 
+protected:
+    // The arrows move the choice from item to item, as a radio group does.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void rebuild();
+    void tabStops();
 
     QStringList items_;
     int columns_ = 1;

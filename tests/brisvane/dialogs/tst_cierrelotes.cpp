@@ -22,9 +22,9 @@
 #include "ui/SpinEdit.h"
 
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QMenu>
 #include <QtTest>
 #include <functional>
 
@@ -160,16 +160,13 @@ QStringList columnas(const TkxDBGrid& g) {
 }
 
 QStringList columnasEsperadas(const QString& vendido, const QString& campoStock) {
-    return {QStringLiteral("FECHAFABRICACION=F.~Fabricación"),
-            QStringLiteral("NUMEROLOTE=Lote"),
-            QStringLiteral("KILOSFABRICADOS=Fabricado"),
-            QStringLiteral("KILOSVENDIDOS=") + vendido,
-            campoStock + QStringLiteral("=Stock"),
-            QStringLiteral("PORCENTAJEMERMA=%~Merma"),
+    return {QStringLiteral("FECHAFABRICACION=F.~Fabricación"), QStringLiteral("NUMEROLOTE=Lote"),
+            QStringLiteral("KILOSFABRICADOS=Fabricado"), QStringLiteral("KILOSVENDIDOS=") + vendido,
+            campoStock + QStringLiteral("=Stock"), QStringLiteral("PORCENTAJEMERMA=%~Merma"),
             QStringLiteral("LOTECERRADOSN=Cerrado"),
-            QStringLiteral("ESTANTERIA=Estantería"),
-            QStringLiteral("CODIGOALMACEN=Cód."),
-            QStringLiteral("NOMBREALMACEN=Almacén")};
+            // Not in the first column list: a closing left half-done says what it misses.
+            QStringLiteral("CIERREPENDIENTE=Cierre~pendiente"), QStringLiteral("ESTANTERIA=Estantería"),
+            QStringLiteral("CODIGOALMACEN=Cód."), QStringLiteral("NOMBREALMACEN=Almacén")};
 }
 
 QStringList pies(const TkxDBGrid& g, const QString& campoStock) {

@@ -45,7 +45,14 @@ void teclear(const QString& campo, const QString& texto) {
     QTest::keyClick(e, Qt::Key_Return);
 }
 
-// The cost update that follows a closing is left with Salir: these cases are about the closing itself.
+const QString kCerrarLote =
+    QStringLiteral("Una vez cerrado el Lote no podrá ser modificado, ¿Desea Continuar?");
+const QString kSalirDeLosCostes =
+    QStringLiteral("El lote ya está cerrado. Si sale ahora no se actualizará el "
+                   "coste ni se dará de baja la merma. ¿Desea salir?");
+
+// The cost update that follows a closing is left with Salir (and Yes to its question): these cases are about
+// the closing itself.
 void salirDeLosCostes() {
     alAbrirseModal<TFormActualizarCostos>([](TFormActualizarCostos* f) { f->reject(); });
 }
@@ -340,8 +347,7 @@ void TestConfirmarCierre::cierre() {
         tecla(Qt::Key_Escape);
     });
     QCOMPARE(codigo, 0);
-    QCOMPARE(preguntas, QStringList{QStringLiteral(
-                            "Una vez cerrado el Lote no podrá ser modificado, ¿Desea Continuar?")});
+    QCOMPARE(preguntas, (QStringList{kCerrarLote, kSalirDeLosCostes}));
     const QVariantList l = lote(path);
     QCOMPARE(numero(l.at(2)), mermaFinal);
     QCOMPARE(numero(l.at(3)), porcentajeFinal);
@@ -387,6 +393,8 @@ void TestConfirmarCierre::loteCerradoSoloConsulta() {
                            "KILOSPESADOS, PORCENTAJEMERMAENVASADO, KILOSMERMAENVASADO) "
                            "VALUES (GEN_ID(GENIDLOTESENVASADOS, 1), 3, '2025-06-01', 10, 80, 0, ?)"),
             {kilos});
+    // The closing has no cost nor write-off: " &Cerrar Lote" offers to complete it first; not now.
+    respuestas = {false};
     const int codigo = arrancar(path, es, 0, 2, [&](TFormCierreLotes* b) {
         // Closed lots are listed under "Todos".
         b->RadioGroupVer->setItemIndex(2);
@@ -416,7 +424,10 @@ void TestConfirmarCierre::loteCerradoSoloConsulta() {
     QCOMPARE(codigo, 0);
     QCOMPARE(mensajes, (QStringList{QStringLiteral("¡¡ El Lote ya ha sido Cerrado !!"),
                                     QStringLiteral("¡¡ El Lote ya ha sido Cerrado !!")}));
-    QCOMPARE(preguntas, QStringList{QStringLiteral("¿Deseas Eliminar la Línea Seleccionada?")});
+    QCOMPARE(preguntas,
+             (QStringList{QStringLiteral("El cierre del lote JC-2501 no se terminó: faltan el coste y "
+                                         "la baja de la merma.\n¿Desea completarlo ahora?"),
+                          QStringLiteral("¿Deseas Eliminar la Línea Seleccionada?")}));
     QCOMPARE(
         TestDb::committed(path, QStringLiteral("SELECT COUNT(*) FROM LOTESENVASADOS WHERE LOTE = 3")).toInt(),
         1);
@@ -474,12 +485,17 @@ void TestConfirmarCierre::loteCerradoPorOtroUsuario() {
     const int codigo = arrancar(base, es, 0, 2, [&](TFormCierreLotes* b) {
         TestDb::execute(base, QStringLiteral("UPDATE LOTES SET LOTECERRADOSN = 1, KILOSFINALESMERMA = 7, "
                                              "FECHACIERRELOTE = '2025-10-01' WHERE IDLOTES = 3"));
-        for (const int tag : {2, 1})
-            enLote(b, tag, [&](TFormConfirmarCierre* d) {
-                QVERIFY(d->SoloConsulta());
-                QVERIFY(!principal->CierreLotes.tCierresLotes->isEditing());
-                tecla(Qt::Key_Escape);
-            });
+        const auto soloConsulta = [&](TFormConfirmarCierre* d) {
+            QVERIFY(d->SoloConsulta());
+            QVERIFY(!principal->CierreLotes.tCierresLotes->isEditing());
+            tecla(Qt::Key_Escape);
+        };
+        enLote(b, 2, soloConsulta);
+        // The list is read again afterwards: a closed lot is no longer among the pending ones.
+        QVERIFY(!principal->CierreLotes.tCierresLotes->locate(QStringLiteral("IDLOTES"), kLote));
+        b->RadioGroupVer->setItemIndex(2);
+        b->RadioGroupVerClick();
+        enLote(b, 1, soloConsulta);
         tecla(Qt::Key_Escape);
     });
     QCOMPARE(codigo, 0);

@@ -84,6 +84,7 @@ private slots:
     void fechaEnBlancoDeSoloLectura();
     void imagenDesdeBlob();
     void grupoDeOpciones();
+    void grupoDeOpcionesConTeclado();
     void cajaDeGrupoDeshabilitaHijos();
     void inputBox_data();
     void inputBox();
@@ -399,6 +400,40 @@ void TestControles::grupoDeOpciones() {
     g.setColumns(2);
     QCOMPARE(g.itemIndex(), 1);
     guardar(&g, QStringLiteral("radiogroup"));
+}
+
+// Tab enters the group on the item chosen and leaves it at the next control; the arrows choose, as the user's
+// click does. (The buttons each took a tab stop, and the arrows moved the focus without choosing.)
+void TestControles::grupoDeOpcionesConTeclado() {
+    QWidget ventana;
+    auto* antes = new QLineEdit(&ventana);
+    auto* g = new ui::RadioGroup(QStringLiteral(" Ver "), &ventana);
+    g->setItems({QStringLiteral("Pendientes"), QStringLiteral("Cerrados"), QStringLiteral("Todos")});
+    g->setColumns(3);
+    g->setItemIndex(1);
+    auto* despues = new QLineEdit(&ventana);
+    auto* l = new QVBoxLayout(&ventana);
+    l->addWidget(antes);
+    l->addWidget(g);
+    l->addWidget(despues);
+    QList<int> elegidos;
+    g->onClick = [&] { elegidos << g->itemIndex(); };
+    ventana.show();
+    QVERIFY(QTest::qWaitForWindowActive(&ventana));
+    antes->setFocus();
+    QTest::keyClick(antes, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), g->button(1));
+    QTest::keyClick(g->button(1), Qt::Key_Right);
+    QCOMPARE(g->itemIndex(), 2);
+    QCOMPARE(QApplication::focusWidget(), g->button(2));
+    QTest::keyClick(g->button(2), Qt::Key_Right); // round to the first
+    QTest::keyClick(g->button(0), Qt::Key_Up);
+    QCOMPARE(g->itemIndex(), 2);
+    QCOMPARE(elegidos, (QList<int>{2, 0, 2}));
+    QTest::keyClick(g->button(2), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), despues);
+    QTest::keyClick(despues, Qt::Key_Backtab);
+    QCOMPARE(QApplication::focusWidget(), g->button(2));
 }
 
 void TestControles::cajaDeGrupoDeshabilitaHijos() {

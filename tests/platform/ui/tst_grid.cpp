@@ -6,6 +6,7 @@
 #include "ui/Colors.h"
 #include "ui/DatePicker.h"
 #include "ui/Grid.h"
+#include "ui/GridColumn.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -131,6 +132,30 @@ class TestGrid : public QObject {
 private slots:
     // The masks and typed numbers below are Spanish ones, whatever the machine's locale.
     void initTestCase() { QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Spain)); }
+
+    // A figure wider than its footer or cell is drawn smaller, whole; it was drawn at its size and cut at
+    // the left ("0.000.400,00" for 40.000.400,00).
+    void figuraEnteraEnCeldaEstrecha_data() {
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<int>("ancho");
+        QTest::newRow("fits") << "400,00" << 200;
+        QTest::newRow("too wide") << "40.000.400,00" << 60;
+        QTest::newRow("no room at all") << "40.000.400,00" << 0;
+    }
+    void figuraEnteraEnCeldaEstrecha() {
+        QFETCH(QString, texto);
+        QFETCH(int, ancho);
+        QFont base;
+        base.setPointSizeF(10);
+        const QFont f = ui::fontToFit(base, texto, ancho);
+        if (ancho <= 0 || QFontMetrics(base).horizontalAdvance(texto) <= ancho) {
+            QCOMPARE(f.pointSizeF(), base.pointSizeF());
+            return;
+        }
+        QVERIFY(f.pointSizeF() < base.pointSizeF());
+        QVERIFY2(QFontMetrics(f).horizontalAdvance(texto) <= ancho || f.pointSizeF() <= 5,
+                 qPrintable(QString::number(f.pointSizeF())));
+    }
 
     void columnListDrivesColumns() {
         Form f;
