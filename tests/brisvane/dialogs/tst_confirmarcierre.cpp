@@ -23,6 +23,7 @@
 #include "ui/Notices.h"
 #include "ui/RadioGroup.h"
 
+#include <QPlainTextEdit>
 #include <QtTest>
 #include <cmath>
 #include <deque>
@@ -188,6 +189,11 @@ private slots:
     void loteCerradoPorOtroUsuario();
     void envasadoConLoteBloqueado();
     void cadenaCompleta();
+    void cierreTrasRechazo_data();
+    void cierreTrasRechazo();
+    void cierreSinTerminarSeCompleta();
+    void listaTrasCadaConfirmacion();
+    void envasadoMayorQueLoFabricado();
     // Last: a lost connection ends every event loop of the process.
     void conexionPerdidaEnElHistorico();
 };
@@ -675,6 +681,214 @@ void TestConfirmarCierre::conexionPerdidaEnElHistorico() {
         TestDb::committed(path, QStringLiteral("SELECT COUNT(*) FROM LOTESENVASADOS WHERE LOTE = 3")).toInt(),
         1);
     ui::resetConnectionLoss();
+}
+
+// After a refused save the next confirmation works on the row as stored and closes the lot. As first
+// written the refused row kept its "closed" flag in the edit, and confirming again said "¡¡ El Lote ya ha
+// sido Cerrado !!", turned view-only and stored nothing.
+void TestConfirmarCierre::cierreTrasRechazo_data() {
+    QTest::addColumn<QString>("rechazo");
+    QTest::addColumn<QString>("aviso"); // how the refusal begins
+    QTest::newRow("a character the database cannot hold") << "texto" << "El texto";
+    QTest::newRow("another user's change") << "cambio" << "Otro usuario ha modificado este registro";
+    QTest::newRow("another user holding the row") << "bloqueo" << "Otro usuario está modificando este registro";
+}
+
+void TestConfirmarCierre::cierreTrasRechazo() {
+    QFETCH(QString, rechazo);
+    QFETCH(QString, aviso);
+    const QString path = preparar(100, 3, 20);
+    QVERIFY(!path.isEmpty());
+    fb::Attachment otro = TestDb::connect(path);
+    auto tr = std::make_unique<fb::Transaction>(otro);
+    std::unique_ptr<fb::Statement> retener;
+    const int codigo = arrancar(path, es, 0, 2, [&](TFormCierreLotes* b) {
+        enLote(b, 2, [&](TFormConfirmarCierre* d) {
+            if (rechazo == u"texto") {
+                d->MemoObservaciones->setPlainText(QStringLiteral("Merma de 20 € en secadero"));
+            } else if (rechazo == u"cambio") {
+                TestDb::execute(path, QStringLiteral("UPDATE LOTES SET PERCHASFABRICADAS = 44 WHERE IDLOTES = 3"));
+            } else {
+                retener = std::make_unique<fb::Statement>(
+                    *tr, QStringLiteral("UPDATE LOTES SET PERCHASFABRICADAS = 44 WHERE IDLOTES = 3"));
+                retener->execute(*tr, {});
+            }
+            activar(d);
+            alt(Qt::Key_C);
+            QVERIFY(d->isVisible());
+            QCOMPARE(mensajes.size(), 1);
+            QVERIFY2(mensajes.front().startsWith(aviso), qPrintable(mensajes.front()));
+            QCOMPARE(lote(path).at(4).toInt(), 0);
+            // Mended: the text put right, the other user gone without saving.
+            d->MemoObservaciones->setPlainText(QStringLiteral("Merma de 20 kg en secadero"));
+            if (retener) {
+                retener->close();
+                tr->rollback();
+            }
+            salirDeLosCostes();
+            activar(d);
+            alt(Qt::Key_C);
+            QVERIFY(!d->isVisible());
+        });
+        tecla(Qt::Key_Escape);
+    });
+    if (tr->isActive()) tr->rollback();
+    QCOMPARE(codigo, 0);
+    QVERIFY2(mensajes.size() == 1, qPrintable(mensajes.join(u'|')));
+    QCOMPARE(preguntas, (QStringList{kCerrarLote, kCerrarLote, kSalirDeLosCostes}));
+    const QVariantList l = lote(path);
+    QCOMPARE(l.at(2).toDouble(), 20.0);
+    QCOMPARE(l.at(4).toInt(), 1);
+    QCOMPARE(TestDb::committed(path, QStringLiteral("SELECT OBSERVACIONES FROM LOTES WHERE IDLOTES = 3")),
+             QVariant(QStringLiteral("Merma de 20 kg en secadero")));
+}
+
+// Leaving the cost update of a lot just closed asks first, No by default; said yes, the browser shows the
+// closing as half-done and " &Cerrar Lote" on it completes what is missing: the cost and the write-off, once.
+// (As first written, Esc left the lot closed without cost and without write-off, and nothing in mode 2 could
+// finish it.)
+void TestConfirmarCierre::cierreSinTerminarSeCompleta() {
+    const QString path = preparar(1080, 3, 80);
+    QVERIFY(!path.isEmpty());
+    TestDb::execute(path, QStringLiteral("UPDATE CABEPROD SET PRECIOCOSTOCERRADO = 8000, CANTIDAD2 = 1080, "
+                                         "CERRADO = 1 WHERE LOTE = 3"));
+    TestDb::execute(path, QStringLiteral("UPDATE ARTICULOS SET MATERIAPRIMA = NULL WHERE MATERIAPRIMA = 1"));
+    const auto partes = [&path] {
+        return TestDb::committed(path, QStringLiteral("SELECT COUNT(*) FROM MOVIMIENTOSALMACEN WHERE LOTE = 3 AND "
+                                                      "DESCRIPCIONMOVIMIENTO CONTAINING 'Cierre Merma Valorada en:'"))
+            .toInt();
+    };
+    const auto elegirSerie = [] {
+        alAbrirseModal<TFormSeleccionSeriePartes>(
+            [](TFormSeleccionSeriePartes* s) {
+                activar(s);
+                alt(Qt::Key_S);
+                QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("MER"));
+                tecla(Qt::Key_Tab);
+                alt(Qt::Key_A);
+            },
+            true, 500);
+    };
+    QStringList pendientes;
+    respuestas = {true, false, true}; // close it; stay in the costs; then leave them
+    const int codigo = arrancar(path, es, 0, 2, [&](TFormCierreLotes* b) {
+        enLote(b, 2, [&](TFormConfirmarCierre*) {
+            alAbrirseModal<TFormActualizarCostos>(
+                [&](TFormActualizarCostos* f) {
+                    activar(f);
+                    tecla(Qt::Key_Escape);
+                    QVERIFY2(f->isVisible(), qPrintable(preguntas.join(u'|') + mensajes.join(u'|')));
+                    tecla(Qt::Key_Escape);
+                    QVERIFY(!f->isVisible());
+                },
+                true, 500);
+            alt(Qt::Key_C);
+        });
+        b->RadioGroupVer->setItemIndex(2);
+        b->RadioGroupVerClick();
+        db::DataSet& t = *principal->CierreLotes.tCierresLotes;
+        QVERIFY(t.locate(QStringLiteral("IDLOTES"), kLote));
+        pendientes << t.fieldByName(QStringLiteral("CierrePendiente")).asString();
+        // Completed from the browser: the cost update opens on the lot, and its confirmation does the rest.
+        respuestas = {true};
+        alAbrirseModal<TFormActualizarCostos>(
+            [&](TFormActualizarCostos* f) {
+                activar(f);
+                elegirSerie();
+                alt(Qt::Key_C);
+                QVERIFY(!f->isVisible());
+            },
+            true, 500);
+        alt(Qt::Key_C);
+        activar(b);
+        QVERIFY(t.locate(QStringLiteral("IDLOTES"), kLote));
+        pendientes << t.fieldByName(QStringLiteral("CierrePendiente")).asString();
+        // Nothing left: the closed lot is only shown, and no second write-off is offered.
+        enLote(b, 2, [&](TFormConfirmarCierre* d) {
+            QVERIFY(d->SoloConsulta());
+            tecla(Qt::Key_Escape);
+        });
+        tecla(Qt::Key_Escape);
+    });
+    QCOMPARE(codigo, 0);
+    QCOMPARE(pendientes, (QStringList{QStringLiteral("Sin coste ni baja"), QString()}));
+    QCOMPARE(preguntas, (QStringList{kCerrarLote, kSalirDeLosCostes, kSalirDeLosCostes,
+                                     QStringLiteral("El cierre del lote JC-2501 no se terminó: faltan el coste y "
+                                                    "la baja de la merma.\n¿Desea completarlo ahora?")}));
+    QCOMPARE(partes(), 1);
+    QCOMPARE(TestDb::committed(path, QStringLiteral("SELECT PRECIOCOSTELOTE FROM LOTES WHERE IDLOTES = 3"))
+                 .toDouble(),
+             8.12); // 8 000 over 1 000 kg packaged, plus 0.12 of packaging
+}
+
+// After a packaging every row of the lot (one per warehouse) and the footer show it; after a closing a lot
+// that no longer matches "Pendientes" leaves the list. (They kept their old figures, and the closed lot its
+// place among the pending ones.)
+void TestConfirmarCierre::listaTrasCadaConfirmacion() {
+    const QString path = preparar(200, 10, 150);
+    QVERIFY(!path.isEmpty());
+    TestDb::execute(path, QStringLiteral("UPDATE OR INSERT INTO LOTESALMACEN (LOTE, ALMACEN, CANTIDADSTOCK1, "
+                                         "CANTIDADSTOCK2) VALUES (3, 1, 1, 10) MATCHING (LOTE, ALMACEN)"));
+    QStringList vendidos, pies;
+    bool sigue = true;
+    const int codigo = arrancar(path, es, 1, 2, [&](TFormCierreLotes* b) {
+        const auto leer = [&] {
+            db::DataSet& t = *principal->CierreLotes.tCierresLotes;
+            QStringList filas;
+            for (t.first(); !t.eof(); t.next())
+                if (t.fieldByName(QStringLiteral("IDLOTES")).asInteger() == kLote)
+                    filas << t.fieldByName(QStringLiteral("KilosVendidos")).displayText();
+            vendidos << filas.join(u'|');
+            pies << b->kxDBGridCierreLotes->footerCellText(QStringLiteral("KilosVendidos"));
+        };
+        leer();
+        enLote(b, 1, [&](TFormConfirmarCierre*) {
+            alt(Qt::Key_K);
+            teclear(QStringLiteral("kxDBEdit1"), QStringLiteral("90"));
+            alt(Qt::Key_C);
+        });
+        leer();
+        enLote(b, 2, [&](TFormConfirmarCierre*) {
+            salirDeLosCostes();
+            alt(Qt::Key_C);
+        });
+        sigue = principal->CierreLotes.tCierresLotes->locate(QStringLiteral("IDLOTES"), kLote);
+        tecla(Qt::Key_Escape);
+    });
+    QCOMPARE(codigo, 0);
+    QCOMPARE(vendidos, (QStringList{QStringLiteral("0,00|0,00"), QStringLiteral("90,00|90,00")}));
+    QCOMPARE(pies.size(), 2);
+    QVERIFY2(pies.at(1) != pies.at(0), qPrintable(pies.join(u'|')));
+    QVERIFY(!sigue);
+}
+
+// Packaged kilos beyond the kilos made are stored only after a question, No by default. (5 000 kg from a
+// 946 kg lot went in without a word.)
+void TestConfirmarCierre::envasadoMayorQueLoFabricado() {
+    const QString path = preparar(946, 10, 900);
+    QVERIFY(!path.isEmpty());
+    respuestas = {false, true};
+    const int codigo = arrancar(path, es, 0, 2, [&](TFormCierreLotes* b) {
+        enLote(b, 1, [&](TFormConfirmarCierre* d) {
+            alt(Qt::Key_K);
+            teclear(QStringLiteral("kxDBEdit1"), QStringLiteral("5000"));
+            alt(Qt::Key_C);
+            QVERIFY(d->isVisible());
+            QCOMPARE(TestDb::committed(path, QStringLiteral("SELECT COUNT(*) FROM LOTESENVASADOS WHERE LOTE = 3"))
+                         .toInt(),
+                     0);
+            alt(Qt::Key_C);
+            QVERIFY(!d->isVisible());
+        });
+        tecla(Qt::Key_Escape);
+    });
+    QCOMPARE(codigo, 0);
+    const QString pregunta = QStringLiteral("Con este envasado el lote tendría 5.000,00 kilos envasados, más de los "
+                                            "946,00 fabricados.\n¿Desea guardarlo de todas formas?");
+    QCOMPARE(preguntas, (QStringList{pregunta, pregunta}));
+    QCOMPARE(TestDb::committed(path, QStringLiteral("SELECT SUM(KILOSPESADOS) FROM LOTESENVASADOS WHERE LOTE = 3"))
+                 .toDouble(),
+             5000.0);
 }
 
 BRISVANE_UI_TEST_MAIN(TestConfirmarCierre)
