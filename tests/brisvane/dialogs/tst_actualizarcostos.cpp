@@ -157,6 +157,7 @@ private slots:
     void confirmacion_data();
     void confirmacion();
     void bajaRechazada();
+    void serieSinNumero();
 };
 
 void TestActualizarCostos::carga_data() {
@@ -493,6 +494,45 @@ void TestActualizarCostos::bajaRechazada() {
     QCOMPARE(valor(path, QStringLiteral("SELECT PRECIOMEDIOCOSTE FROM ARTICULOS WHERE IDARTICULOS = 1"))
                  .toDouble(),
              0.12); // nothing packaged: no lot gives a cost per kilo, only the packaging is left
+}
+
+// A series that gives no number (here another company's) leaves no document behind: the user is told and
+// chooses again, and the write-off goes out once, numbered. (A header without a number was stored as first
+// written.)
+void TestActualizarCostos::serieSinNumero() {
+    QLocale::setDefault(es);
+    const QString path = cwd.filePath(QStringLiteral("sinnumero.fdb"));
+    QFile::remove(path);
+    QVERIFY(QFile::copy(preparada, path));
+    TestDb::execute(path, loteCerrado(80));
+    const int partes = valor(path, QStringLiteral("SELECT COUNT(*) FROM PARTEALMACEN")).toInt();
+    QStringList elegidas;
+    TFormActualizarCostos::seleccionarSerie = [&](DatosParteMerma& d, ComponentesCierreLotes&) {
+        d = elegidas.isEmpty() ? DatosParteMerma{4, QStringLiteral("A"), {}, {}, QDateTime::currentDateTime()}
+                               : DatosParteMerma{2, QStringLiteral("MER"), {}, {}, QDateTime::currentDateTime()};
+        elegidas << d.CodigoSerie;
+        return true;
+    };
+    TFormActualizarCostos::actualizarProductosVenta = [](TFormActualizarCostos&) {};
+    {
+        Cierre c(path);
+        TFormActualizarCostos f(c.p);
+        f.IdArticulo = 1;
+        f.IdLote = 3;
+        f.FechaCierre = QDateTime(QDate(2025, 10, 1), QTime(12, 0));
+        f.CargarValoresCalculo();
+        f.kxButtonConfirmarLoteClick();
+        c.conn.tr.commit();
+    }
+    QCOMPARE(elegidas, (QStringList{QStringLiteral("A"), QStringLiteral("MER")}));
+    QCOMPARE(mensajes, (QStringList{QStringLiteral("La serie A no ha dado número para el Parte de Almacén: "
+                                                   "elija otra serie o inténtelo de nuevo.")}));
+    QCOMPARE(valor(path, QStringLiteral("SELECT COUNT(*) FROM PARTEALMACEN")).toInt(), partes + 1);
+    QCOMPARE(valor(path, QStringLiteral("SELECT COUNT(*) FROM PARTEALMACEN WHERE NUMERO IS NULL")).toInt(), 0);
+    QCOMPARE(valor(path, QStringLiteral("SELECT S.CODIGO FROM PARTEALMACEN P JOIN SERIESDOCUMENTOS S ON "
+                                        "S.IDSERIESDOCUMENTOS = P.SERIEDOCUMENTO ORDER BY P.IDPARTEALMACEN DESC "
+                                        "ROWS 1")),
+             QVariant(QStringLiteral("MER")));
 }
 
 BRISVANE_UI_TEST_MAIN(TestActualizarCostos)
