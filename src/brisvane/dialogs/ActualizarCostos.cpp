@@ -657,10 +657,13 @@ bool TFormActualizarCostos::GenerarParteMerma(int articulo, double kilosMerma, d
         return false;
     }
     const bool doble = lote.fieldByName(QStringLiteral("DOBLESTOCK")).asInteger() != 0;
+    // The waste leaves the warehouse of the lot's row, whose stock it is and whose code and name the
+    // document carries; the browser lists every warehouse of the lot, not only the run's.
+    const int almacen = lote.fieldByName(QStringLiteral("ALMACEN")).asInteger();
     // The same stock rule as the line's post, before anything is written: a refused write-off leaves no
     // document behind.
-    if (const std::optional<QString> falta = FaltaStockSalida(
-            pa, articulo, Parametros.IdAlmacen, doble ? 0 : kilosMerma, doble ? kilosMerma : 0)) {
+    if (const std::optional<QString> falta =
+            FaltaStockSalida(pa, articulo, almacen, doble ? 0 : kilosMerma, doble ? kilosMerma : 0)) {
         parteRechazado_ = falta->trimmed();
         return false;
     }
@@ -683,7 +686,7 @@ bool TFormActualizarCostos::GenerarParteMerma(int articulo, double kilosMerma, d
         cabecera.open();
         cabecera.append();
         cabecera.fieldByName(QStringLiteral("TIPOMOVIMIENTO")).setAsString(QStringLiteral("S"));
-        cabecera.fieldByName(QStringLiteral("ALMACEN")).setAsInteger(Parametros.IdAlmacen);
+        cabecera.fieldByName(QStringLiteral("ALMACEN")).setAsInteger(almacen);
         cabecera.fieldByName(QStringLiteral("SERIEDOCUMENTO")).setAsInteger(Parte.IdSerie);
         if (cabecera.fieldByName(QStringLiteral("NUMERO")).isNull()) {
             // A series that gives no number (another company's, its counter held by another user): no

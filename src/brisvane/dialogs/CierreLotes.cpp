@@ -436,9 +436,12 @@ TFormCierreLotes::TFormCierreLotes(ComponentesCierreLotes& componentes, QWidget*
     kxDBGridCierreLotes->setDataSource(componentes.dsCierresLotes);
     kxDBGridCierreLotes->onUpdateFooter = [this](ui::DataGrid&) { kxDBGridCierreLotesUpdateFooter(); };
     // A closing left half-done stands out.
-    kxDBGridCierreLotes->onCalcCellColors = [](ui::DataGrid&, db::Field& f, int, bool marcada, QFont& fuente,
-                                               QColor&, QColor& texto) {
-        if (f.fieldName() != QLatin1String("CierrePendiente") || f.asString().isEmpty()) return;
+    // The painted row's value, not the current one's.
+    kxDBGridCierreLotes->onCalcCellColors = [](ui::DataGrid& g, db::Field& f, int fila, bool marcada,
+                                               QFont& fuente, QColor&, QColor& texto) {
+        if (f.fieldName() != QLatin1String("CierrePendiente") || !g.dataSet() ||
+            g.dataSet()->valueAt(fila, f).toString().isEmpty())
+            return;
         fuente.setBold(true);
         if (!marcada) texto = Qt::red;
     };
@@ -563,7 +566,7 @@ void TFormCierreLotes::ConfigurarColumnasCierreLotes() {
          entrada(QStringLiteral("KILOSVENDIDOS"), 10, vendido), entrada(stock, 10, QStringLiteral("Stock")),
          entrada(QStringLiteral("PorcentajeMerma"), 10, QStringLiteral("%~Merma")),
          entrada(QStringLiteral("LOTECERRADOSN"), 6, QStringLiteral("Cerrado")),
-         entrada(QStringLiteral("CierrePendiente"), 14, QStringLiteral("Cierre~pendiente")),
+         entrada(QStringLiteral("CierrePendiente"), 18, QStringLiteral("Cierre~pendiente")),
          entrada(QStringLiteral("ESTANTERIA"), 25, QStringLiteral("Estantería")),
          entrada(QStringLiteral("CODIGOALMACEN"), 4, QStringLiteral("Cód.")),
          entrada(QStringLiteral("NOMBREALMACEN"), 30, QStringLiteral("Almacén"))});

@@ -48,6 +48,11 @@ void TkxDBGrid::keyDown(QKeyEvent& e) {
     const int key = e.key();
     const bool shift = e.modifiers() & Qt::ShiftModifier;
     const int current = selectedIndex();
+    // Without rows there is no cell to step through: the grid's own Tab leaves it at once.
+    if ((key == Qt::Key_Tab || key == Qt::Key_Backtab) && withoutRows()) {
+        ui::DataGrid::keyDown(e);
+        return;
+    }
     if ((key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Tab) && !shift) {
         if (current != shownColumnCount() - 1)
             selectColumn(current + 1);

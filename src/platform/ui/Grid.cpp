@@ -13,6 +13,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPainter>
 #include <QStyleOptionHeader>
 #include <QTimer>
 #include <algorithm>
@@ -675,8 +676,18 @@ void DataGrid::deleteRow() {
     ds->remove();
 }
 
+// Without rows there are no cells to step through: Tab goes on to the next control at once.
+bool DataGrid::withoutRows() const {
+    const db::DataSet* ds = dataSet();
+    return !ds || !ds->active() || (ds->isEmpty() && ds->state() != db::DataSetState::Insert);
+}
+
 void DataGrid::tabForward() {
     db::DataSet* ds = dataSet();
+    if (withoutRows()) {
+        leaveGrid(true);
+        return;
+    }
     if (currentColumn_ < shownColumnCount() - 1) {
         selectColumn(currentColumn_ + 1);
         return;
@@ -700,6 +711,10 @@ void DataGrid::tabForward() {
 
 void DataGrid::tabBackward() {
     db::DataSet* ds = dataSet();
+    if (withoutRows()) {
+        leaveGrid(false);
+        return;
+    }
     if (currentColumn_ > 0) {
         selectColumn(currentColumn_ - 1);
         return;
@@ -950,6 +965,16 @@ void DataGrid::focusInEvent(QFocusEvent*) {
 }
 void DataGrid::focusOutEvent(QFocusEvent*) {
     viewport()->update();
+}
+
+// A grid without rows has no current cell to show the focus: the empty first row takes the focus frame, so
+// the user sees where Tab has gone.
+void DataGrid::paintEvent(QPaintEvent* e) {
+    QTableView::paintEvent(e);
+    if (!hasFocus() || (model() && model()->rowCount() > 0)) return;
+    QPainter p(viewport());
+    p.setPen(QPen(palette().color(QPalette::Highlight), 2));
+    p.drawRect(QRect(0, 0, viewport()->width(), defaultRowHeight()).adjusted(1, 1, -1, -1));
 }
 
 void DataGrid::onFocusChanged(QWidget*, QWidget* now) {

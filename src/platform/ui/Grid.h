@@ -172,6 +172,8 @@ public:
 
     // ---- events (the dialogs' handlers)
     std::function<void(DataGrid&)> onUpdateFooter;
+    // field is the column's field, and its value the current record's: the painted row's value is
+    // dataSet()->valueAt(row, field).
     std::function<void(DataGrid&, db::Field& field, int row, bool highlight, QFont& font, QColor& background,
                        QColor& textColor)>
         onCalcCellColors;
@@ -198,6 +200,8 @@ public:
     void toggleCheckBox(int columnIndex);
 
 protected:
+    // No row to show and none being inserted.
+    bool withoutRows() const;
     // Steps the maker's grid wraps with its own rules.
     virtual void keyDown(QKeyEvent& event); // form handler, then gridKeyDown
     virtual void keyPress(QString& text);   // a typed character on its way to the cell
@@ -228,6 +232,7 @@ protected:
     void changeEvent(QEvent* e) override;
     void focusInEvent(QFocusEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
 
 private:
     friend class GridModel;

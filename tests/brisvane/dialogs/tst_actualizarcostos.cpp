@@ -158,6 +158,7 @@ private slots:
     void confirmacion();
     void bajaRechazada();
     void serieSinNumero();
+    void mermaDelAlmacenDeLaFila();
 };
 
 void TestActualizarCostos::carga_data() {
@@ -508,8 +509,9 @@ void TestActualizarCostos::serieSinNumero() {
     const int partes = valor(path, QStringLiteral("SELECT COUNT(*) FROM PARTEALMACEN")).toInt();
     QStringList elegidas;
     TFormActualizarCostos::seleccionarSerie = [&](DatosParteMerma& d, ComponentesCierreLotes&) {
-        d = elegidas.isEmpty() ? DatosParteMerma{4, QStringLiteral("A"), {}, {}, QDateTime::currentDateTime()}
-                               : DatosParteMerma{2, QStringLiteral("MER"), {}, {}, QDateTime::currentDateTime()};
+        d = elegidas.isEmpty()
+                ? DatosParteMerma{4, QStringLiteral("A"), {}, {}, QDateTime::currentDateTime()}
+                : DatosParteMerma{2, QStringLiteral("MER"), {}, {}, QDateTime::currentDateTime()};
         elegidas << d.CodigoSerie;
         return true;
     };
@@ -528,11 +530,52 @@ void TestActualizarCostos::serieSinNumero() {
     QCOMPARE(mensajes, (QStringList{QStringLiteral("La serie A no ha dado número para el Parte de Almacén: "
                                                    "elija otra serie o inténtelo de nuevo.")}));
     QCOMPARE(valor(path, QStringLiteral("SELECT COUNT(*) FROM PARTEALMACEN")).toInt(), partes + 1);
-    QCOMPARE(valor(path, QStringLiteral("SELECT COUNT(*) FROM PARTEALMACEN WHERE NUMERO IS NULL")).toInt(), 0);
-    QCOMPARE(valor(path, QStringLiteral("SELECT S.CODIGO FROM PARTEALMACEN P JOIN SERIESDOCUMENTOS S ON "
-                                        "S.IDSERIESDOCUMENTOS = P.SERIEDOCUMENTO ORDER BY P.IDPARTEALMACEN DESC "
-                                        "ROWS 1")),
-             QVariant(QStringLiteral("MER")));
+    QCOMPARE(valor(path, QStringLiteral("SELECT COUNT(*) FROM PARTEALMACEN WHERE NUMERO IS NULL")).toInt(),
+             0);
+    QCOMPARE(
+        valor(path, QStringLiteral("SELECT S.CODIGO FROM PARTEALMACEN P JOIN SERIESDOCUMENTOS S ON "
+                                   "S.IDSERIESDOCUMENTOS = P.SERIEDOCUMENTO ORDER BY P.IDPARTEALMACEN DESC "
+                                   "ROWS 1")),
+        QVariant(QStringLiteral("MER")));
+}
+
+// A lot in two warehouses closed from the row of the one that is not the run's: its waste leaves that
+// warehouse, where it is. (It was taken from the run's warehouse, whose stock of the lot was not waste.)
+void TestActualizarCostos::mermaDelAlmacenDeLaFila() {
+    QLocale::setDefault(es);
+    const QString path = cwd.filePath(QStringLiteral("otroalmacen.fdb"));
+    QFile::remove(path);
+    QVERIFY(QFile::copy(preparada, path));
+    TestDb::execute(path, QStringLiteral("UPDATE LOTES SET KILOSFINALESMERMA = 100, LOTECERRADOSN = 1, "
+                                         "FECHACIERRELOTE = '2025-10-01 12:00:00' WHERE IDLOTES = 2"));
+    const QString sqlStock = QStringLiteral(
+        "SELECT CANTIDADSTOCK2 FROM LOTESALMACEN WHERE LOTE = 2 AND ALMACEN = ?"); // kilos of a double stock
+    const double enEste = TestDb::committed(path, sqlStock, {2}).toDouble();
+    const double enOtro = TestDb::committed(path, sqlStock, {3}).toDouble();
+    QVERIFY(enOtro >= 100);
+    TFormActualizarCostos::seleccionarSerie = [](DatosParteMerma& d, ComponentesCierreLotes&) {
+        d = DatosParteMerma{2, QStringLiteral("MER"), {}, {}, QDateTime::currentDateTime()};
+        return true;
+    };
+    TFormActualizarCostos::actualizarProductosVenta = [](TFormActualizarCostos&) {};
+    {
+        Cierre c(path);
+        QVERIFY(c.p.tCierresLotes->locate(QStringLiteral("IDLOTES;ALMACEN"), QVariantList{2, 3}));
+        TFormActualizarCostos f(c.p);
+        f.IdArticulo = 1;
+        f.IdLote = 2;
+        f.FechaCierre = QDateTime(QDate(2025, 10, 1), QTime(12, 0));
+        f.CargarValoresCalculo();
+        f.kxButtonConfirmarLoteClick();
+        c.conn.tr.commit();
+    }
+    QCOMPARE(mensajes, QStringList());
+    QCOMPARE(
+        valor(path, QStringLiteral("SELECT ALMACEN FROM PARTEALMACEN ORDER BY IDPARTEALMACEN DESC ROWS 1"))
+            .toInt(),
+        3);
+    QCOMPARE(TestDb::committed(path, sqlStock, {3}).toDouble(), enOtro - 100);
+    QCOMPARE(TestDb::committed(path, sqlStock, {2}).toDouble(), enEste);
 }
 
 BRISVANE_UI_TEST_MAIN(TestActualizarCostos)

@@ -689,9 +689,12 @@ void TestConfirmarCierre::conexionPerdidaEnElHistorico() {
 void TestConfirmarCierre::cierreTrasRechazo_data() {
     QTest::addColumn<QString>("rechazo");
     QTest::addColumn<QString>("aviso"); // how the refusal begins
-    QTest::newRow("a character the database cannot hold") << "texto" << "El texto";
-    QTest::newRow("another user's change") << "cambio" << "Otro usuario ha modificado este registro";
-    QTest::newRow("another user holding the row") << "bloqueo" << "Otro usuario está modificando este registro";
+    QTest::newRow("a character the database cannot hold") << "texto"
+                                                          << "El texto";
+    QTest::newRow("another user's change") << "cambio"
+                                           << "Otro usuario ha modificado este registro";
+    QTest::newRow("another user holding the row") << "bloqueo"
+                                                  << "Otro usuario está modificando este registro";
 }
 
 void TestConfirmarCierre::cierreTrasRechazo() {
@@ -707,7 +710,8 @@ void TestConfirmarCierre::cierreTrasRechazo() {
             if (rechazo == u"texto") {
                 d->MemoObservaciones->setPlainText(QStringLiteral("Merma de 20 € en secadero"));
             } else if (rechazo == u"cambio") {
-                TestDb::execute(path, QStringLiteral("UPDATE LOTES SET PERCHASFABRICADAS = 44 WHERE IDLOTES = 3"));
+                TestDb::execute(path,
+                                QStringLiteral("UPDATE LOTES SET PERCHASFABRICADAS = 44 WHERE IDLOTES = 3"));
             } else {
                 retener = std::make_unique<fb::Statement>(
                     *tr, QStringLiteral("UPDATE LOTES SET PERCHASFABRICADAS = 44 WHERE IDLOTES = 3"));
@@ -754,8 +758,9 @@ void TestConfirmarCierre::cierreSinTerminarSeCompleta() {
                                          "CERRADO = 1 WHERE LOTE = 3"));
     TestDb::execute(path, QStringLiteral("UPDATE ARTICULOS SET MATERIAPRIMA = NULL WHERE MATERIAPRIMA = 1"));
     const auto partes = [&path] {
-        return TestDb::committed(path, QStringLiteral("SELECT COUNT(*) FROM MOVIMIENTOSALMACEN WHERE LOTE = 3 AND "
-                                                      "DESCRIPCIONMOVIMIENTO CONTAINING 'Cierre Merma Valorada en:'"))
+        return TestDb::committed(
+                   path, QStringLiteral("SELECT COUNT(*) FROM MOVIMIENTOSALMACEN WHERE LOTE = 3 AND "
+                                        "DESCRIPCIONMOVIMIENTO CONTAINING 'Cierre Merma Valorada en:'"))
             .toInt();
     };
     const auto elegirSerie = [] {
@@ -789,6 +794,31 @@ void TestConfirmarCierre::cierreSinTerminarSeCompleta() {
         db::DataSet& t = *principal->CierreLotes.tCierresLotes;
         QVERIFY(t.locate(QStringLiteral("IDLOTES"), kLote));
         pendientes << t.fieldByName(QStringLiteral("CierrePendiente")).asString();
+        // Its cell is written in red on its own row, whichever row is current (it was read from the current
+        // one, so every row got the first row's colour).
+        t.first();
+        const auto rojos = [b](int fila) {
+            TkxDBGrid* g = b->kxDBGridCierreLotes;
+            int col = 0;
+            while (col < g->shownColumnCount() && g->columnField(col)->fieldName() != u"CierrePendiente")
+                ++col;
+            const QRect r = g->visualRect(g->model()->index(fila, col));
+            const QImage img = g->viewport()->grab(r).toImage();
+            int n = 0;
+            for (int y = 0; y < img.height(); ++y)
+                for (int x = 0; x < img.width(); ++x) {
+                    const QColor c = img.pixelColor(x, y);
+                    n += c.red() > 180 && c.green() < 90 && c.blue() < 90;
+                }
+            return n;
+        };
+        int filaLote = -1;
+        for (int i = 0; t.hasRecord(i); ++i)
+            if (t.valueAt(i, t.fieldByName(QStringLiteral("IDLOTES"))).toInt() == kLote) filaLote = i;
+        QVERIFY(filaLote > 0);
+        QVERIFY(rojos(filaLote) > 0);
+        QCOMPARE(rojos(0), 0);
+        QVERIFY(t.locate(QStringLiteral("IDLOTES"), kLote));
         // Completed from the browser: the cost update opens on the lot, and its confirmation does the rest.
         respuestas = {true};
         alAbrirseModal<TFormActualizarCostos>(
@@ -812,9 +842,10 @@ void TestConfirmarCierre::cierreSinTerminarSeCompleta() {
     });
     QCOMPARE(codigo, 0);
     QCOMPARE(pendientes, (QStringList{QStringLiteral("Sin coste ni baja"), QString()}));
-    QCOMPARE(preguntas, (QStringList{kCerrarLote, kSalirDeLosCostes, kSalirDeLosCostes,
-                                     QStringLiteral("El cierre del lote JC-2501 no se terminó: faltan el coste y "
-                                                    "la baja de la merma.\n¿Desea completarlo ahora?")}));
+    QCOMPARE(preguntas,
+             (QStringList{kCerrarLote, kSalirDeLosCostes, kSalirDeLosCostes,
+                          QStringLiteral("El cierre del lote JC-2501 no se terminó: faltan el coste y "
+                                         "la baja de la merma.\n¿Desea completarlo ahora?")}));
     QCOMPARE(partes(), 1);
     QCOMPARE(TestDb::committed(path, QStringLiteral("SELECT PRECIOCOSTELOTE FROM LOTES WHERE IDLOTES = 3"))
                  .toDouble(),
@@ -874,21 +905,24 @@ void TestConfirmarCierre::envasadoMayorQueLoFabricado() {
             teclear(QStringLiteral("kxDBEdit1"), QStringLiteral("5000"));
             alt(Qt::Key_C);
             QVERIFY(d->isVisible());
-            QCOMPARE(TestDb::committed(path, QStringLiteral("SELECT COUNT(*) FROM LOTESENVASADOS WHERE LOTE = 3"))
-                         .toInt(),
-                     0);
+            QCOMPARE(
+                TestDb::committed(path, QStringLiteral("SELECT COUNT(*) FROM LOTESENVASADOS WHERE LOTE = 3"))
+                    .toInt(),
+                0);
             alt(Qt::Key_C);
             QVERIFY(!d->isVisible());
         });
         tecla(Qt::Key_Escape);
     });
     QCOMPARE(codigo, 0);
-    const QString pregunta = QStringLiteral("Con este envasado el lote tendría 5.000,00 kilos envasados, más de los "
-                                            "946,00 fabricados.\n¿Desea guardarlo de todas formas?");
+    const QString pregunta =
+        QStringLiteral("Con este envasado el lote tendría 5.000,00 kilos envasados, más de los "
+                       "946,00 fabricados.\n¿Desea guardarlo de todas formas?");
     QCOMPARE(preguntas, (QStringList{pregunta, pregunta}));
-    QCOMPARE(TestDb::committed(path, QStringLiteral("SELECT SUM(KILOSPESADOS) FROM LOTESENVASADOS WHERE LOTE = 3"))
-                 .toDouble(),
-             5000.0);
+    QCOMPARE(
+        TestDb::committed(path, QStringLiteral("SELECT SUM(KILOSPESADOS) FROM LOTESENVASADOS WHERE LOTE = 3"))
+            .toDouble(),
+        5000.0);
 }
 
 BRISVANE_UI_TEST_MAIN(TestConfirmarCierre)

@@ -157,6 +157,27 @@ private slots:
                  qPrintable(QString::number(f.pointSizeF())));
     }
 
+    // A grid without rows is one tab stop, and shows that it has the focus: Tab went through its columns
+    // one by one with nothing on the screen saying where the focus was.
+    void emptyGridIsOneVisibleTabStop() {
+        Form f(0);
+        f.grid->setOptions(f.grid->options() | GridOption::Tabs);
+        f.show();
+        f.before->setFocus();
+        QTRY_VERIFY(f.before->hasFocus());
+        pressKey(Qt::Key_Tab);
+        QTRY_VERIFY(f.grid->hasFocus());
+        const QImage vacia = f.grid->viewport()->grab().toImage();
+        const QColor marco = vacia.pixelColor(f.grid->viewport()->width() / 2, 1);
+        QCOMPARE(marco, f.grid->palette().color(QPalette::Highlight));
+        pressKey(Qt::Key_Tab);
+        QTRY_VERIFY(f.after->hasFocus());
+        QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Backtab, Qt::ShiftModifier);
+        QTRY_VERIFY(f.grid->hasFocus());
+        QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Backtab, Qt::ShiftModifier);
+        QTRY_VERIFY(f.before->hasFocus());
+    }
+
     void columnListDrivesColumns() {
         Form f;
         f.grid->setSelected({QStringLiteral("KILOS\t12\tKilos~Envasados\tF"),
