@@ -656,6 +656,15 @@ bool TFormActualizarCostos::GenerarParteMerma(int articulo, double kilosMerma, d
             QStringLiteral("Debe de Seleccionar la Serie y Fecha para generar el Parte de Almacén."));
         return false;
     }
+    // As the database holds it now, after the user's time in the series selection: another run completing
+    // the same closing may have written the waste off meanwhile, and it goes out once.
+    if (!(LeerCierresSinTerminar(componentes_, articulo).value(IdLote) & FaltaBaja)) {
+        ui::showInformation(
+            QStringLiteral("La merma del lote %1 ya se ha dado de baja desde otro puesto: no se "
+                           "da de baja otra vez.")
+                .arg(lote.fieldByName(QStringLiteral("NUMEROLOTE")).asString()));
+        return true;
+    }
     const bool doble = lote.fieldByName(QStringLiteral("DOBLESTOCK")).asInteger() != 0;
     // The waste leaves the warehouse of the lot's row, whose stock it is and whose code and name the
     // document carries; the browser lists every warehouse of the lot, not only the run's.

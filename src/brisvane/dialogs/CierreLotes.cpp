@@ -643,8 +643,18 @@ bool TFormCierreLotes::completarCierre() {
                             ? QStringLiteral("faltan el coste y la baja de la merma")
                         : falta == FaltaCoste ? QStringLiteral("falta el coste")
                                               : QStringLiteral("falta la baja de la merma");
-    if (!ui::askYesNo(QStringLiteral("El cierre del lote %1 no se terminó: %2.\n¿Desea completarlo ahora?")
-                          .arg(t.fieldByName(QStringLiteral("NUMEROLOTE")).asString(), que),
+    // The waste goes out of this row's warehouse: a lot in several warehouses is completed from the row of
+    // the one that holds it, and the question says which.
+    QString donde;
+    if (falta & FaltaBaja) {
+        const sysx::FloatMask mascara(MascaraDecimales(Parametros.Decimales));
+        donde = QStringLiteral("\nLa merma de %1 kilos saldrá del almacén %2 - %3.")
+                    .arg(mascara.format(t.fieldByName(QStringLiteral("KILOSFINALESMERMA")).asFloat()),
+                         t.fieldByName(QStringLiteral("CODIGOALMACEN")).asString(),
+                         t.fieldByName(QStringLiteral("NOMBREALMACEN")).asString());
+    }
+    if (!ui::askYesNo(QStringLiteral("El cierre del lote %1 no se terminó: %2.%3\n¿Desea completarlo ahora?")
+                          .arg(t.fieldByName(QStringLiteral("NUMEROLOTE")).asString(), que, donde),
                       QStringLiteral("Confirmar"), false))
         return false; // not now: the lot is shown as any closed lot
     AbrirActualizarCostos(componentes_, t.fieldByName(QStringLiteral("ARTICULO")).asInteger(), idLote,

@@ -159,6 +159,7 @@ private slots:
     void bajaRechazada();
     void serieSinNumero();
     void mermaDelAlmacenDeLaFila();
+    void mermaDadaDeBajaEnOtroPuesto();
 };
 
 void TestActualizarCostos::carga_data() {
@@ -576,6 +577,44 @@ void TestActualizarCostos::mermaDelAlmacenDeLaFila() {
         3);
     QCOMPARE(TestDb::committed(path, sqlStock, {3}).toDouble(), enOtro - 100);
     QCOMPARE(TestDb::committed(path, sqlStock, {2}).toDouble(), enEste);
+}
+
+// Two runs completing one closing: the one that confirms the series second finds the waste written off by the
+// other and writes nothing. (Both wrote the waste off, the second taking kilos that were not waste.)
+void TestActualizarCostos::mermaDadaDeBajaEnOtroPuesto() {
+    QLocale::setDefault(es);
+    const QString path = cwd.filePath(QStringLiteral("otropuesto.fdb"));
+    QFile::remove(path);
+    QVERIFY(QFile::copy(preparada, path));
+    TestDb::execute(path, loteCerrado(80));
+    const QString partes = QStringLiteral("SELECT COUNT(*) FROM PARTEALMACEN");
+    const int antes = valor(path, partes).toInt();
+    TFormActualizarCostos::seleccionarSerie = [&path](DatosParteMerma& d, ComponentesCierreLotes&) {
+        // While this user chooses the series, the other run's write-off is stored.
+        TestDb::execute(
+            path, QStringLiteral("INSERT INTO MOVIMIENTOSALMACEN (IDMOVIMIENTOSALMACEN, FECHAMOVIMIENTO, "
+                                 "DESCRIPCIONMOVIMIENTO, EMPRESA, TIPOMOVIMIENTO, ALMACEN, ARTICULO, LOTE) "
+                                 "SELECT 999999, CURRENT_TIMESTAMP, 'Parte MER/99 - Salida - Cierre Merma "
+                                 "Valorada en: PMC [ (8000 / 1000) + 0,12 = 8,12 ]', 1, "
+                                 "MIN(IDTIPOSMOVIMIENTOSALMACEN), 2, 1, 3 FROM TIPOSMOVIMIENTOSALMACEN"));
+        d = DatosParteMerma{2, QStringLiteral("MER"), {}, {}, QDateTime::currentDateTime()};
+        return true;
+    };
+    TFormActualizarCostos::actualizarProductosVenta = [](TFormActualizarCostos&) {};
+    {
+        Cierre c(path);
+        TFormActualizarCostos f(c.p);
+        f.IdArticulo = 1;
+        f.IdLote = 3;
+        f.FechaCierre = QDateTime(QDate(2025, 10, 1), QTime(12, 0));
+        f.CargarValoresCalculo();
+        f.kxButtonConfirmarLoteClick();
+        c.conn.tr.commit();
+    }
+    QCOMPARE(mensajes,
+             (QStringList{QStringLiteral("La merma del lote JC-2501 ya se ha dado de baja desde otro "
+                                         "puesto: no se da de baja otra vez.")}));
+    QCOMPARE(valor(path, partes).toInt(), antes);
 }
 
 BRISVANE_UI_TEST_MAIN(TestActualizarCostos)

@@ -430,10 +430,12 @@ void TestConfirmarCierre::loteCerradoSoloConsulta() {
     QCOMPARE(codigo, 0);
     QCOMPARE(mensajes, (QStringList{QStringLiteral("¡¡ El Lote ya ha sido Cerrado !!"),
                                     QStringLiteral("¡¡ El Lote ya ha sido Cerrado !!")}));
-    QCOMPARE(preguntas,
-             (QStringList{QStringLiteral("El cierre del lote JC-2501 no se terminó: faltan el coste y "
-                                         "la baja de la merma.\n¿Desea completarlo ahora?"),
-                          QStringLiteral("¿Deseas Eliminar la Línea Seleccionada?")}));
+    QCOMPARE(
+        preguntas,
+        (QStringList{QStringLiteral("El cierre del lote JC-2501 no se terminó: faltan el coste y "
+                                    "la baja de la merma.\nLa merma de 20,00 kilos saldrá del almacén SEC - "
+                                    "Secaderos y Bodegas.\n¿Desea completarlo ahora?"),
+                     QStringLiteral("¿Deseas Eliminar la Línea Seleccionada?")}));
     QCOMPARE(
         TestDb::committed(path, QStringLiteral("SELECT COUNT(*) FROM LOTESENVASADOS WHERE LOTE = 3")).toInt(),
         1);
@@ -842,10 +844,12 @@ void TestConfirmarCierre::cierreSinTerminarSeCompleta() {
     });
     QCOMPARE(codigo, 0);
     QCOMPARE(pendientes, (QStringList{QStringLiteral("Sin coste ni baja"), QString()}));
-    QCOMPARE(preguntas,
-             (QStringList{kCerrarLote, kSalirDeLosCostes, kSalirDeLosCostes,
-                          QStringLiteral("El cierre del lote JC-2501 no se terminó: faltan el coste y "
-                                         "la baja de la merma.\n¿Desea completarlo ahora?")}));
+    QCOMPARE(
+        preguntas,
+        (QStringList{kCerrarLote, kSalirDeLosCostes, kSalirDeLosCostes,
+                     QStringLiteral("El cierre del lote JC-2501 no se terminó: faltan el coste y "
+                                    "la baja de la merma.\nLa merma de 80,00 kilos saldrá del almacén SEC - "
+                                    "Secaderos y Bodegas.\n¿Desea completarlo ahora?")}));
     QCOMPARE(partes(), 1);
     QCOMPARE(TestDb::committed(path, QStringLiteral("SELECT PRECIOCOSTELOTE FROM LOTES WHERE IDLOTES = 3"))
                  .toDouble(),
