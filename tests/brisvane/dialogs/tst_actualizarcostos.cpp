@@ -129,6 +129,12 @@ class TestActualizarCostos : public QObject {
         return p.FormShow();
     }
 
+    // A copy of the prepared company for one case.
+    QString copia(const QString& nombre) {
+        const QString path = cwd.filePath(nombre);
+        QFile::remove(path);
+        return QFile::copy(preparada, path) ? path : QString();
+    }
 private slots:
     void initTestCase() {
         QDir::setCurrent(cwd.path());
@@ -300,6 +306,23 @@ QVariant valor(const QString& path, const QString& sql) {
     return TestDb::committed(path, sql);
 }
 
+// The cost update of lot idLote of article 1, closed on 01/10/2025, confirmed on the row of the
+// warehouse given (0: the row the selection stands on); antes works the form before the confirmation.
+void confirmar(const QString& path, int idLote, int almacen = 0,
+               const std::function<void(TFormActualizarCostos&)>& antes = {}) {
+    Cierre c(path);
+    if (almacen != 0)
+        QVERIFY(c.p.tCierresLotes->locate(QStringLiteral("IDLOTES;ALMACEN"), QVariantList{idLote, almacen}));
+    TFormActualizarCostos f(c.p);
+    f.IdArticulo = 1;
+    f.IdLote = idLote;
+    f.FechaCierre = QDateTime(QDate(2025, 10, 1), QTime(12, 0));
+    f.CargarValoresCalculo();
+    if (antes) antes(f);
+    f.kxButtonConfirmarLoteClick();
+    c.conn.tr.commit();
+}
+
 } // namespace
 
 // What the confirmation stores: the article's and the lot's costs, one whole write-off document with its
@@ -366,9 +389,8 @@ void TestActualizarCostos::confirmacion() {
     Parametros.GrupoEmpresas = 1;
     Parametros.IdUsuario = 3;
 
-    const QString path = cwd.filePath(QStringLiteral("confirmacion.fdb"));
-    QFile::remove(path);
-    QVERIFY(QFile::copy(preparada, path));
+    const QString path = copia(QStringLiteral("confirmacion.fdb"));
+    QVERIFY(!path.isEmpty());
     TestDb::execute(path, loteCerrado(merma));
     const int partes = valor(path, QStringLiteral("SELECT COUNT(*) FROM PARTEALMACEN")).toInt();
 
@@ -388,20 +410,10 @@ void TestActualizarCostos::confirmacion() {
                              QString::number(r.fieldByName(QStringLiteral("PMCNuevo")).asFloat()) + u' ' +
                              QString::number(r.fieldByName(QStringLiteral("PMCEnvase")).asFloat());
     };
-    {
-        Cierre c(path);
-        TFormActualizarCostos f(c.p);
-        f.IdArticulo = 1;
-        f.IdLote = 3;
-        f.FechaCierre = QDateTime(QDate(2025, 10, 1), QTime(12, 0));
-        f.CargarValoresCalculo();
-        if (!conEnvase) {
-            f.AplicarCosteEnvase->click();
-        }
+    confirmar(path, 3, 0, [&](TFormActualizarCostos& f) {
+        if (!conEnvase) f.AplicarCosteEnvase->click();
         QCOMPARE(f.TextoValoracion(), textoValoracion);
-        f.kxButtonConfirmarLoteClick();
-        c.conn.tr.commit();
-    }
+    });
     QCOMPARE(series, 2);
     QCOMPARE(mensajes, QStringList{QStringLiteral(
                            "Debe de Seleccionar la Serie y Fecha para generar el Parte de Almacén.")});
@@ -456,9 +468,8 @@ void TestActualizarCostos::confirmacion() {
 // costs were stored, and no sale product is offered.
 void TestActualizarCostos::bajaRechazada() {
     QLocale::setDefault(es);
-    const QString path = cwd.filePath(QStringLiteral("rechazada.fdb"));
-    QFile::remove(path);
-    QVERIFY(QFile::copy(preparada, path));
+    const QString path = copia(QStringLiteral("rechazada.fdb"));
+    QVERIFY(!path.isEmpty());
     TestDb::execute(path, loteCerrado(5000));
     const QVariantList antes = TestDb::committedRow(
         path, QStringLiteral(
@@ -471,16 +482,7 @@ void TestActualizarCostos::bajaRechazada() {
     };
     bool productos = false;
     TFormActualizarCostos::actualizarProductosVenta = [&](TFormActualizarCostos&) { productos = true; };
-    {
-        Cierre c(path);
-        TFormActualizarCostos f(c.p);
-        f.IdArticulo = 1;
-        f.IdLote = 3;
-        f.FechaCierre = QDateTime(QDate(2025, 10, 1), QTime(12, 0));
-        f.CargarValoresCalculo();
-        f.kxButtonConfirmarLoteClick();
-        c.conn.tr.commit();
-    }
+    confirmar(path, 3);
     QVERIFY(!productos);
     QCOMPARE(mensajes.size(), 1);
     QVERIFY2(mensajes.front().startsWith(QStringLiteral("No se ha dado de baja la merma del lote")) &&
@@ -503,9 +505,8 @@ void TestActualizarCostos::bajaRechazada() {
 // written.)
 void TestActualizarCostos::serieSinNumero() {
     QLocale::setDefault(es);
-    const QString path = cwd.filePath(QStringLiteral("sinnumero.fdb"));
-    QFile::remove(path);
-    QVERIFY(QFile::copy(preparada, path));
+    const QString path = copia(QStringLiteral("sinnumero.fdb"));
+    QVERIFY(!path.isEmpty());
     TestDb::execute(path, loteCerrado(80));
     const int partes = valor(path, QStringLiteral("SELECT COUNT(*) FROM PARTEALMACEN")).toInt();
     QStringList elegidas;
@@ -517,16 +518,7 @@ void TestActualizarCostos::serieSinNumero() {
         return true;
     };
     TFormActualizarCostos::actualizarProductosVenta = [](TFormActualizarCostos&) {};
-    {
-        Cierre c(path);
-        TFormActualizarCostos f(c.p);
-        f.IdArticulo = 1;
-        f.IdLote = 3;
-        f.FechaCierre = QDateTime(QDate(2025, 10, 1), QTime(12, 0));
-        f.CargarValoresCalculo();
-        f.kxButtonConfirmarLoteClick();
-        c.conn.tr.commit();
-    }
+    confirmar(path, 3);
     QCOMPARE(elegidas, (QStringList{QStringLiteral("A"), QStringLiteral("MER")}));
     QCOMPARE(mensajes, (QStringList{QStringLiteral("La serie A no ha dado número para el Parte de Almacén: "
                                                    "elija otra serie o inténtelo de nuevo.")}));
@@ -544,9 +536,8 @@ void TestActualizarCostos::serieSinNumero() {
 // warehouse, where it is. (It was taken from the run's warehouse, whose stock of the lot was not waste.)
 void TestActualizarCostos::mermaDelAlmacenDeLaFila() {
     QLocale::setDefault(es);
-    const QString path = cwd.filePath(QStringLiteral("otroalmacen.fdb"));
-    QFile::remove(path);
-    QVERIFY(QFile::copy(preparada, path));
+    const QString path = copia(QStringLiteral("otroalmacen.fdb"));
+    QVERIFY(!path.isEmpty());
     TestDb::execute(path, QStringLiteral("UPDATE LOTES SET KILOSFINALESMERMA = 100, LOTECERRADOSN = 1, "
                                          "FECHACIERRELOTE = '2025-10-01 12:00:00' WHERE IDLOTES = 2"));
     const QString sqlStock = QStringLiteral(
@@ -559,17 +550,7 @@ void TestActualizarCostos::mermaDelAlmacenDeLaFila() {
         return true;
     };
     TFormActualizarCostos::actualizarProductosVenta = [](TFormActualizarCostos&) {};
-    {
-        Cierre c(path);
-        QVERIFY(c.p.tCierresLotes->locate(QStringLiteral("IDLOTES;ALMACEN"), QVariantList{2, 3}));
-        TFormActualizarCostos f(c.p);
-        f.IdArticulo = 1;
-        f.IdLote = 2;
-        f.FechaCierre = QDateTime(QDate(2025, 10, 1), QTime(12, 0));
-        f.CargarValoresCalculo();
-        f.kxButtonConfirmarLoteClick();
-        c.conn.tr.commit();
-    }
+    confirmar(path, 2, 3);
     QCOMPARE(mensajes, QStringList());
     QCOMPARE(
         valor(path, QStringLiteral("SELECT ALMACEN FROM PARTEALMACEN ORDER BY IDPARTEALMACEN DESC ROWS 1"))
@@ -583,9 +564,8 @@ void TestActualizarCostos::mermaDelAlmacenDeLaFila() {
 // other and writes nothing. (Both wrote the waste off, the second taking kilos that were not waste.)
 void TestActualizarCostos::mermaDadaDeBajaEnOtroPuesto() {
     QLocale::setDefault(es);
-    const QString path = cwd.filePath(QStringLiteral("otropuesto.fdb"));
-    QFile::remove(path);
-    QVERIFY(QFile::copy(preparada, path));
+    const QString path = copia(QStringLiteral("otropuesto.fdb"));
+    QVERIFY(!path.isEmpty());
     TestDb::execute(path, loteCerrado(80));
     const QString partes = QStringLiteral("SELECT COUNT(*) FROM PARTEALMACEN");
     const int antes = valor(path, partes).toInt();
@@ -601,16 +581,7 @@ void TestActualizarCostos::mermaDadaDeBajaEnOtroPuesto() {
         return true;
     };
     TFormActualizarCostos::actualizarProductosVenta = [](TFormActualizarCostos&) {};
-    {
-        Cierre c(path);
-        TFormActualizarCostos f(c.p);
-        f.IdArticulo = 1;
-        f.IdLote = 3;
-        f.FechaCierre = QDateTime(QDate(2025, 10, 1), QTime(12, 0));
-        f.CargarValoresCalculo();
-        f.kxButtonConfirmarLoteClick();
-        c.conn.tr.commit();
-    }
+    confirmar(path, 3);
     QCOMPARE(mensajes,
              (QStringList{QStringLiteral("La merma del lote JC-2501 ya se ha dado de baja desde otro "
                                          "puesto: no se da de baja otra vez.")}));
