@@ -1,6 +1,7 @@
 #include "Funciones.h"
 
 #include "Parametros.h"
+#include "sys/Extended.h"
 #include "sys/Mask.h"
 #include "sys/SettingsStore.h"
 
@@ -13,14 +14,16 @@ double Redondear(double valor) {
 }
 
 double Redondear(double valor, int decimales) {
-    // Extended precision as the suite computes it, so both give the same cents.
-    const long double f = std::pow(10.0L, -static_cast<long double>(decimales));
-    const long double h = valor < 0 ? -0.5L : 0.5L;
-    const long double escalado = static_cast<long double>(valor) / f + h;
-    if (!std::isfinite(escalado) || std::fabs(escalado) >= 9.2233720368547758e18L)
+    // In extended precision as the suite computes it, so both give the same cents; done in software, so
+    // every compiler gives them too.
+    if (!std::isfinite(valor) || decimales < -19 || decimales > 19)
         throw std::range_error("Operación de coma flotante no válida");
-    const auto entero = static_cast<long long>(escalado); // truncates towards zero
-    return static_cast<double>(static_cast<long double>(entero) * f);
+    const sysx::Extended f = sysx::powerOfTen(-decimales);
+    const sysx::Extended h{valor < 0, std::uint64_t(1) << 63, -64}; // one half
+    const sysx::Extended escalado = sysx::Extended::fromDouble(valor) / f + h;
+    std::int64_t entero = 0; // truncated towards zero
+    if (!escalado.truncated(entero)) throw std::range_error("Operación de coma flotante no válida");
+    return (sysx::Extended::fromInteger(entero) * f).toDouble();
 }
 
 QString MascaraDecimales(int n) {

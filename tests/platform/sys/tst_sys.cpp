@@ -1,4 +1,5 @@
 #include "sys/ConversionError.h"
+#include "sys/Extended.h"
 #include "sys/IniFile.h"
 #include "sys/Mask.h"
 #include "sys/Number.h"
@@ -13,8 +14,10 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cfloat>
 #include <cmath>
 #include <limits>
+#include <random>
 
 using namespace sysx;
 
@@ -73,6 +76,7 @@ private slots:
     void settingsUnwritablePath();
     void programFolderHoldsExecutable();
     void startProgramPassesArgumentsUnsplit();
+    void extendedLikeX87();
 };
 
 void TestSys::formatFloat_data() {
@@ -488,6 +492,59 @@ void TestSys::startProgramPassesArgumentsUnsplit() {
     QVERIFY(startProgram(touch, {name}, dir.path()));
     QTRY_VERIFY(QFileInfo::exists(dir.filePath(name)));
     QVERIFY(!startProgram(dir.filePath(QStringLiteral("no-such-program"))));
+}
+
+// The software extended format against the x87 one, operation by operation: random significands over every
+// alignment of two operands, ties included (an odd significand plus half its last place, a product or
+// quotient that falls on a half), the conversion to double with its own ties.
+void TestSys::extendedLikeX87() {
+#if LDBL_MANT_DIG == 64
+    using sysx::Extended;
+    const auto native = [](const Extended& x) {
+        const long double v = std::ldexp(static_cast<long double>(x.significand), x.exponent);
+        return x.negative ? -v : v;
+    };
+    const auto same = [&](const Extended& got, long double want) { return native(got) == want; };
+    std::mt19937_64 random(7);
+    int failures = 0;
+    QString first;
+    const auto check = [&](bool ok, const char* op, const Extended& a, const Extended& b) {
+        if (ok) return;
+        if (failures++ == 0)
+            first = QStringLiteral("%1 %2e%3 %4e%5")
+                        .arg(QLatin1String(op))
+                        .arg(a.significand, 0, 16)
+                        .arg(a.exponent)
+                        .arg(b.significand, 0, 16)
+                        .arg(b.exponent);
+    };
+    for (int i = 0; i < 200000; ++i) {
+        const bool negative = random() & 1;
+        Extended a{negative, random() | (std::uint64_t(1) << 63), int(random() % 40) - 80};
+        Extended b{negative, random() | (std::uint64_t(1) << 63), a.exponent - int(random() % 140)};
+        if (i % 4 == 1) b.significand = (std::uint64_t(1) << 63) | (random() & 0xF); // few bits: exact halves
+        if (i % 4 == 2) a.significand |= 1;                                          // odd: ties go up
+        check(same(a + b, native(a) + native(b)), "+", a, b);
+        check(same(b + a, native(b) + native(a)), "+", b, a);
+        check(same(a * b, native(a) * native(b)), "*", a, b);
+        check(same(a / b, native(a) / native(b)), "/", a, b);
+        check(same(b / a, native(b) / native(a)), "/", b, a);
+        check(a.toDouble() == static_cast<double>(native(a)), "double", a, b);
+        std::int64_t whole = 0;
+        const Extended small{negative, a.significand, -int(random() % 64) - 1};
+        check(small.truncated(whole) && whole == static_cast<std::int64_t>(native(small)), "trunc", small, b);
+    }
+    QVERIFY2(failures == 0,
+             qPrintable(QString::number(failures) + QStringLiteral(" failures, first ") + first));
+    for (int n = -19; n <= 19; ++n) {
+        long double exact = 1;
+        for (int k = 0; k < std::abs(n); ++k)
+            exact *= 10;
+        QCOMPARE(native(sysx::powerOfTen(n)), n < 0 ? 1.0L / exact : exact);
+    }
+#else
+    QSKIP("no x87 long double to compare with");
+#endif
 }
 
 QTEST_GUILESS_MAIN(TestSys)
