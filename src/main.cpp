@@ -1,5 +1,6 @@
 #include "app/Principal.h"
 #include "kx/data/kxAvisos.h"
+#include "sys/ProcessArguments.h"
 #include "ui/Application.h"
 #include "ui/FirstPaintProbe.h"
 #include "ui/Notices.h"
@@ -27,6 +28,8 @@ int main(int argc, char** argv) {
     QGuiApplication::setQuitOnLastWindowClosed(false);
     QStringList args = QCoreApplication::arguments();
     args.removeFirst();
+    // The suite passes the database password as parameter 3: once copied, it goes from the process list.
+    sysx::eraseArgument(argc, argv, 3);
     TFormPrincipal principal;
     FormPrincipal = &principal;
     principal.argumentos = args;
