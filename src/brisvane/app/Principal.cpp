@@ -4,9 +4,11 @@
 #include "Parametros.h"
 #include "schema/ActualizacionBD.h"
 #include "ui/Notices.h"
+#include "ui/Termination.h"
 
 #include <QApplication>
 #include <QTimer>
+#include <cstdio>
 
 std::function<void(const QString&)> TFormPrincipal::mostrarMensaje = [](const QString& texto) {
     ui::showInformation(texto, QStringLiteral(" Brisvane"));
@@ -41,6 +43,7 @@ TFormPrincipal::TFormPrincipal(QWidget* parent) : QWidget(parent) {
 
 TFormPrincipal::~TFormPrincipal() {
     if (FormPrincipal == this) FormPrincipal = nullptr;
+    ui::onTermination({});
 }
 
 void TFormPrincipal::Iniciar() {
@@ -59,6 +62,20 @@ void TFormPrincipal::conectar() {
     IBDBRISVANE->databaseName = Parametros.RutaBaseDatos;
     IBDBRISVANE->open();
     IBTBRISVANE->startTransaction();
+    // Asked to end by the system (a logout, kill): as a lost connection ends, what was not committed is
+    // undone, one line says so and the exit code is 1. After the attachment: the engine is loaded by then.
+    ui::onTermination([this](const char* senal) {
+        std::fprintf(
+            stderr,
+            "brisvane: Terminado por el sistema (%s): lo que no estaba confirmado no se ha guardado.\n",
+            senal);
+        // Not a detach: the embedded engine's last detach can take seconds, and the process ending releases
+        // the attachment as surely.
+        try {
+            if (IBTBRISVANE->inTransaction()) IBTBRISVANE->rollback();
+        } catch (...) {
+        }
+    });
 }
 
 void TFormPrincipal::terminar() {

@@ -7,6 +7,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <csignal>
 
 namespace {
 
@@ -65,6 +66,31 @@ private slots:
         QVERIFY(!lineaDeOrdenes(p.processId()).join(u' ').contains(kClave));
         p.kill();
         p.waitForFinished();
+    }
+
+    // SIGTERM (a logout, a service manager, kill) ends a run with its dialog open within a second, with one
+    // line on standard error and exit code 1. (The embedded engine's handler kept it alive.)
+    void terminaConSigterm() {
+        QProcess p;
+        arrancar(p);
+        QElapsedTimer t;
+        t.start();
+        while (lineaDeOrdenes(p.processId()).contains(kClave) && t.elapsed() < 10000)
+            QTest::qWait(5);
+        QTest::qWait(1000); // the dialog is open by now
+        QCOMPARE(p.state(), QProcess::Running);
+        p.readAllStandardError();
+        t.restart();
+        ::kill(pid_t(p.processId()), SIGTERM);
+        QVERIFY(p.waitForFinished(1000));
+        QVERIFY2(t.elapsed() < 1000, qPrintable(QString::number(t.elapsed())));
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p.exitCode(), 1);
+        const QStringList lineas =
+            QString::fromLocal8Bit(p.readAllStandardError()).split(u'\n', Qt::SkipEmptyParts);
+        QCOMPARE(lineas,
+                 (QStringList{QStringLiteral("brisvane: Terminado por el sistema (SIGTERM): lo que no "
+                                             "estaba confirmado no se ha guardado.")}));
     }
 };
 
