@@ -19,3 +19,12 @@ void ConexionModulo::EjecutarYConfirmar(const QStringList& sql,
     q->execSQL();
     IBTBRISVANE->commitRetaining();
 }
+
+bool ConexionModulo::Existe(const QString& tabla, const QString& clave, int id) const {
+    const auto q = Consulta({QStringLiteral("SELECT 1 FROM %1 WHERE %2 = :Id").arg(tabla, clave)});
+    q->paramByName(QStringLiteral("Id")).setAsInteger(id);
+    q->open();
+    const bool hay = !q->isEmpty();
+    q->close();
+    return hay;
+}

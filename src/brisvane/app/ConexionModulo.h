@@ -32,6 +32,8 @@ struct ConexionModulo {
     // A query of the moment on the run's connection and transaction (opening it commits first, as every house
     // query does).
     std::unique_ptr<TkxIBQuery> Consulta(const QStringList& sql) const;
+    // Whether the table holds a row whose key column is id (names from the code, never from input).
+    bool Existe(const QString& tabla, const QString& clave, int id) const;
     // Runs a writing statement in the run's transaction, started when it is not, and makes it permanent at
     // once (commit retaining).
     void EjecutarYConfirmar(const QStringList& sql,

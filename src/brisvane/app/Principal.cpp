@@ -2,6 +2,8 @@
 
 #include "Modos.h"
 #include "Parametros.h"
+#include "fb/Error.h"
+#include "fb/Statement.h"
 #include "schema/ActualizacionBD.h"
 #include "ui/Notices.h"
 #include "ui/Termination.h"
@@ -54,14 +56,45 @@ void TFormPrincipal::Iniciar() {
     });
 }
 
+namespace {
+
+// The server part of a database name ("servidor:ruta", "servidor/puerto:ruta"); a drive letter ("C:") or a
+// local path has none, and the name itself is shown.
+QString ServidorDe(const QString& base) {
+    const qsizetype dosPuntos = base.indexOf(u':');
+    return dosPuntos > 1 ? base.left(dosPuntos) : base;
+}
+
+} // namespace
+
 void TFormPrincipal::conectar() {
     // The connection's parameters are exactly these three, whatever was there before.
     IBDBRISVANE->params =
         QStringList{QStringLiteral("user_name=") + Parametros.UsuarioBD,
                     QStringLiteral("password=") + Parametros.ClaveBD, QStringLiteral("lc_ctype=ISO8859_1")};
     IBDBRISVANE->databaseName = Parametros.RutaBaseDatos;
-    IBDBRISVANE->open();
+    try {
+        IBDBRISVANE->open();
+    } catch (const fb::ConnectionLost&) {
+        // No connection ever existed, so nothing was lost: the server could not be reached.
+        throw ui::UserError(
+            QStringLiteral("No se ha podido conectar con el servidor \"%1\" de la base de datos \"%2\". "
+                           "Compruebe que el servidor está en marcha y que su nombre y puerto son correctos.")
+                .arg(ServidorDe(Parametros.RutaBaseDatos), Parametros.RutaBaseDatos));
+    }
     IBTBRISVANE->startTransaction();
+    // Every mode writes: a database set read-only would refuse the user's work only at Aceptar.
+    {
+        fb::Statement q(IBTBRISVANE->handle(), QStringLiteral("SELECT MON$READ_ONLY FROM MON$DATABASE"));
+        q.execute(IBTBRISVANE->handle(), {});
+        const bool soloLectura = q.fetch() && q.value(0).toInt() != 0;
+        q.close();
+        if (soloLectura)
+            throw ui::UserError(
+                QStringLiteral("La base de datos \"%1\" es de solo lectura; el módulo de lotes necesita "
+                               "escribir en ella. Pida al administrador que la ponga en lectura y escritura.")
+                    .arg(Parametros.RutaBaseDatos));
+    }
     // Asked to end by the system (a logout, kill): as a lost connection ends, what was not committed is
     // undone, one line says so and the exit code is 1. After the attachment: the engine is loaded by then.
     ui::onTermination([this](const char* senal) {
@@ -78,6 +111,22 @@ void TFormPrincipal::conectar() {
     });
 }
 
+// What modes 1 and 2 work on must be there: they showed an empty dialog and ended with exit code 0. (Modes 3
+// and 4 check their document and line with them.)
+void TFormPrincipal::comprobarParametros() {
+    if (Parametros.Modo != 1 && Parametros.Modo != 2) return;
+    const ConexionModulo m = Conexion();
+    if (!m.Existe(QStringLiteral("ALMACENES"), QStringLiteral("IDALMACENES"), Parametros.IdAlmacen))
+        throw ui::UserError(QStringLiteral("El almacén %1 no existe.").arg(Parametros.IdAlmacen));
+    if (Parametros.Modo == 1 &&
+        !m.Existe(QStringLiteral("LOTES"), QStringLiteral("IDLOTES"), Parametros.IdLote))
+        throw ui::UserError(QStringLiteral("El lote %1 no existe.").arg(Parametros.IdLote));
+    // Article 0 names none: the browser starts on its search window.
+    if (Parametros.Modo == 2 && Parametros.IdArticulo != 0 &&
+        !m.Existe(QStringLiteral("ARTICULOS"), QStringLiteral("IDARTICULOS"), Parametros.IdArticulo))
+        throw ui::UserError(QStringLiteral("El artículo %1 no existe.").arg(Parametros.IdArticulo));
+}
+
 void TFormPrincipal::terminar() {
     if (IBTBRISVANE->inTransaction()) IBTBRISVANE->commit();
     IBDBRISVANE->close();
@@ -92,6 +141,8 @@ int TFormPrincipal::FormShow() {
         Parametros = LeerParametros(argumentos);
         CierreLotes.KilosFabricados = Parametros.KilosFabricados;
         conectar();
+        // Before the schema update: a refused start leaves the database as it was.
+        comprobarParametros();
         brisvane::ActualizarBaseDatos(*IBDBRISVANE, *IBTBRISVANE, *qConsultaActualizacionBD,
                                       *IBSQLActualizarBD);
         if (const ModoDialogo* modo = BuscarModo(Parametros.Modo)) {

@@ -61,6 +61,7 @@ public:
 
 private:
     void conectar();
+    void comprobarParametros();
     void terminar();
     // Tells the error once and leaves the database without committing anything more.
     void terminarTrasError(std::exception_ptr error);

@@ -134,9 +134,7 @@ QVariant leerUno(const ConexionModulo& m, const QStringList& sql, const QString&
 // made from it): anything else would show, and store lots on, whatever line the search left current.
 void ComprobarLinea(const ConexionModulo& m, const db::DataSet& lineas, bool albaran) {
     const QString documento = albaran ? QStringLiteral("albarán") : QStringLiteral("parte de almacén");
-    if (!leerUno(m, {QStringLiteral("SELECT IDALMACENES FROM ALMACENES WHERE IDALMACENES = :Id")},
-                 QStringLiteral("Id"), Parametros.IdAlmacen)
-             .isValid())
+    if (!m.Existe(QStringLiteral("ALMACENES"), QStringLiteral("IDALMACENES"), Parametros.IdAlmacen))
         throw ui::UserError(QStringLiteral("El almacén %1 no existe.").arg(Parametros.IdAlmacen));
     const QVariant codigo =
         leerUno(m, {QStringLiteral("SELECT CODIGO FROM ARTICULOS WHERE IDARTICULOS = :Id")},

@@ -9,6 +9,7 @@
 #include "fb/Transaction.h"
 #include "sys/ConversionError.h"
 
+#include <QProcess>
 #include <QtTest>
 #include <cfloat>
 #include <cmath>
@@ -42,6 +43,7 @@ QStringList linea(const QString& db, const QString& modo, const QString& p15 = Q
 class TestApp : public QObject {
     Q_OBJECT
     TestDb suite{TestDb::suiteSchema()};
+    TestDb demo{TestDb::suiteSchema() + TestDb::script(QStringLiteral("demo.sql"))};
     QStringList mensajes;
     QTemporaryDir cwd;
 
@@ -61,12 +63,14 @@ private slots:
         QTest::addColumn<bool>("materiaPrima2");
         QTest::addColumn<QString>("error");
         QTest::newRow("comma, Spanish") << linea("db", "2") << es << 12.5 << 0 << false << QString();
-        QTest::newRow("point, Spanish") << linea("db", "2", "0", "12.5") << es << 0.0 << 0 << false
-                                        << QStringLiteral("'12.5' no es un valor numérico válido");
+        QTest::newRow("point, Spanish")
+            << linea("db", "2", "0", "12.5") << es << 0.0 << 0 << false
+            << QStringLiteral("Parámetro 8 (PorcentajeMermaEnvasado): '12.5' no es un valor numérico válido");
         QTest::newRow("point, English")
             << linea("db", "2", "0", "12.5") << en << 12.5 << 0 << false << QString();
-        QTest::newRow("comma, English") << linea("db", "2", "0", "12,5") << en << 0.0 << 0 << false
-                                        << QStringLiteral("'12,5' no es un valor numérico válido");
+        QTest::newRow("comma, English")
+            << linea("db", "2", "0", "12,5") << en << 0.0 << 0 << false
+            << QStringLiteral("Parámetro 8 (PorcentajeMermaEnvasado): '12,5' no es un valor numérico válido");
         QTest::newRow("mode 2 weighed 2") << linea("db", "2", "2") << es << 12.5 << 2 << false << QString();
         QTest::newRow("mode 3 raw material") << linea("db", "3", "1") << es << 12.5 << 0 << true << QString();
         QTest::newRow("mode 3 01") << linea("db", "3", "01") << es << 12.5 << 0 << false << QString();
@@ -74,12 +78,27 @@ private slots:
         QTest::newRow("mode 3 true") << linea("db", "3", "true") << es << 12.5 << 0 << false << QString();
         QTest::newRow("mode 4 without 15")
             << linea("db", "4").mid(0, 14) << es << 12.5 << 0 << false << QString();
-        QTest::newRow("mode 2 without 15") << linea("db", "2").mid(0, 14) << es << 0.0 << 0 << false
-                                           << QStringLiteral("'' no es un valor entero válido");
+        QTest::newRow("mode 2 without 15")
+            << linea("db", "2").mid(0, 14) << es << 0.0 << 0 << false
+            << QStringLiteral("Parámetro 15 (VerKilosPesados): '' no es un valor entero válido");
         QTest::newRow("letters in a number")
             << (QStringList(linea("db", "2")) << QString())
                    .replaceInStrings(QStringLiteral("250"), QStringLiteral("2x0"))
-            << es << 0.0 << 0 << false << QStringLiteral("'2x0' no es un valor numérico válido");
+            << es << 0.0 << 0 << false
+            << QStringLiteral("Parámetro 9 (CosteGeneral): '2x0' no es un valor numérico válido");
+        // Figures that cannot be rounded, or decimals nobody shows, are named at the start; they ended the
+        // run later with "Error desconocido".
+        QTest::newRow("a cost beyond any plant's")
+            << (QStringList(linea("db", "2")) << QString())
+                   .replaceInStrings(QStringLiteral("250"), QStringLiteral("1e300"))
+            << es << 0.0 << 0 << false
+            << QStringLiteral("Parámetro 9 (CosteGeneral): '1e300' está fuera del rango admitido (de "
+                              "-1.000.000.000 a 1.000.000.000).");
+        QStringList decimales30 = linea("db", "2");
+        decimales30[10] = QStringLiteral("30");
+        QTest::newRow("30 decimals") << decimales30 << es << 0.0 << 0 << false
+                                     << QStringLiteral("Parámetro 11 (Decimales): '30' está fuera del rango "
+                                                       "admitido (de -4 a 8).");
     }
     void parametros() {
         QFETCH(QStringList, args);
@@ -246,6 +265,73 @@ private slots:
             QCOMPARE(
                 TestDb::committed(path, QStringLiteral("SELECT COUNT(*) FROM BDO5 WHERE OBJID = 81")).toInt(),
                 0);
+    }
+
+    // A start that cannot work is refused before any dialog, with a message that says why, exit code 1, and
+    // the database as it was (not even the module's schema update). As first written: a server that does not
+    // listen was "Se ha perdido la conexión… cambios pendientes…", a read-only database was found out at
+    // Aceptar, a lot, article or warehouse that is not there gave an empty dialog and exit code 0.
+    void arranqueRechazado_data() {
+        QTest::addColumn<QString>(
+            "base"); // how the database is reached: "local", "puerto", "host", "lectura"
+        QTest::addColumn<int>("posicion"); // the parameter changed (0: none)
+        QTest::addColumn<QString>("valor");
+        QTest::addColumn<QString>("mensaje"); // %1: the database's name
+        const QString servidor = QStringLiteral(
+            "No se ha podido conectar con el servidor \"%2\" de la base de datos \"%1\". Compruebe que el "
+            "servidor está en marcha y que su nombre y puerto son correctos.");
+        QTest::newRow("a server that does not listen")
+            << "puerto" << 0 << QString()
+            << servidor.arg(QStringLiteral("%1"), QStringLiteral("localhost/3999"));
+        QTest::newRow("an unknown host")
+            << "host" << 0 << QString()
+            << servidor.arg(QStringLiteral("%1"), QStringLiteral("servidor.invalid"));
+        QTest::newRow("a read-only database")
+            << "lectura" << 0 << QString()
+            << QStringLiteral(
+                   "La base de datos \"%1\" es de solo lectura; el módulo de lotes necesita escribir "
+                   "en ella. Pida al administrador que la ponga en lectura y escritura.");
+        QTest::newRow("a warehouse that is not there")
+            << "local" << 4 << "99" << QStringLiteral("El almacén 99 no existe.");
+        QTest::newRow("mode 1, a lot that is not there")
+            << "local" << 5 << "999" << QStringLiteral("El lote 999 no existe.");
+        QTest::newRow("mode 2, an article that is not there")
+            << "local" << 6 << "999" << QStringLiteral("El artículo 999 no existe.");
+    }
+    void arranqueRechazado() {
+        QFETCH(QString, base);
+        QFETCH(int, posicion);
+        QFETCH(QString, valor);
+        QFETCH(QString, mensaje);
+        QLocale::setDefault(es);
+        const QString path = demo.fresh();
+        if (base == u"lectura") {
+            QProcess gfix;
+            gfix.start(QStringLiteral("gfix"), {QStringLiteral("-mode"), QStringLiteral("read_only"),
+                                                QStringLiteral("-user"), QStringLiteral("SYSDBA"), path});
+            if (!gfix.waitForFinished(20000) || gfix.exitCode() != 0) QSKIP("gfix is not there");
+        }
+        const auto huella = [&path] {
+            return TestDb::committedRow(path, QStringLiteral("SELECT (SELECT COUNT(*) FROM RDB$RELATIONS), "
+                                                             "(SELECT COUNT(*) FROM RDB$TRIGGERS), (SELECT "
+                                                             "COUNT(*) FROM LOTES) FROM RDB$DATABASE"));
+        };
+        const QVariantList antes = huella();
+        const QString nombre = base == u"puerto" ? QStringLiteral("localhost/3999:") + path
+                               : base == u"host" ? QStringLiteral("servidor.invalid:") + path
+                                                 : path;
+        // Mode 1 on lot 3 of warehouse 2 unless the row says otherwise; mode 2 for the article.
+        QStringList args = linea(nombre, posicion == 6 ? QStringLiteral("2") : QStringLiteral("1"));
+        args[3] = QStringLiteral("2");
+        args[4] = QStringLiteral("3");
+        args[5] = QStringLiteral("1");
+        if (posicion != 0) args[posicion - 1] = valor;
+        TFormPrincipal p;
+        p.argumentos = args;
+        QCOMPARE(p.FormShow(), 1);
+        QCOMPARE(mensajes.size(), 1);
+        QCOMPARE(mensajes.front().left(mensaje.arg(nombre).size()), mensaje.arg(nombre));
+        QCOMPARE(huella(), antes);
     }
 
     void modoSinDialogoActualizaYTermina() {

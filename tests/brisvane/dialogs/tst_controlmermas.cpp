@@ -376,6 +376,8 @@ void TestControlMermas::loteInexistente_data() {
     QTest::newRow("en_US") << en;
 }
 
+// A lot that does not exist is told and the run ends with exit code 1 before any dialog; nothing is stored.
+// (The dialog came up empty, saying "no existe", and the run ended with 0 as if the lot had been reviewed.)
 void TestControlMermas::loteInexistente() {
     QFETCH(QLocale, locale);
     const QString path = suite.fresh();
@@ -386,32 +388,35 @@ void TestControlMermas::loteInexistente() {
     const QVariantList almacenAntes = TestDb::committedRow(path, sqlAlmacen);
 
     bool visto = false;
-    const int codigo = arrancar(path, locale, 2, 999, QStringLiteral("12.5"), QStringLiteral("2500"),
-                                [&](TFormControlMermas* d) {
-                                    visto = true;
-                                    QVERIFY(d->kxDBEditLote->text().isEmpty());
-                                    QVERIFY(d->kxDBEditKilosFabricados->text().isEmpty());
-                                    QVERIFY(d->LabelArticulo->text().contains(QStringLiteral("no existe")));
-                                    // Nothing to type into: the empty lot must not turn into a new one.
-                                    QVERIFY(d->kxDBEditPorMerma->isReadOnly());
-                                    QVERIFY(d->kxDBEditEstanteria->isReadOnly());
-                                    tecla(Qt::Key_Return);
-                                    tecla(Qt::Key_Return);
-                                    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("40"));
-                                    QTest::mouseClick(d->kxButtonAceptar, Qt::LeftButton);
-                                    QVERIFY(!d->isVisible());
-                                });
-    QVERIFY(visto);
-    QCOMPARE(codigo, 0);
-    QCOMPARE(mensajes.size(), 1);
-    QVERIFY(mensajes.front().contains(QStringLiteral("999")));
-    QVERIFY(mensajes.front().contains(QStringLiteral("no existe")));
+    alAbrirseModal<TFormControlMermas>(
+        [&](TFormControlMermas* d) {
+            visto = true;
+            d->reject();
+        },
+        true, 20);
+    QLocale::setDefault(locale);
+    TFormPrincipal p;
+    p.argumentos = QStringList{path,
+                               QStringLiteral("SYSDBA"),
+                               QStringLiteral("x"),
+                               QStringLiteral("2"),
+                               QStringLiteral("999"),
+                               QStringLiteral("0"),
+                               QStringLiteral("1000"),
+                               numeroLocal(QStringLiteral("12.5"), locale),
+                               QStringLiteral("2500"),
+                               QStringLiteral("3"),
+                               QStringLiteral("2"),
+                               QStringLiteral("1"),
+                               QStringLiteral("1"),
+                               QStringLiteral("1"),
+                               QStringLiteral("0")};
+    const int codigo = p.FormShow();
+    QTest::qWait(300); // the driver gives up on the dialog that did not come
+    QVERIFY(!visto);
+    QCOMPARE(codigo, 1);
+    QCOMPARE(mensajes, QStringList{QStringLiteral("El lote 999 no existe.")});
     QCOMPARE(TestDb::committedRow(path, sqlLotes), lotesAntes);
-    QCOMPARE(TestDb::committedRow(
-                 path, QStringLiteral("SELECT COUNT(*) FROM LOTES WHERE KILOSFABRICADOS IS NOT NULL OR "
-                                      "USUARIOCREACION IS NOT NULL OR FECHAFABRICACION IS NOT NULL"))[0]
-                 .toInt(),
-             0);
     QCOMPARE(TestDb::committedRow(path, sqlAlmacen), almacenAntes);
 }
 
