@@ -77,6 +77,11 @@ void DBDatePicker::updateRecord() {
     if (link_.active()) link_.updateData();
 }
 
+QString DBDatePicker::fallbackLabel() const {
+    const db::Field* f = field();
+    return f ? f->displayLabel() : QString();
+}
+
 void DBDatePicker::focusOutEvent(QFocusEvent* event) {
     DatePicker::focusOutEvent(event);
     // The calendar pop-up takes the focus while it is open; the date is written when the user leaves.

@@ -23,6 +23,7 @@ public:
     void updateRecord();
 
 protected:
+    QString fallbackLabel() const override;
     void focusOutEvent(QFocusEvent* event) override;
 
 private:

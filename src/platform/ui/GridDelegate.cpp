@@ -1,6 +1,7 @@
 #include "GridDelegate.h"
 
 #include "DatePicker.h"
+#include "Notices.h"
 #include "db/DataSet.h"
 
 #include <QAbstractSpinBox>
@@ -140,6 +141,8 @@ QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
     const auto factory = factories_.constFind(f->fieldName().toUpper());
     if (factory != factories_.constEnd() && *factory) w = (*factory)(parent, *f);
     if (!w) w = createDefaultEditor(parent, *f);
+    if (auto* picker = qobject_cast<DatePicker*>(w); picker && picker->label().isEmpty())
+        picker->setLabel(f->displayLabel());
     // Keys of composite editors arrive at their inner widgets.
     for (QWidget* child : w->findChildren<QWidget*>())
         child->installEventFilter(const_cast<GridDelegate*>(this));
@@ -191,9 +194,14 @@ bool GridDelegate::write(QWidget* w, int column, QString* error) const {
     if (isDefaultEditor(w)) return grid_.writeCell(column, static_cast<QLineEdit*>(w)->text(), true, error);
     // A spin or date editor holds what is typed as text until it interprets it; a day's first digit
     // ("1" of 10 to 19) changes no date yet.
-    if (auto* picker = qobject_cast<DatePicker*>(w))
-        picker->commitText();
-    else if (auto* spin = qobject_cast<QAbstractSpinBox*>(w))
+    if (auto* picker = qobject_cast<DatePicker*>(w)) {
+        try {
+            picker->commitText();
+        } catch (const UserError& e) {
+            if (error) *error = e.message();
+            return false;
+        }
+    } else if (auto* spin = qobject_cast<QAbstractSpinBox*>(w))
         spin->interpretText();
     const QMetaProperty user = w->metaObject()->userProperty();
     if (!user.isValid()) return true; // a data-aware editor has written its field already

@@ -171,6 +171,8 @@ private slots:
     void loteInexistente_data();
     void loteInexistente();
     void loteSinNumero();
+    void fechaTecleada_data();
+    void fechaTecleada();
     void entradaIncorrecta_data();
     void entradaIncorrecta();
     void otroUsuarioCambiaElLote_data();
@@ -456,6 +458,97 @@ void TestControlMermas::loteSinNumero() {
 
 // A value the lot cannot hold: one box naming the field, the user back in it, the dialog open, whether they
 // leave the field, click Aceptar or press Alt+A; Esc closes without a word. Nothing is stored either way.
+// The expiry date typed over the one shown, as a clerk gets into it (Ctrl+A, Home, End, a click on the
+// year) and leaves it (Enter, a click on Aceptar, Alt+A): the date typed is the one stored. A text that is
+// no date is told once with the field's name, the user stays in the date and nothing is stored.
+void TestControlMermas::fechaTecleada_data() {
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QString>("entrada");
+    QTest::addColumn<QString>("salida");
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<QString>("aviso");
+    for (const QLocale& l : {es, en})
+        for (const char* entrada : {"ctrl+a", "home", "end", "clic"})
+            QTest::addRow("%s %s, Enter", l == es ? "es" : "en", entrada) << l << entrada << "intro"
+                                                                          << "15/06/2028" << QString();
+    QTest::newRow("es ctrl+a, clic Aceptar") << es << "ctrl+a"
+                                             << "aceptar"
+                                             << "15/06/2028" << QString();
+    QTest::newRow("en ctrl+a, Alt+A") << en << "ctrl+a"
+                                      << "altA"
+                                      << "15062028" << QString();
+    const QString aviso =
+        QStringLiteral("\"31/02/2028\" no es una fecha válida para el campo \"Fecha Caducidad\"; "
+                       "escriba una fecha como 15/06/2028.");
+    for (const char* salida : {"intro", "aceptar", "altA"})
+        QTest::addRow("not a date, %s", salida) << es << "ctrl+a" << salida << "31/02/2028" << aviso;
+    QTest::newRow("not a date, Esc") << en << "home"
+                                     << "esc"
+                                     << "31/02/2028" << QString();
+}
+
+void TestControlMermas::fechaTecleada() {
+    QFETCH(QLocale, locale);
+    QFETCH(QString, entrada);
+    QFETCH(QString, salida);
+    QFETCH(QString, texto);
+    QFETCH(QString, aviso);
+    const QString path = suite.fresh();
+    const QVariant antes =
+        TestDb::committed(path, QStringLiteral("SELECT FECHACADUCIDAD FROM LOTES WHERE IDLOTES = 3"));
+    bool visto = false;
+    ContestadorDeCajas cajas;
+    const int codigo = arrancar(
+        path, locale, 2, 3, QStringLiteral("10"), QStringLiteral("2500"), [&](TFormControlMermas* d) {
+            visto = true;
+            TkxDBDateTimePicker* fecha = d->kxDBDateTimePicker2;
+            QCOMPARE(enfocado(), fecha->objectName());
+            if (entrada == u"ctrl+a")
+                tecla(Qt::Key_A, Qt::ControlModifier);
+            else if (entrada == u"home")
+                tecla(Qt::Key_Home);
+            else if (entrada == u"end")
+                tecla(Qt::Key_End);
+            else {
+                auto* texto = fecha->findChild<QLineEdit*>();
+                QTest::mouseClick(texto, Qt::LeftButton, {},
+                                  QPoint(texto->width() * 3 / 4, texto->height() / 2));
+            }
+            for (const QChar c : texto)
+                QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+            if (salida == u"intro") {
+                tecla(Qt::Key_Return);
+                if (aviso.isEmpty()) QTest::mouseClick(d->kxButtonAceptar, Qt::LeftButton);
+            } else if (salida == u"aceptar") {
+                QTest::mouseClick(d->kxButtonAceptar, Qt::LeftButton);
+            } else if (salida == u"altA") {
+                tecla(Qt::Key_A, Qt::AltModifier);
+            } else {
+                tecla(Qt::Key_Escape);
+            }
+            if (!aviso.isEmpty()) {
+                QTRY_VERIFY(!cajas.textos.isEmpty());
+                QTest::qWait(300); // time for a second box, if one came
+                QVERIFY(d->isVisible());
+                QTRY_COMPARE(d->focusWidget(), static_cast<QWidget*>(fecha));
+                QCOMPARE(fecha->date(), antes.toDate());
+                QApplication::setActiveWindow(d);
+                tecla(Qt::Key_Escape);
+            }
+            QTRY_VERIFY(!d->isVisible());
+        });
+    QVERIFY(visto);
+    QCOMPARE(codigo, 0);
+    QCOMPARE(cajas.textos, aviso.isEmpty() ? QStringList() : QStringList{aviso});
+    QCOMPARE(mensajes, QStringList());
+    const QVariant despues =
+        TestDb::committed(path, QStringLiteral("SELECT FECHACADUCIDAD FROM LOTES WHERE IDLOTES = 3"));
+    if (aviso.isEmpty() && salida != u"esc")
+        QCOMPARE(despues.toDate(), QDate(2028, 6, 15));
+    else
+        QCOMPARE(despues, antes);
+}
+
 void TestControlMermas::entradaIncorrecta_data() {
     QTest::addColumn<QLocale>("locale");
     QTest::addColumn<QString>("control");

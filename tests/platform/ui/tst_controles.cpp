@@ -1,5 +1,6 @@
 // The platform's data-aware controls and small widgets on a memory table.
 #include "ModalDriver.h"
+#include "UiTestMain.h"
 #include "db/DataSource.h"
 #include "db/MemoryData.h"
 #include "ui/DBDatePicker.h"
@@ -7,6 +8,7 @@
 #include "ui/DBImage.h"
 #include "ui/GroupBox.h"
 #include "ui/InputBox.h"
+#include "ui/Notices.h"
 #include "ui/RadioGroup.h"
 #include "ui/SpinEdit.h"
 
@@ -14,6 +16,7 @@
 #include <QCalendarWidget>
 #include <QDialog>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QRadioButton>
@@ -81,6 +84,11 @@ private slots:
     void fechaTecleada();
     void fechaTecleadaTrasClic_data();
     void fechaTecleadaTrasClic();
+    void fechaLeida_data();
+    void fechaLeida();
+    void fechaNoValidaRechazada();
+    void fechaTecleadaEntera_data();
+    void fechaTecleadaEntera();
     void fechaEnBlancoDeSoloLectura();
     void imagenDesdeBlob();
     void grupoDeOpciones();
@@ -335,6 +343,154 @@ void TestControles::fechaTecleadaTrasClic() {
     QCOMPARE(d->date(), QDate(2025, 12, 1));
 }
 
+// What a run of typed keys says as a date, without any widget.
+void TestControles::fechaLeida_data() {
+    QTest::addColumn<QString>("tecleado");
+    QTest::addColumn<QString>("formato");
+    QTest::addColumn<int>("seccion"); // where the typing began
+    QTest::addColumn<int>("tipo");    // TypedDate::Kind
+    QTest::addColumn<QDate>("fecha");
+    const int parte = int(ui::TypedDate::Kind::Partial), fecha = int(ui::TypedDate::Kind::Date),
+              mala = int(ui::TypedDate::Kind::NotADate);
+    const QString es = QStringLiteral(" dd/MM/yyyy"), en = QStringLiteral("M/d/yyyy");
+    QTest::newRow("separators") << "15/06/2028" << es << 0 << fecha << QDate(2028, 6, 15);
+    QTest::newRow("any separator, short parts") << "5-6.28" << es << 0 << fecha << QDate(2028, 6, 5);
+    QTest::newRow("eight digits") << "15062028" << es << 0 << fecha << QDate(2028, 6, 15);
+    QTest::newRow("six digits") << "150699" << es << 0 << fecha << QDate(2099, 6, 15);
+    QTest::newRow("month first") << "6/15/2028" << en << 0 << fecha << QDate(2028, 6, 15);
+    QTest::newRow("month first, digits") << "06152028" << en << 0 << fecha << QDate(2028, 6, 15);
+    // A whole date is the date wherever the typing began (a click on the year).
+    QTest::newRow("whole date from the year") << "15/06/2028" << es << 2 << fecha << QDate(2028, 6, 15);
+    QTest::newRow("doubled separator") << "15//06/2028" << es << 0 << fecha << QDate(2028, 6, 15);
+    QTest::newRow("the day") << "7" << es << 0 << parte << QDate();
+    QTest::newRow("day and month") << "7/6" << es << 0 << parte << QDate();
+    QTest::newRow("the year after a click") << "2029" << es << 2 << parte << QDate();
+    QTest::newRow("digits across sections") << "1506" << es << 0 << parte << QDate();
+    QTest::newRow("nothing but a separator") << "/" << es << 0 << parte << QDate();
+    QTest::newRow("31 February") << "31/02/2028" << es << 0 << mala << QDate();
+    QTest::newRow("month 13") << "15/13/2028" << es << 0 << mala << QDate();
+    QTest::newRow("day-first date in a month-first format") << "15/06/2028" << en << 0 << mala << QDate();
+    QTest::newRow("day 32 alone") << "32" << es << 0 << mala << QDate();
+    QTest::newRow("month 15 after the day") << "3/15" << es << 0 << mala << QDate();
+    QTest::newRow("two parts from the year") << "06/2028" << es << 2 << mala << QDate();
+    QTest::newRow("four parts") << "1/2/3/4" << es << 0 << mala << QDate();
+    QTest::newRow("three-digit year") << "15/06/202" << es << 0 << mala << QDate();
+    QTest::newRow("too many digits") << "150620281" << es << 0 << mala << QDate();
+    QTest::newRow("letters") << "15 junio 2028" << es << 0 << mala << QDate();
+}
+
+void TestControles::fechaLeida() {
+    QFETCH(QString, tecleado);
+    QFETCH(QString, formato);
+    QFETCH(int, seccion);
+    QFETCH(int, tipo);
+    QFETCH(QDate, fecha);
+    const ui::TypedDate leida = ui::readTypedDate(tecleado, formato, 2000, seccion);
+    QCOMPARE(int(leida.kind), tipo);
+    QCOMPARE(leida.date, fecha);
+}
+
+// A typed text that is no date is refused when the picker is left: the message names the picker's label,
+// the picker keeps the date it had and the focus, and the record is not touched.
+void TestControles::fechaNoValidaRechazada() {
+    Tabla t;
+    Ventana v;
+    auto* etiqueta = new QLabel(QStringLiteral("Fecha &Caducidad:"), &v.w);
+    auto* d = new ui::DBDatePicker(&v.w);
+    d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    etiqueta->setBuddy(d);
+    d->setDataSource(&t.fuente);
+    d->setDataField(QStringLiteral("FECHA"));
+    v.l->addWidget(etiqueta);
+    v.l->addWidget(d);
+    v.mostrar();
+    QStringList avisos;
+    const ui::NoticeHooks antes = ui::noticeHooks();
+    ui::noticeHooks().show = [&](ui::NoticeKind, const QString&, const QString& texto, const QString&) {
+        avisos << texto;
+    };
+    d->setFocus();
+    QTest::keyClick(d, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(d, QStringLiteral("31/02/2028"));
+    QTest::keyClick(d, Qt::Key_Tab);
+    ui::noticeHooks() = antes;
+    QCOMPARE(avisos, QStringList{QStringLiteral("\"31/02/2028\" no es una fecha válida para el campo \"Fecha "
+                                                "Caducidad\"; escriba una fecha como 15/06/2028.")});
+    QCOMPARE(QApplication::focusWidget(), d);
+    QCOMPARE(d->date(), QDate(2022, 12, 1));
+    QCOMPARE(t.datos.fieldByName(QStringLiteral("FECHA")).asDateTime(),
+             QDateTime(QDate(2022, 12, 1), QTime(10, 30)));
+    // Mended, it goes through.
+    QTest::keyClick(d, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(d, QStringLiteral("28/02/2028"));
+    QTest::keyClick(d, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), v.otro);
+    QCOMPARE(t.datos.fieldByName(QStringLiteral("FECHA")).asDateTime().date(), QDate(2028, 2, 28));
+    // Without a label the field's name says which date it is.
+    t.datos.fieldByName(QStringLiteral("FECHA")).setDisplayLabel(QStringLiteral("Fecha de envasado"));
+    etiqueta->setBuddy(nullptr);
+    QCOMPARE(d->label(), QStringLiteral("Fecha de envasado"));
+}
+
+// The whole date typed over the old one, however the clerk got into the text: Ctrl+A as in any text field,
+// Home, End, a click anywhere. The forms' formats (with and without the leading blank) under both languages.
+void TestControles::fechaTecleadaEntera_data() {
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("formato");
+    QTest::addColumn<QString>("entrada"); // "ctrl+a", "home", "end", "click:<fraction>", "" (Tab in only)
+    QTest::addColumn<QString>("teclas");
+    const QStringList entradas = {"",          "ctrl+a",    "home",       "end",         "click:0.05",
+                                  "click:0.4", "click:0.7", "click:0.97", "ctrl+a home", "end ctrl+a"};
+    for (const char* locale : {"es_ES", "en_US"})
+        for (const char* formato : {" dd/MM/yyyy", "dd/MM/yyyy"})
+            for (const QString& e : entradas)
+                for (const char* teclas : {"15/06/2028", "15062028", "15-6-2028", "15/6/28"})
+                    QTest::addRow("%s '%s' %s %s", locale, formato, qPrintable(e.isEmpty() ? "tab" : e),
+                                  teclas)
+                        << locale << formato << e << teclas;
+}
+
+void TestControles::fechaTecleadaEntera() {
+    QFETCH(QString, locale);
+    QFETCH(QString, formato);
+    QFETCH(QString, entrada);
+    QFETCH(QString, teclas);
+    QLocale::setDefault(QLocale(locale));
+    Tabla t;
+    Ventana v;
+    auto* antes = new QLineEdit(&v.w);
+    v.l->addWidget(antes);
+    auto* d = new ui::DBDatePicker(&v.w);
+    d->setDisplayFormat(formato);
+    d->setDataSource(&t.fuente);
+    d->setDataField(QStringLiteral("FECHA"));
+    v.l->addWidget(d);
+    v.mostrar();
+    antes->setFocus();
+    QTest::keyClick(antes, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), d);
+    QLineEdit* texto = d->findChild<QLineEdit*>();
+    for (const QString& paso : entrada.split(' ', Qt::SkipEmptyParts)) {
+        if (paso == "ctrl+a")
+            QTest::keyClick(d, Qt::Key_A, Qt::ControlModifier);
+        else if (paso == "home")
+            QTest::keyClick(d, Qt::Key_Home);
+        else if (paso == "end")
+            QTest::keyClick(d, Qt::Key_End);
+        else if (paso.startsWith("click:")) {
+            const int x = qMin(int(texto->width() * paso.mid(6).toDouble()),
+                               texto->fontMetrics().horizontalAdvance(texto->text()) + 2);
+            QTest::mouseClick(texto, Qt::LeftButton, {}, QPoint(x, texto->height() / 2));
+        }
+    }
+    QTest::keyClicks(d, teclas);
+    QTest::keyClick(d, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), v.otro);
+    QCOMPARE(d->date(), QDate(2028, 6, 15));
+    QCOMPARE(t.datos.fieldByName(QStringLiteral("FECHA")).asDateTime(),
+             QDateTime(QDate(2028, 6, 15), QTime(10, 30)));
+}
+
 void TestControles::fechaEnBlancoDeSoloLectura() {
     Ventana v;
     auto* d = new ui::DatePicker(&v.w);
@@ -476,5 +632,5 @@ void TestControles::inputBox() {
     QCOMPARE(titulo, QStringLiteral("Referencia"));
 }
 
-QTEST_MAIN(TestControles)
+BRISVANE_UI_TEST_MAIN(TestControles)
 #include "tst_controles.moc"

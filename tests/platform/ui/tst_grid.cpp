@@ -7,6 +7,7 @@
 #include "ui/DatePicker.h"
 #include "ui/Grid.h"
 #include "ui/GridColumn.h"
+#include "ui/Notices.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -450,6 +451,56 @@ private slots:
         if (f.data.isEditing()) f.data.post();
         QVERIFY(f.data.locate(QStringLiteral("CODIGO"), QStringLiteral("L001")));
         QCOMPARE(f.data.fieldByName(QStringLiteral("FECHA")).value().toDate(), QDate(2024, 1, 1));
+    }
+
+    // A whole date typed over the cell's, and one that is no date: told with the column's name, the cell
+    // keeps its date.
+    void dateCellTypedWhole_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QDate>("stored");
+        QTest::newRow("a date") << "15/06/2028" << QDate(2028, 6, 15);
+        QTest::newRow("no date") << "31/02/2028" << QDate(2024, 1, 2);
+    }
+    void dateCellTypedWhole() {
+        QFETCH(QString, typed);
+        QFETCH(QDate, stored);
+        Form f;
+        f.data.fieldByName(QStringLiteral("FECHA")).setDisplayLabel(QStringLiteral("Caducidad"));
+        f.grid->setColumnEditor(QStringLiteral("fecha"), [](QWidget* parent, db::Field&) -> QWidget* {
+            auto* picker = new ui::DatePicker(parent);
+            picker->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+            return picker;
+        });
+        f.show();
+        pressKey(Qt::Key_Down); // 02/01/2024
+        f.grid->setSelectedIndex(4);
+        QTest::keyClick(f.grid, Qt::Key_F2);
+        QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_A, Qt::ControlModifier);
+        QStringList shown;
+        const ui::NoticeHooks before = ui::noticeHooks();
+        ui::noticeHooks().show = [&](ui::NoticeKind, const QString&, const QString& text, const QString&) {
+            shown << text;
+        };
+        typeText(typed);
+        pressKey(Qt::Key_Return);
+        const bool refused = stored.year() != 2028;
+        if (refused) {
+            // The user stays in the cell to mend it; Esc gives the cell its date back.
+            QTRY_COMPARE(shown.size(), 1);
+            QVERIFY(f.grid->isEditorOpen());
+            pressKey(Qt::Key_Escape);
+        }
+        QTRY_VERIFY(!f.grid->isEditorOpen());
+        QTest::qWait(50);
+        ui::noticeHooks() = before;
+        if (f.data.isEditing()) f.data.post();
+        QVERIFY(f.data.locate(QStringLiteral("CODIGO"), QStringLiteral("L001")));
+        QCOMPARE(f.data.fieldByName(QStringLiteral("FECHA")).value().toDate(), stored);
+        if (!refused)
+            QCOMPARE(shown, QStringList());
+        else
+            QCOMPARE(shown, QStringList{QStringLiteral("\"31/02/2028\" no es una fecha válida para el campo "
+                                                       "\"Caducidad\"; escriba una fecha como 15/06/2028.")});
     }
 
     void formControlAsCellEditor() {
