@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <cstdio>
@@ -273,9 +274,125 @@ QString EjecutarSentencia(db::IBDatabase& bd, db::IBTransaction& tr, db::IBSQL& 
     return error + QStringLiteral("\r\n") + texto;
 }
 
+QString ObjetoDeSentencia(const QString& texto) {
+    static const std::pair<QRegularExpression, QString> patrones[] = {
+        {QRegularExpression(QStringLiteral("^ALTER TABLE LOTES ADD (\\w+)")), QStringLiteral("C:")},
+        {QRegularExpression(QStringLiteral("^CREATE TABLE (\\w+)")), QStringLiteral("T:")},
+        {QRegularExpression(QStringLiteral("^CREATE OR ALTER TRIGGER (\\w+)")), QStringLiteral("D:")},
+        {QRegularExpression(QStringLiteral("^CREATE GENERATOR (\\w+)")), QStringLiteral("G:")},
+        {QRegularExpression(QStringLiteral("^CREATE OR ALTER PROCEDURE (\\w+)")), QStringLiteral("P:")},
+        {QRegularExpression(QStringLiteral("^GRANT ALL ON TABLE (\\w+) TO PUBLIC")), QStringLiteral("R:")},
+    };
+    for (const auto& [patron, tipo] : patrones)
+        if (const QRegularExpressionMatch m = patron.match(texto); m.hasMatch())
+            return tipo + m.captured(1).toUpper();
+    return {};
+}
+
+QString DescribirObjeto(const QString& clave) {
+    const QString nombre = clave.mid(2);
+    switch (clave.isEmpty() ? u' ' : clave.front().unicode()) {
+    case u'C':
+        return QStringLiteral("la columna %1 de LOTES").arg(nombre);
+    case u'T':
+        return QStringLiteral("la tabla %1").arg(nombre);
+    case u'D':
+        return QStringLiteral("el disparador %1").arg(nombre);
+    case u'G':
+        return QStringLiteral("el generador %1").arg(nombre);
+    case u'P':
+        return QStringLiteral("el procedimiento %1").arg(nombre);
+    case u'R':
+        return QStringLiteral("los permisos de %1 para PUBLIC").arg(nombre);
+    default:
+        return clave;
+    }
+}
+
+QList<int> SentenciasQueFaltan(const QSet<QString>& instalados) {
+    QList<int> faltan;
+    QSet<QString> tablasNuevas;
+    const QStringList& sentencias = SentenciasActualizacion();
+    for (int i = 0; i < sentencias.size(); ++i) {
+        const QString clave = ObjetoDeSentencia(sentencias[i]);
+        if (clave.isEmpty()) continue;
+        const bool concedidaDeNuevo =
+            clave.startsWith(QLatin1String("R:")) && tablasNuevas.contains(clave.mid(2));
+        if (instalados.contains(clave) && !concedidaDeNuevo) continue;
+        if (clave.startsWith(QLatin1String("T:"))) tablasNuevas.insert(clave.mid(2));
+        faltan << i;
+    }
+    return faltan;
+}
+
+QSet<QString> ObjetosInstalados(db::IBDatabase& bd, db::IBTransaction& tr) {
+    // The names come from the statements themselves: one list of the module's objects.
+    QStringList columnas, tablas, disparadores, generadores, procedimientos;
+    for (const QString& texto : SentenciasActualizacion()) {
+        const QString clave = ObjetoDeSentencia(texto);
+        const QString nombre = QLatin1Char('\'') + clave.mid(2) + QLatin1Char('\'');
+        if (clave.startsWith(QLatin1String("C:"))) columnas << nombre;
+        if (clave.startsWith(QLatin1String("T:"))) tablas << nombre;
+        if (clave.startsWith(QLatin1String("D:"))) disparadores << nombre;
+        if (clave.startsWith(QLatin1String("G:"))) generadores << nombre;
+        if (clave.startsWith(QLatin1String("P:"))) procedimientos << nombre;
+    }
+    auto lista = [](const QStringList& l) { return l.isEmpty() ? QStringLiteral("''") : l.join(u','); };
+    db::IBQuery q;
+    q.setDatabase(&bd);
+    q.setTransaction(&tr);
+    q.setSQL(QStringLiteral("SELECT 'C:' || TRIM(RDB$FIELD_NAME) FROM RDB$RELATION_FIELDS "
+                            "WHERE RDB$RELATION_NAME = 'LOTES' AND RDB$FIELD_NAME IN (%1) "
+                            "UNION ALL SELECT 'T:' || TRIM(RDB$RELATION_NAME) FROM RDB$RELATIONS WHERE "
+                            "RDB$RELATION_NAME IN (%2) "
+                            "UNION ALL SELECT 'D:' || TRIM(RDB$TRIGGER_NAME) FROM RDB$TRIGGERS WHERE "
+                            "RDB$TRIGGER_NAME IN (%3) "
+                            "UNION ALL SELECT 'G:' || TRIM(RDB$GENERATOR_NAME) FROM RDB$GENERATORS "
+                            "WHERE RDB$GENERATOR_NAME IN (%4) "
+                            "UNION ALL SELECT 'P:' || TRIM(RDB$PROCEDURE_NAME) FROM RDB$PROCEDURES "
+                            "WHERE RDB$PROCEDURE_NAME IN (%5) "
+                            "UNION ALL SELECT 'R:' || TRIM(RDB$RELATION_NAME) FROM RDB$USER_PRIVILEGES "
+                            "WHERE RDB$USER = 'PUBLIC' AND RDB$RELATION_NAME IN (%2)")
+                 .arg(lista(columnas), lista(tablas), lista(disparadores), lista(generadores),
+                      lista(procedimientos)));
+    if (!tr.inTransaction()) tr.startTransaction();
+    QSet<QString> instalados;
+    q.open();
+    for (; !q.eof(); q.next())
+        instalados.insert(q.field(0).asString().trimmed());
+    q.close();
+    return instalados;
+}
+
+namespace {
+
+// A registered database whose update could not install everything (an object in use by
+// another user at the time): what is missing is installed as the first update would.
+void RepararBaseDatos(db::IBDatabase& bd, db::IBTransaction& tr, db::IBSQL& sentencia) {
+    const QList<int> faltan = SentenciasQueFaltan(ObjetosInstalados(bd, tr));
+    if (faltan.isEmpty()) return;
+    QStringList registro;
+    for (int i : faltan) {
+        const QString& texto = SentenciasActualizacion()[i];
+        const QString resultado = EjecutarSentencia(bd, tr, sentencia, texto);
+        const QString objeto = DescribirObjeto(ObjetoDeSentencia(texto));
+        registro << (vacio(resultado)
+                         ? QStringLiteral("Instalado lo que faltaba del módulo de lotes: %1.").arg(objeto)
+                         : QStringLiteral(
+                               "No se ha podido instalar lo que falta del módulo de lotes: %1.\r\n%2")
+                               .arg(objeto, resultado));
+    }
+    EscribirLogActualizacion(registro);
+}
+
+} // namespace
+
 void ActualizarBaseDatos(db::IBDatabase& bd, db::IBTransaction& tr, db::IBQuery& consulta,
                          db::IBSQL& sentencia) {
-    if (!NecesitaActualizacion(consulta)) return;
+    if (!NecesitaActualizacion(consulta)) {
+        RepararBaseDatos(bd, tr, sentencia);
+        return;
+    }
     QStringList errores;
     for (const QString& texto : SentenciasActualizacion()) {
         const QString resultado = EjecutarSentencia(bd, tr, sentencia, texto);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -49,8 +51,22 @@ bool NecesitaActualizacion(db::IBQuery& consulta);
 QString EjecutarSentencia(db::IBDatabase& bd, db::IBTransaction& tr, db::IBSQL& sentencia,
                           const QString& texto);
 
+// What a statement of the update installs, as a key: "C:<column of LOTES>",
+// "T:<table>", "D:<trigger>", "G:<generator>", "P:<procedure>", "R:<table granted to
+// PUBLIC>"; empty for the registration row.
+QString ObjetoDeSentencia(const QString& texto);
+// The same object in words, for the log ("la columna KILOSFABRICADOS de LOTES").
+QString DescribirObjeto(const QString& clave);
+// The numbers of the statements that install what `instalados` (keys as above) lacks,
+// in execution order. A table installed again is granted again.
+QList<int> SentenciasQueFaltan(const QSet<QString>& instalados);
+// The module's objects the database holds now, as keys.
+QSet<QString> ObjetosInstalados(db::IBDatabase& bd, db::IBTransaction& tr);
+
 // The start-up schema update: runs every statement when the database is not
-// registered yet and writes the failures with EscribirLogActualizacion().
+// registered yet; on a registered one, installs again whatever of the module's
+// objects is missing (a statement an earlier update could not run). Writes the
+// failures, and what was installed again, with EscribirLogActualizacion().
 void ActualizarBaseDatos(db::IBDatabase& bd, db::IBTransaction& tr, db::IBQuery& consulta,
                          db::IBSQL& sentencia);
 

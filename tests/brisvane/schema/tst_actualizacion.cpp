@@ -239,10 +239,17 @@ private slots:
         m.actualizar();
 
         if (registrada) {
-            QVERIFY(!existeColumna(path, QStringLiteral("LOTES"), QStringLiteral("KILOSFABRICADOS")));
-            QVERIFY(!existeTabla(path, QStringLiteral("LOTESENVASADOS")));
+            // A registered database still gets the module's objects it lacks (once it was left alone for
+            // good, and the dialogs failed on "Table unknown"); the registration row stays as it was and
+            // the log tells what was installed.
+            QVERIFY(existeColumna(path, QStringLiteral("LOTES"), QStringLiteral("KILOSFABRICADOS")));
+            QVERIFY(existeTabla(path, QStringLiteral("LOTESENVASADOS")));
             QCOMPARE(valor(path, version).toInt(), 100000);
-            QCOMPARE(leer(FicheroLogActualizacion()), kLogAnterior);
+            const QString log = QString::fromLatin1(leer(FicheroLogActualizacion()));
+            QVERIFY2(log.startsWith(QStringLiteral("Instalado lo que faltaba del módulo de lotes: la columna "
+                                                   "KILOSFABRICADOS de LOTES.\r\n")),
+                     qPrintable(log));
+            QCOMPARE(log.count(QStringLiteral("Instalado lo que faltaba")), 18);
             return;
         }
 
@@ -305,6 +312,104 @@ private slots:
         QVERIFY(!QFile::exists(FicheroLogActualizacion()));
         QCOMPARE(fila(path, version), registro);
         QCOMPARE(valor(path, QStringLiteral("SELECT COUNT(*) FROM BDO5")).toInt(), 2);
+    }
+
+    // Every statement but the registration installs one object the start-up check can look for.
+    void cadaSentenciaInstalaUnObjeto() {
+        QSet<QString> claves;
+        const QStringList& s = SentenciasActualizacion();
+        for (int i = 0; i + 1 < s.size(); ++i) {
+            const QString clave = ObjetoDeSentencia(s[i]);
+            QVERIFY2(!clave.isEmpty() && !claves.contains(clave), qPrintable(s[i]));
+            claves.insert(clave);
+        }
+        QVERIFY(ObjetoDeSentencia(s.last()).isEmpty());
+        QCOMPARE(SentenciasQueFaltan(claves), QList<int>{});
+        // A table installed again is granted again.
+        QSet<QString> sinTabla = claves;
+        sinTabla.remove(QStringLiteral("T:LOTESENVASADOS"));
+        sinTabla.remove(QStringLiteral("D:TRLOTESENVASADOS1"));
+        QCOMPARE(SentenciasQueFaltan(sinTabla), (QList<int>{14, 15, 16}));
+    }
+
+    // A registered database that lacks one of the module's objects (an update that ran while the object
+    // was in use): the next start installs it as the first update would, logs it, and the start after
+    // that finds nothing to do.
+    void reparar_data() {
+        QTest::addColumn<QStringList>("quitar");
+        QTest::addColumn<QStringList>("registro"); // the log's entries; empty: the log is left alone
+        const QString instalado = QStringLiteral("Instalado lo que faltaba del módulo de lotes: %1.");
+        QTest::newRow("nothing missing") << QStringList{} << QStringList{};
+        QTest::newRow("a column") << QStringList{QStringLiteral("ALTER TABLE LOTES DROP KILOSFINALESMERMA")}
+                                  << QStringList{instalado.arg("la columna KILOSFINALESMERMA de LOTES")};
+        QTest::newRow("the packaging table")
+            << QStringList{QStringLiteral("DROP TABLE LOTESENVASADOS")}
+            << QStringList{instalado.arg("la tabla LOTESENVASADOS"),
+                           instalado.arg("el disparador TRLOTESENVASADOS1"),
+                           instalado.arg("los permisos de LOTESENVASADOS para PUBLIC")};
+        QTest::newRow("a trigger") << QStringList{QStringLiteral("DROP TRIGGER TRLOTES2")}
+                                   << QStringList{instalado.arg("el disparador TRLOTES2")};
+        QTest::newRow("the generator") << QStringList{QStringLiteral("DROP GENERATOR GENIDLOTESENVASADOS")}
+                                       << QStringList{instalado.arg("el generador GENIDLOTESENVASADOS")};
+        QTest::newRow("the procedure")
+            << QStringList{QStringLiteral("DROP PROCEDURE PRAJUSTARSTOCKMATERIAPRIMA")}
+            << QStringList{instalado.arg("el procedimiento PRAJUSTARSTOCKMATERIAPRIMA")};
+        QTest::newRow("the grant") << QStringList{QStringLiteral("REVOKE ALL ON LOTESENVASADOS FROM PUBLIC")}
+                                   << QStringList{
+                                          instalado.arg("los permisos de LOTESENVASADOS para PUBLIC")};
+        // What cannot be installed is logged with the engine's reason, and the start goes on.
+        QTest::newRow("cannot be installed")
+            << QStringList{QStringLiteral("DROP PROCEDURE PRAJUSTARSTOCKMATERIAPRIMA"),
+                           QStringLiteral("DROP TABLE ARTICULOSALMACEN")}
+            << QStringList{QStringLiteral("No se ha podido instalar lo que falta del módulo de lotes: el "
+                                          "procedimiento PRAJUSTARSTOCKMATERIAPRIMA.")};
+    }
+    void reparar() {
+        QFETCH(QStringList, quitar);
+        QFETCH(QStringList, registro);
+        const QString path = instalada();
+        ejecutar(path, quitar);
+        escribir(FicheroLogActualizacion(), kLogAnterior);
+        const QString version = QStringLiteral("SELECT VERSION, NAME, LASTUPDATE FROM BDO5 WHERE OBJID = 81");
+        const QVariantList registroBD = fila(path, version);
+        {
+            Modulo m(path);
+            m.actualizar();
+        }
+        QCOMPARE(fila(path, version), registroBD);
+        const QString log = QString::fromLatin1(leer(FicheroLogActualizacion()));
+        if (registro.isEmpty()) {
+            QCOMPARE(log, QString::fromLatin1(kLogAnterior));
+            return;
+        }
+        const bool fallo = registro.first().startsWith(QStringLiteral("No se ha podido"));
+        if (fallo) {
+            QVERIFY2(log.startsWith(registro.first() + QStringLiteral("\r\n")), qPrintable(log));
+            QVERIFY2(log.contains(QStringLiteral("ARTICULOSALMACEN")), qPrintable(log));
+            QVERIFY(log.endsWith(SentenciasActualizacion()[17] + QStringLiteral("\r\n")));
+            return;
+        }
+        QCOMPARE(log, registro.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+        // Everything is back: the next start has nothing to install.
+        QCOMPARE(SentenciasQueFaltan([&] {
+                     Modulo m(path);
+                     return ObjetosInstalados(m.bd, m.tr);
+                 }()),
+                 QList<int>{});
+        QFile::remove(FicheroLogActualizacion());
+        Modulo siguiente(path);
+        siguiente.actualizar();
+        QVERIFY(!QFile::exists(FicheroLogActualizacion()));
+        // What the repaired objects do still holds: a packaging row can be added and removed.
+        ejecutar(path, {QStringLiteral("INSERT INTO LOTES (IDLOTES, NUMEROLOTE, DISPONIBLE, ARTICULO, "
+                                       "KILOSFABRICADOS) VALUES (1, 'L1', 1, 10, 100)"),
+                        QStringLiteral("INSERT INTO LOTESENVASADOS (IDLOTESENVASADOS, LOTE, FECHAENVASADO, "
+                                       "KILOSMERMAENVASADO) VALUES (GEN_ID(GENIDLOTESENVASADOS, 1), 1, "
+                                       "'TODAY', 5)"),
+                        QStringLiteral("DELETE FROM LOTESENVASADOS")});
+        QCOMPARE(
+            valor(path, QStringLiteral("SELECT PERCHASFABRICADAS FROM LOTES WHERE IDLOTES = 1")).toDouble(),
+            0.0);
     }
 
     void logSinSitio_data() {
