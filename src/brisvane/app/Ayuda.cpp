@@ -2,6 +2,7 @@
 
 #include "Funciones.h"
 #include "sys/ProgramFolder.h"
+#include "sys/SettingsError.h"
 #include "ui/Notices.h"
 
 #include <QDesktopServices>
@@ -39,7 +40,12 @@ void MostrarAyuda(int tema) {
     try {
         const QVariant valor = LeerRegistro(ClaveRegistroSuite, QStringLiteral("Navegador"));
         if (!valor.isValid()) {
-            EscribirRegistro(ClaveRegistroSuite, QStringLiteral("Navegador"), 0, RegistroEntero);
+            // The store is the machine's, which only an administrator may write: for anyone else the
+            // choice stays unmade and the page opens in the desktop's viewer all the same.
+            try {
+                EscribirRegistro(ClaveRegistroSuite, QStringLiteral("Navegador"), 0, RegistroEntero);
+            } catch (const sysx::SettingsError&) {
+            }
         } else {
             bool ok = false;
             valor.toString().trimmed().toInt(&ok);

@@ -43,6 +43,17 @@ QString registryPath(const QString& key) {
         path.remove(0, 1);
     return QStringLiteral("HKEY_LOCAL_MACHINE\\") + path;
 }
+
+// A 64-bit program sees the machine's 64-bit view of the registry; a 32-bit suite writes its values in the
+// 32-bit one (WOW6432Node). The program's own view first, then the suite's.
+constexpr QSettings::Format registryViews[] = {QSettings::NativeFormat, QSettings::Registry32Format};
+
+// The view that holds the key already (the suite's, on a 64-bit program), else the program's own.
+QSettings::Format registryViewOf(const QString& key) {
+    for (const QSettings::Format view : registryViews)
+        if (!QSettings(registryPath(key), view).allKeys().isEmpty()) return view;
+    return QSettings::NativeFormat;
+}
 #endif
 
 } // namespace
@@ -63,8 +74,11 @@ QString SettingsStore::defaultIniPath() {
 QVariant SettingsStore::readValue(const QString& key, const QString& name) const {
 #ifdef Q_OS_WIN
     if (m_iniPath.isEmpty()) {
-        const QSettings registry(registryPath(key), QSettings::NativeFormat);
-        return registry.contains(name) ? registry.value(name) : QVariant();
+        for (const QSettings::Format view : registryViews) {
+            const QSettings registry(registryPath(key), view);
+            if (registry.contains(name)) return registry.value(name);
+        }
+        return QVariant();
     }
 #endif
     return readIni(key, name);
@@ -74,7 +88,7 @@ void SettingsStore::writeValue(const QString& key, const QString& name, const QV
     if (type != StringValue && type != IntegerValue) return;
 #ifdef Q_OS_WIN
     if (m_iniPath.isEmpty()) {
-        QSettings registry(registryPath(key), QSettings::NativeFormat);
+        QSettings registry(registryPath(key), registryViewOf(key));
         if (type == IntegerValue)
             registry.setValue(name, integerValue(value, key, name));
         else

@@ -5,7 +5,9 @@
 
 namespace sysx {
 
-// The machine-wide settings the suite keeps in the registry (HKEY_LOCAL_MACHINE) on Windows.
+// The machine-wide settings the suite keeps in the registry (HKEY_LOCAL_MACHINE) on Windows, in either
+// view: a 64-bit program also reads (and writes where they are) the values a 32-bit suite keeps under
+// WOW6432Node.
 // Elsewhere they live in an INI file: the one named by the BRISVANE_SETTINGS environment variable, or
 // /etc/xdg/brisvane/registry.ini. There the key text is the section ("[\Software\Kelmora\Orsenta5 SQL]")
 // and each value carries its type:

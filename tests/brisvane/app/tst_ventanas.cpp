@@ -43,6 +43,7 @@ private slots:
     void paginasDeAyuda_data();
     void paginasDeAyuda();
     void mostrarAyudaCreaNavegador();
+    void mostrarAyudaSinPoderEscribir();
     void mostrarAyudaAvisaSiNoPuede_data();
     void mostrarAyudaAvisaSiNoPuede();
 };
@@ -196,6 +197,40 @@ void TestVentanas::mostrarAyudaCreaNavegador() {
     QTest::qWait(300);
     QVERIFY(!aviso);
     QCOMPARE(abiertas, (QStringList{PaginaAyuda(1), PaginaAyuda(2)}));
+    qunsetenv("BRISVANE_SETTINGS");
+}
+
+// An ordinary user cannot write the machine's store: the page opens all the same and nothing is written.
+void TestVentanas::mostrarAyudaSinPoderEscribir() {
+    QTemporaryDir dir;
+    // A settings file under a plain file: no folder can be made for it, not even by an administrator.
+    QFile tapon(dir.filePath(QStringLiteral("etc")));
+    QVERIFY(tapon.open(QIODevice::WriteOnly));
+    tapon.close();
+    const QString ini = dir.filePath(QStringLiteral("etc/xdg/brisvane/registry.ini"));
+    qputenv("BRISVANE_SETTINGS", ini.toLocal8Bit());
+    QFile pagina(dir.filePath(PaginaAyuda(4)));
+    QVERIFY(pagina.open(QIODevice::WriteOnly));
+    pagina.close();
+    CarpetaAyuda = [&] { return dir.path(); };
+    QStringList abiertas;
+    AbrirPaginaAyuda = [&](const QString& fichero) {
+        abiertas << QFileInfo(fichero).fileName();
+        return true;
+    };
+    bool aviso = false;
+    alAbrirseModal(
+        [&](QWidget* m) {
+            aviso = true;
+            m->close();
+        },
+        false, 20);
+    MostrarAyuda(4);
+    QTest::qWait(300);
+    QVERIFY(!aviso);
+    QCOMPARE(abiertas, QStringList{PaginaAyuda(4)});
+    QVERIFY(!LeerRegistro(ClaveRegistroSuite, QStringLiteral("Navegador")).isValid());
+    QCOMPARE(QFileInfo(dir.filePath(QStringLiteral("etc"))).size(), 0);
     qunsetenv("BRISVANE_SETTINGS");
 }
 
