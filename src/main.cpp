@@ -22,8 +22,10 @@ int main(int argc, char** argv) {
     QCoreApplication::setApplicationName(QStringLiteral("Brisvane"));
     ui::useStandardErrorOnly(sinPantalla);
     // The maker's components tell the user through the program's own boxes.
-    kxAvisos() = KxAvisos{[](const QString& texto) { ui::showInformation(texto); },
-                          [](const QString& texto) { return ui::askYesNo(texto); }};
+    kxAvisos() =
+        KxAvisos{[](const QString& texto) { ui::showInformation(texto); },
+                 [](const QString& texto) { return ui::askYesNo(texto); },
+                 [](const QString& texto, const QString& detalles) { ui::showError(texto, detalles); }};
     // The run ends when the start-up sequence says so, not when a dialog closes.
     QGuiApplication::setQuitOnLastWindowClosed(false);
     QStringList args = QCoreApplication::arguments();

@@ -16,9 +16,8 @@ std::function<void(const QString&)> TFormPrincipal::mostrarMensaje = [](const QS
     ui::showInformation(texto, QStringLiteral(" Brisvane"));
 };
 
-std::function<void(const QString&)> TFormPrincipal::mostrarError = [](const QString& texto) {
-    ui::showError(texto);
-};
+std::function<void(const QString&, const QString&)> TFormPrincipal::mostrarError =
+    [](const QString& texto, const QString& detalles) { ui::showError(texto, detalles); };
 
 TFormPrincipal::TFormPrincipal(QWidget* parent) : QWidget(parent) {
     setWindowTitle(QStringLiteral(" Brisvane"));
@@ -165,9 +164,8 @@ void TFormPrincipal::terminarTrasError(std::exception_ptr error) {
     const bool yaDicho = aviso.kind == ui::ErrorNotice::Kind::ConnectionLost && ui::connectionLossReported();
     if (aviso.kind != ui::ErrorNotice::Kind::Silent && !yaDicho) {
         // Errors that end the run are mostly about the connection or the parameters: the engine's own text
-        // is what lets someone fix them, so it goes with the explanation.
-        mostrarError(aviso.details.isEmpty() ? aviso.text
-                                             : aviso.text + QStringLiteral("\n\n") + aviso.details);
+        // is what lets someone fix them, so it goes with the explanation, as its details.
+        mostrarError(aviso.text, aviso.details);
     }
     // Whatever was not committed is undone; a dead connection has nothing left to undo.
     try {

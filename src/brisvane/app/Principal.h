@@ -57,7 +57,8 @@ public:
 
     // Where start-up messages go: a message box when there is a screen, and always standard error.
     static std::function<void(const QString&)> mostrarMensaje;
-    static std::function<void(const QString&)> mostrarError;
+    // The Spanish text and, apart, the engine's or library's own for whoever supports the user.
+    static std::function<void(const QString& texto, const QString& detalles)> mostrarError;
 
 private:
     void conectar();

@@ -22,16 +22,6 @@ QPixmap glifo(const char* nombre) {
     return kxGlifoRecurso(QLatin1String(nombre));
 }
 
-QString textoError(std::exception_ptr e) {
-    try {
-        std::rethrow_exception(e);
-    } catch (const std::exception& ex) {
-        return kxTextoError(ex);
-    } catch (...) {
-        return QStringLiteral("Error desconocido");
-    }
-}
-
 bool esAbort(std::exception_ptr e) {
     try {
         std::rethrow_exception(e);
@@ -44,7 +34,7 @@ bool esAbort(std::exception_ptr e) {
 
 void aviso(const QString& titulo, std::exception_ptr e) {
     if (kxConexionPerdida(e)) return;
-    kxAvisos().mensaje(titulo + u'\n' + textoError(e));
+    kxAvisarError(titulo + u'\n', e);
 }
 
 // Runs f at the end of the scope, also when it is left by an exception.
@@ -362,8 +352,8 @@ void TkxDBEditLookup::CargarDataSetResultadoSinVentana(const QString& TextoBusqu
     } catch (...) {
         FDataSetCargado = false;
         if (kxConexionPerdida(std::current_exception())) return;
-        kxAvisos().mensaje(QStringLiteral("Error al Cargar el DataSet Resultado \"Sin Ventana\":\n") +
-                           objectName() + u'\n' + textoError(std::current_exception()));
+        kxAvisarError(QStringLiteral("Error al Cargar el DataSet Resultado \"Sin Ventana\":\n") +
+                      objectName() + u'\n');
     }
 }
 
@@ -392,8 +382,8 @@ void TkxDBEditLookup::CargarResultado(db::DataSet& Origen) {
         }
         try {
             r.open();
-        } catch (const std::exception& e) {
-            kxAvisos().mensaje(kxTextoError(e));
+        } catch (const std::exception&) {
+            kxAvisarError();
             return;
         }
         r.insert();

@@ -31,16 +31,12 @@ namespace {
 QString textoDe(std::exception_ptr e, bool* deBaseDatos) {
     try {
         std::rethrow_exception(e);
-    } catch (const fb::Error& ex) {
+    } catch (const fb::Error&) {
         *deBaseDatos = true;
-        return kxTextoError(ex);
-    } catch (const std::exception& ex) {
-        *deBaseDatos = false;
-        return kxTextoError(ex);
     } catch (...) {
         *deBaseDatos = false;
-        return QStringLiteral("Error desconocido");
     }
+    return kxTextoError(e);
 }
 
 void colorear(QWidget* w, unsigned bgr) {
@@ -536,8 +532,9 @@ void TkxScan::MostrarDatos() {
         if (abrir) {
             try {
                 kxQueryScan->open();
-            } catch (const std::exception& e) {
-                MostrarError(QStringLiteral("Error en SCAN: ") + kxTextoError(e));
+            } catch (const std::exception&) {
+                MostrarError(QStringLiteral("Error en SCAN: ") + kxTextoError(std::current_exception()),
+                             kxDetallesError(std::current_exception()));
                 return;
             }
         }
@@ -571,12 +568,13 @@ void TkxScan::MostrarDatos() {
         if (kxConexionPerdida(std::current_exception())) return;
         bool deBaseDatos = false;
         const QString t = textoDe(std::current_exception(), &deBaseDatos);
-        MostrarError(deBaseDatos ? t : QStringLiteral("Error NO base datos: ") + t);
+        MostrarError(deBaseDatos ? t : QStringLiteral("Error NO base datos: ") + t,
+                     kxDetallesError(std::current_exception()));
     }
 }
 
-void TkxScan::MostrarError(const QString& Texto) {
-    kxAvisos().mensaje(QStringLiteral("Error en el Scan, detalles:\n") + Texto);
+void TkxScan::MostrarError(const QString& Texto, const QString& Detalles) {
+    kxAvisoError(QStringLiteral("Error en el Scan, detalles:\n") + Texto, Detalles);
     try {
         kxQueryScan->close();
     } catch (...) {
@@ -586,8 +584,8 @@ void TkxScan::MostrarError(const QString& Texto) {
 void TkxScan::FormatearCampos() {
     try {
         kxDBGridScan->setSelected(FFormatoCamposQuery);
-    } catch (const std::exception& e) {
-        kxAvisos().mensaje(QStringLiteral("Error formateando Campos\n") + kxTextoError(e));
+    } catch (const std::exception&) {
+        kxAvisarError(QStringLiteral("Error formateando Campos\n"));
         return;
     }
     // Each result column learns the expression it comes from, for the forms that search by it.
@@ -741,7 +739,8 @@ void TkxScan::Reordenar(bool Descendente) {
         if (kxConexionPerdida(std::current_exception())) return;
         bool deBaseDatos = false;
         const QString t = textoDe(std::current_exception(), &deBaseDatos);
-        MostrarError(deBaseDatos ? t : QStringLiteral("Error NO base datos: ") + t);
+        MostrarError(deBaseDatos ? t : QStringLiteral("Error NO base datos: ") + t,
+                     kxDetallesError(std::current_exception()));
     }
 }
 

@@ -123,7 +123,7 @@ private:
     std::unique_ptr<ui::KeyPreview> teclas_;
     void ConstruirSQL();
     void FormatearCampos();
-    void MostrarError(const QString& Texto);
+    void MostrarError(const QString& Texto, const QString& Detalles = {});
     void wwIncrementalSearchScanChange(const QString& Texto);
     void Posicionar(const QString& Texto);
     void AsignarParametros(db::Params& destino) const;

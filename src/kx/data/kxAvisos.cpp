@@ -1,6 +1,6 @@
 #include "kxAvisos.h"
 
-#include "fb/Error.h"
+#include "db/ErrorNotice.h"
 
 #include <cstdio>
 
@@ -17,8 +17,13 @@ bool preguntaPorDefecto(const QString& texto) {
     return false;
 }
 
+void errorPorDefecto(const QString& texto, const QString& detalles) {
+    kxAvisos().mensaje(texto);
+    if (!detalles.isEmpty()) std::fprintf(stderr, "(%s)\n", detalles.toLocal8Bit().constData());
+}
+
 KxAvisos porDefecto() {
-    return KxAvisos{mensajePorDefecto, preguntaPorDefecto};
+    return KxAvisos{mensajePorDefecto, preguntaPorDefecto, errorPorDefecto};
 }
 
 } // namespace
@@ -32,7 +37,24 @@ void kxRestaurarAvisos() {
     kxAvisos() = porDefecto();
 }
 
-QString kxTextoError(const std::exception& e) {
-    if (const auto* fe = dynamic_cast<const fb::Error*>(&e)) return fe->message();
-    return QString::fromUtf8(e.what());
+QString kxTextoError(std::exception_ptr e) {
+    return db::describeError(std::move(e)).text;
+}
+
+QString kxDetallesError(std::exception_ptr e) {
+    return db::describeError(std::move(e)).details;
+}
+
+void kxAvisoError(const QString& texto, const QString& detalles) {
+    const KxAvisos& avisos = kxAvisos();
+    if (avisos.error)
+        avisos.error(texto, detalles);
+    else if (avisos.mensaje)
+        avisos.mensaje(texto);
+}
+
+void kxAvisarError(const QString& antes, std::exception_ptr e) {
+    const db::ErrorNotice aviso = db::describeError(std::move(e));
+    if (aviso.kind == db::ErrorNotice::Kind::Silent) return;
+    kxAvisoError(antes + aviso.text, aviso.details);
 }

@@ -45,8 +45,8 @@ void TkxIBQuery::doBeforeOpen() {
     } catch (const fb::ConnectionLost&) {
         // Nothing can be read any more: the loss is told once, where it is handled, not here as well.
         throw;
-    } catch (const std::exception& e) {
-        kxAvisos().mensaje(kxTextoError(e));
+    } catch (const std::exception&) {
+        kxAvisarError();
     }
 }
 

@@ -47,8 +47,8 @@ bool TkxCamposDataSet::ConstruirAvisando() {
         Construir();
         return true;
     } catch (const fb::Abort&) {
-    } catch (const std::exception& e) {
-        kxAvisos().mensaje(kxTextoError(e));
+    } catch (const std::exception&) {
+        kxAvisarError();
     }
     return false;
 }

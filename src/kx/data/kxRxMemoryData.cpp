@@ -43,8 +43,8 @@ void TkxRxMemoryData::doBeforeOpen() {
         }
         db::MemoryData::doBeforeOpen();
     } catch (const fb::Abort&) {
-    } catch (const std::exception& e) {
-        kxAvisos().mensaje(QStringLiteral("Error en DoBeforeOpen: ") + kxTextoError(e));
+    } catch (const std::exception&) {
+        kxAvisarError(QStringLiteral("Error en DoBeforeOpen: "));
     }
 }
 

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "db/ErrorNotice.h"
+#include "sys/UserError.h"
+
 #include <QString>
 #include <exception>
 #include <functional>
@@ -7,33 +10,15 @@
 
 namespace ui {
 
-// A refusal the program explains itself (a record that is not there, a step that cannot be taken): its
-// message is what the user reads, as it stands.
-class UserError : public std::runtime_error {
-public:
-    explicit UserError(const QString& message) : std::runtime_error(message.toStdString()) {}
-    QString message() const { return QString::fromStdString(what()); }
-};
+using UserError = sysx::UserError;
 
 // Everything the program tells the user goes through here: errors turned into one Spanish text from one
 // table, plain messages, warnings and yes/no questions, each in one box with Spanish buttons.
 
 enum class NoticeKind { Information, Warning, Error };
 
-// What the user is told about an exception.
-struct ErrorNotice {
-    enum class Kind {
-        Silent,         // the silent abort: nothing is shown
-        Conflict,       // another user holds or changed the record
-        ConnectionLost, // the database is gone; the run cannot go on
-        Input,          // a value the user gave: required, conversion, range, characters
-        Database,       // anything else the database or the data layer reported
-        Unknown
-    };
-    Kind kind = Kind::Unknown;
-    QString text;    // the Spanish sentence the user reads
-    QString details; // the engine's or library's own text, for whoever supports the user
-};
+// What the user is told about an exception (the data layers' table, and the program's own refusals).
+using ErrorNotice = db::ErrorNotice;
 
 ErrorNotice describeError(std::exception_ptr error);
 

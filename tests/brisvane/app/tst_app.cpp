@@ -51,7 +51,10 @@ private slots:
     void initTestCase() {
         QDir::setCurrent(cwd.path());
         TFormPrincipal::mostrarMensaje = [this](const QString& t) { mensajes << t; };
-        TFormPrincipal::mostrarError = [this](const QString& t) { mensajes << t; };
+        // The details follow the text, as the box's "Mostrar detalles..." shows them.
+        TFormPrincipal::mostrarError = [this](const QString& t, const QString& d) {
+            mensajes << (d.isEmpty() ? t : t + QStringLiteral("\n\n") + d);
+        };
     }
     void init() { mensajes.clear(); }
 

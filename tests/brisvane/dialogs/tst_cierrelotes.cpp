@@ -252,7 +252,10 @@ private slots:
         QDir::setCurrent(cwd.path());
         qputenv("BRISVANE_SETTINGS", cwd.filePath(QStringLiteral("registry.ini")).toLocal8Bit());
         TFormPrincipal::mostrarMensaje = [this](const QString& t) { mensajes << t; };
-        TFormPrincipal::mostrarError = [this](const QString& t) { mensajes << t; };
+        // The details follow the text, as the box's "Mostrar detalles..." shows them.
+        TFormPrincipal::mostrarError = [this](const QString& t, const QString& d) {
+            mensajes << (d.isEmpty() ? t : t + QStringLiteral("\n\n") + d);
+        };
         kxAvisos().mensaje = [this](const QString& t) { mensajes << t; };
         TFormCierreLotes::mostrarAyuda = [this](int tema) { temasAyuda << tema; };
         TFormCierreLotes::abrirListado = [this](int tag, const ConexionModulo&) { listados << tag; };

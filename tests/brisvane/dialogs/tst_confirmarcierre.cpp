@@ -153,7 +153,10 @@ private slots:
         QDir::setCurrent(cwd.path());
         qputenv("BRISVANE_SETTINGS", cwd.filePath(QStringLiteral("registry.ini")).toLocal8Bit());
         TFormPrincipal::mostrarMensaje = [this](const QString& t) { mensajes << t; };
-        TFormPrincipal::mostrarError = [this](const QString& t) { mensajes << t; };
+        // The details follow the text, as the box's "Mostrar detalles..." shows them.
+        TFormPrincipal::mostrarError = [this](const QString& t, const QString& d) {
+            mensajes << (d.isEmpty() ? t : t + QStringLiteral("\n\n") + d);
+        };
         kxAvisos().mensaje = [this](const QString& t) { mensajes << t; };
         ui::noticeHooks().show = [this](ui::NoticeKind, const QString&, const QString& text, const QString&) {
             mensajes << text;

@@ -80,6 +80,7 @@ class TestKxLookup : public QObject {
     TestDb base{esquema()};
     std::unique_ptr<Conn> conn;
     QStringList avisos;
+    QStringList detalles;
     QStringList eventos; // IDARTICULOS of each OnConfirmarCambios
 
     std::unique_ptr<TkxDBEditLookup> lookup(const QStringList& sql = kSql) {
@@ -98,9 +99,15 @@ private slots:
     void initTestCase() {
         conn = std::make_unique<Conn>(base.fresh());
         kxAvisos().mensaje = [this](const QString& t) { avisos << t; };
+        // Errors: the Spanish text the user reads, and the technical text apart as its details.
+        kxAvisos().error = [this](const QString& t, const QString& d) {
+            avisos << t;
+            detalles << d;
+        };
     }
     void init() {
         avisos.clear();
+        detalles.clear();
         eventos.clear();
     }
     void cleanupTestCase() {
@@ -231,7 +238,10 @@ private slots:
         QVERIFY(!avisos.isEmpty());
         QVERIFY(avisos.last().startsWith(QStringLiteral(
             "Error al Cargar el DataSet Resultado \"Sin Ventana\":\nkxDBEditLookupArticulo\n")));
-        QVERIFY(avisos.last().contains(QStringLiteral("NOEXISTE")));
+        // The engine's English is the details; the user reads Spanish.
+        QVERIFY(
+            avisos.last().endsWith(QStringLiteral("La base de datos no ha podido realizar la operación.")));
+        QVERIFY(detalles.last().contains(QStringLiteral("NOEXISTE")));
         QCOMPARE(l->SQL(), sql);
         QCOMPARE(l->text(), QStringLiteral("ART"));
     }

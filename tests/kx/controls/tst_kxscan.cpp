@@ -98,6 +98,7 @@ class TestKxScan : public QObject {
     TestDb base{esquema()};
     std::unique_ptr<Conn> conn;
     QStringList avisos;
+    QStringList detalles;
 
     std::unique_ptr<TkxScan> abrir(const Apertura& a) {
         auto s = std::make_unique<TkxScan>();
@@ -117,6 +118,11 @@ private slots:
     void initTestCase() {
         conn = std::make_unique<Conn>(base.fresh());
         kxAvisos().mensaje = [this](const QString& t) { avisos << t; };
+        // Errors: the Spanish text the user reads, and the technical text apart as its details.
+        kxAvisos().error = [this](const QString& t, const QString& d) {
+            avisos << t;
+            detalles << d;
+        };
         QDir().mkpath(QStringLiteral(BRISVANE_SHOTS_DIR));
     }
     void init() { avisos.clear(); }
@@ -450,6 +456,7 @@ private slots:
         s->Reordenar(true);
         QCOMPARE(avisos, QStringList{QStringLiteral("Error, Imposible Ordenar por este Campo")});
         avisos.clear();
+        detalles.clear();
 
         s->kxDBGridScanTitleButtonClick(QStringLiteral("CODIGO"));
         QVERIFY(s->PopupMenuScan->isVisible());
@@ -546,7 +553,12 @@ private slots:
         auto s = abrir(a);
         QVERIFY(!avisos.isEmpty());
         QVERIFY(avisos.last().startsWith(QStringLiteral("Error en el Scan, detalles:\n")));
-        QVERIFY(avisos.last().contains(QStringLiteral("NOEXISTE")));
+        // The engine's English is the details; the user reads Spanish.
+        QCOMPARE(avisos.last(),
+                 QStringLiteral(
+                     "Error en el Scan, detalles:\nError en SCAN: La base de datos no ha podido realizar la "
+                     "operación."));
+        QVERIFY(detalles.last().contains(QStringLiteral("NOEXISTE")));
         QVERIFY(!s->kxQueryScan->active());
         QVERIFY(s->isVisible());
     }

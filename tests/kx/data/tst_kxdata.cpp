@@ -112,6 +112,7 @@ class TestKxData : public QObject {
     TestDb testDb{schema()};
     QStringList preguntas;
     QStringList mensajes;
+    QStringList detalles;
     QList<bool> respuestas; // answers given in turn; No once they run out
 
 private slots:
@@ -120,8 +121,14 @@ private slots:
     void init() {
         preguntas.clear();
         mensajes.clear();
+        detalles.clear();
         respuestas.clear();
         kxAvisos().mensaje = [this](const QString& t) { mensajes << t; };
+        // Errors: the Spanish text the user reads, and the technical text apart as its details.
+        kxAvisos().error = [this](const QString& t, const QString& d) {
+            mensajes << t;
+            detalles << d;
+        };
         kxAvisos().pregunta = [this](const QString& t) {
             preguntas << t;
             return respuestas.isEmpty() ? false : respuestas.takeFirst();
@@ -686,7 +693,12 @@ private slots:
         m.beforeOpen = [](db::DataSet&) { throw db::DatabaseError(QStringLiteral("sin datos")); };
         m.open();
         QVERIFY(m.active());
-        QCOMPARE(mensajes, QStringList{QStringLiteral("Error en DoBeforeOpen: sin datos")});
+        // The data layer's own words are the details; the user reads Spanish.
+        QCOMPARE(mensajes,
+                 QStringList{QStringLiteral("Error en DoBeforeOpen: El programa no ha podido realizar la "
+                                            "operación con los datos. Los detalles son para el servicio "
+                                            "técnico.")});
+        QCOMPARE(detalles, QStringList{QStringLiteral("sin datos")});
         QVERIFY(m.GetkxCampo(&m.fieldByName(QStringLiteral("A"))));
     }
 

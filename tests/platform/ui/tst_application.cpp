@@ -2,6 +2,8 @@
 // and the window stays open; Abort is silent; a lost connection is told once and ends every loop.
 #include "ModalDriver.h"
 #include "db/DatabaseError.h"
+#include "db/MemoryData.h"
+#include "db/Params.h"
 #include "fb/Client.h"
 #include "fb/Error.h"
 #include "sys/ConversionError.h"
@@ -158,39 +160,62 @@ void TestApplication::textos_data() {
     QTest::addColumn<int>("caso");
     QTest::addColumn<int>("clase");
     QTest::addColumn<QString>("texto");
-    QTest::newRow("abort") << 0 << int(K::Silent) << QString();
+    QTest::addColumn<QString>("detalles"); // the technical text, kept out of what the user reads
+    QTest::newRow("abort") << 0 << int(K::Silent) << QString() << QString();
     QTest::newRow("changed meanwhile")
         << 1 << int(K::Conflict)
         << QStringLiteral(
                "Otro usuario ha modificado este registro mientras usted lo editaba. Sus cambios no se "
-               "han guardado, para no deshacer los del otro usuario.");
+               "han guardado, para no deshacer los del otro usuario.")
+        << QStringLiteral("*");
     QTest::newRow("connection lost") << 2 << int(K::ConnectionLost)
                                      << QStringLiteral(
                                             "Se ha perdido la conexión con la base de datos. Los "
                                             "cambios pendientes no se han guardado y el programa se "
-                                            "cerrará.");
+                                            "cerrará.")
+                                     << QStringLiteral("connection shutdown");
     QTest::newRow("required") << 10 + int(F::Required) << int(K::Input)
-                              << QStringLiteral("El campo \"Lote\" es obligatorio: escriba un valor.");
+                              << QStringLiteral("El campo \"Lote\" es obligatorio: escriba un valor.")
+                              << QString();
     QTest::newRow("conversion") << 10 + int(F::Conversion) << int(K::Input)
-                                << QStringLiteral("\"x1\" no es un valor válido para el campo \"Lote\".");
+                                << QStringLiteral("\"x1\" no es un valor válido para el campo \"Lote\".")
+                                << QString();
     QTest::newRow("range") << 10 + int(F::Range) << int(K::Input)
-                           << QStringLiteral("El valor del campo \"Lote\" debe estar entre 0 y 100.");
+                           << QStringLiteral("El valor del campo \"Lote\" debe estar entre 0 y 100.")
+                           << QString();
     QTest::newRow("characters") << 10 + int(F::Characters) << int(K::Input)
                                 << QStringLiteral("El campo \"Lote\" contiene el carácter \"€\", que la base "
-                                                  "de datos no puede guardar. Escríbalo de otra forma.");
+                                                  "de datos no puede guardar. Escríbalo de otra forma.")
+                                << QString();
     QTest::newRow("text the connection cannot carry")
         << 3 << int(K::Input)
         << QStringLiteral(
                "El texto \"5 €\" contiene el carácter \"€\", que la base de datos no puede guardar. "
-               "Escríbalo de otra forma.");
+               "Escríbalo de otra forma.")
+        << QString();
     QTest::newRow("typed number") << 4 << int(K::Input)
-                                  << QStringLiteral("'1x' no es un valor numérico válido");
+                                  << QStringLiteral("'1x' no es un valor numérico válido") << QString();
+    // The data layer's and the engine's own English goes into the details, never into the text.
+    const QString fallo = QStringLiteral("El programa no ha podido realizar la operación con los datos. Los "
+                                         "detalles son para el servicio técnico.");
+    QTest::newRow("parameter not found")
+        << 5 << int(K::Database) << fallo << QStringLiteral("Parameter 'LOTE' not found");
+    QTest::newRow("dataset not in edit mode")
+        << 6 << int(K::Database) << fallo << QStringLiteral("tLotes: Dataset not in edit or insert mode");
+    QTest::newRow("field not found") << 7 << int(K::Database) << fallo
+                                     << QStringLiteral("tLotes: Field 'NADA' not found");
+    QTest::newRow("engine error") << 8 << int(K::Database)
+                                  << QStringLiteral("La base de datos no ha podido realizar la operación.")
+                                  << QStringLiteral("Dynamic SQL Error");
+    QTest::newRow("the program's own refusal")
+        << 9 << int(K::Input) << QStringLiteral("El lote 7 no existe.") << QString();
 }
 
 void TestApplication::textos() {
     QFETCH(int, caso);
     QFETCH(int, clase);
     QFETCH(QString, texto);
+    QFETCH(QString, detalles);
     QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Spain));
     const auto lanzar = [caso]() -> std::exception_ptr {
         try {
@@ -206,6 +231,29 @@ void TestApplication::textos() {
                 break;
             case 4:
                 throw sysx::ConversionError(QStringLiteral("'1x' no es un valor numérico válido"));
+            case 5: {
+                db::Params p;
+                p.byName(QStringLiteral("LOTE"));
+                break;
+            }
+            case 6:
+            case 7: {
+                db::MemoryData d;
+                d.setObjectName(QStringLiteral("tLotes"));
+                d.fieldDefs = {{QStringLiteral("LOTE"), db::FieldType::Integer}};
+                d.open();
+                if (caso == 6) {
+                    d.append();
+                    d.post();
+                    d.fieldByName(QStringLiteral("LOTE")).setValue(1);
+                }
+                d.fieldByName(QStringLiteral("NADA"));
+                break;
+            }
+            case 8:
+                throw fb::Error(QStringLiteral("Dynamic SQL Error"));
+            case 9:
+                throw ui::UserError(QStringLiteral("El lote 7 no existe."));
             default:
                 throw db::FieldError(db::FieldError::Kind(caso - 10), QStringLiteral("Lote"),
                                      caso - 10 == int(db::FieldError::Kind::Characters)
@@ -221,6 +269,10 @@ void TestApplication::textos() {
     const ui::ErrorNotice n = ui::describeError(lanzar());
     QCOMPARE(int(n.kind), clase);
     QCOMPARE(n.text, texto);
+    if (detalles == u"*")
+        QVERIFY(!n.details.isEmpty());
+    else
+        QCOMPARE(n.details, detalles);
 }
 
 // The first lost connection is told and ends every loop (the dialog's included) with exit code 1; the
