@@ -168,6 +168,25 @@ void TestVentanas::paginasDeAyuda() {
     QCOMPARE(PaginaAyuda(tema), pagina);
 }
 
+// Help pages from folder: the pages opened instead of a browser, and whether a box came up.
+struct AyudaVigilada {
+    QStringList abiertas;
+    bool aviso = false;
+    explicit AyudaVigilada(const QString& carpeta) {
+        CarpetaAyuda = [carpeta] { return carpeta; };
+        AbrirPaginaAyuda = [this](const QString& fichero) {
+            abiertas << QFileInfo(fichero).fileName();
+            return true;
+        };
+        alAbrirseModal(
+            [this](QWidget* m) {
+                aviso = true;
+                m->close();
+            },
+            false, 20);
+    }
+};
+
 void TestVentanas::mostrarAyudaCreaNavegador() {
     QTemporaryDir dir;
     const QString ini = dir.filePath(QStringLiteral("registry.ini"));
@@ -177,26 +196,14 @@ void TestVentanas::mostrarAyudaCreaNavegador() {
         QFile f(dir.filePath(PaginaAyuda(tema)));
         QVERIFY(f.open(QIODevice::WriteOnly));
     }
-    CarpetaAyuda = [&] { return dir.path(); };
-    QStringList abiertas;
-    AbrirPaginaAyuda = [&](const QString& fichero) {
-        abiertas << QFileInfo(fichero).fileName();
-        return true;
-    };
-    bool aviso = false;
-    alAbrirseModal(
-        [&](QWidget* m) {
-            aviso = true;
-            m->close();
-        },
-        false, 20);
+    AyudaVigilada ayuda(dir.path());
     MostrarAyuda(1);
     QCOMPARE(LeerRegistro(ClaveRegistroSuite, QStringLiteral("Navegador")), QVariant(0));
     // A second call reads the 0 it left.
     MostrarAyuda(2);
     QTest::qWait(300);
-    QVERIFY(!aviso);
-    QCOMPARE(abiertas, (QStringList{PaginaAyuda(1), PaginaAyuda(2)}));
+    QVERIFY(!ayuda.aviso);
+    QCOMPARE(ayuda.abiertas, (QStringList{PaginaAyuda(1), PaginaAyuda(2)}));
     qunsetenv("BRISVANE_SETTINGS");
 }
 
@@ -212,23 +219,11 @@ void TestVentanas::mostrarAyudaSinPoderEscribir() {
     QFile pagina(dir.filePath(PaginaAyuda(4)));
     QVERIFY(pagina.open(QIODevice::WriteOnly));
     pagina.close();
-    CarpetaAyuda = [&] { return dir.path(); };
-    QStringList abiertas;
-    AbrirPaginaAyuda = [&](const QString& fichero) {
-        abiertas << QFileInfo(fichero).fileName();
-        return true;
-    };
-    bool aviso = false;
-    alAbrirseModal(
-        [&](QWidget* m) {
-            aviso = true;
-            m->close();
-        },
-        false, 20);
+    AyudaVigilada ayuda(dir.path());
     MostrarAyuda(4);
     QTest::qWait(300);
-    QVERIFY(!aviso);
-    QCOMPARE(abiertas, QStringList{PaginaAyuda(4)});
+    QVERIFY(!ayuda.aviso);
+    QCOMPARE(ayuda.abiertas, QStringList{PaginaAyuda(4)});
     QVERIFY(!LeerRegistro(ClaveRegistroSuite, QStringLiteral("Navegador")).isValid());
     QCOMPARE(QFileInfo(dir.filePath(QStringLiteral("etc"))).size(), 0);
     qunsetenv("BRISVANE_SETTINGS");

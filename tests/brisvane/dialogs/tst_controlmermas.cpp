@@ -76,6 +76,33 @@ void conDialogo(std::function<void(TFormControlMermas*)> accion) {
         true, 500);
 }
 
+// Leaves the control the way a row says: "intro" (Enter), "clic" (a click on Aceptar), "altA" or "esc".
+void salir(TFormControlMermas* d, const QString& salida) {
+    if (salida == u"intro")
+        tecla(Qt::Key_Return);
+    else if (salida == u"clic")
+        QTest::mouseClick(d->kxButtonAceptar, Qt::LeftButton);
+    else if (salida == u"altA")
+        tecla(Qt::Key_A, Qt::AltModifier);
+    else
+        tecla(Qt::Key_Escape);
+}
+
+// A refused value: told, and only once; the dialog stays open with the user in the control, where
+// comprobar looks at what it holds; Esc then closes the dialog.
+void rechazadoEn(TFormControlMermas* d, QWidget* control, const ContestadorDeCajas& cajas,
+                 const std::function<void()>& comprobar) {
+    QTRY_VERIFY(!cajas.textos.isEmpty());
+    // Time for a second box, if the fault came back.
+    QTest::qWait(300);
+    QVERIFY(d->isVisible());
+    QTRY_COMPARE(d->focusWidget(), control);
+    comprobar();
+    QApplication::setActiveWindow(d);
+    tecla(Qt::Key_Escape);
+    QTRY_VERIFY(!d->isVisible());
+}
+
 void escribir(TkxDBEdit* e, const QString& texto) {
     QCOMPARE(enfocado(), e->objectName());
     e->selectAll();
@@ -475,7 +502,7 @@ void TestControlMermas::fechaTecleada_data() {
             QTest::addRow("%s %s, Enter", l == es ? "es" : "en", entrada) << l << entrada << "intro"
                                                                           << "15/06/2028" << QString();
     QTest::newRow("es ctrl+a, clic Aceptar") << es << "ctrl+a"
-                                             << "aceptar"
+                                             << "clic"
                                              << "15/06/2028" << QString();
     QTest::newRow("en ctrl+a, Alt+A") << en << "ctrl+a"
                                       << "altA"
@@ -483,7 +510,7 @@ void TestControlMermas::fechaTecleada_data() {
     const QString aviso =
         QStringLiteral("\"31/02/2028\" no es una fecha válida para el campo \"Fecha Caducidad\"; "
                        "escriba una fecha como 15/06/2028.");
-    for (const char* salida : {"intro", "aceptar", "altA"})
+    for (const char* salida : {"intro", "clic", "altA"})
         QTest::addRow("not a date, %s", salida) << es << "ctrl+a" << salida << "31/02/2028" << aviso;
     QTest::newRow("not a date, Esc") << en << "home"
                                      << "esc"
@@ -519,25 +546,12 @@ void TestControlMermas::fechaTecleada() {
             }
             for (const QChar c : texto)
                 QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
-            if (salida == u"intro") {
-                tecla(Qt::Key_Return);
-                if (aviso.isEmpty()) QTest::mouseClick(d->kxButtonAceptar, Qt::LeftButton);
-            } else if (salida == u"aceptar") {
-                QTest::mouseClick(d->kxButtonAceptar, Qt::LeftButton);
-            } else if (salida == u"altA") {
-                tecla(Qt::Key_A, Qt::AltModifier);
-            } else {
-                tecla(Qt::Key_Escape);
-            }
+            salir(d, salida);
             if (!aviso.isEmpty()) {
-                QTRY_VERIFY(!cajas.textos.isEmpty());
-                QTest::qWait(300); // time for a second box, if one came
-                QVERIFY(d->isVisible());
-                QTRY_COMPARE(d->focusWidget(), static_cast<QWidget*>(fecha));
-                QCOMPARE(fecha->date(), antes.toDate());
-                QApplication::setActiveWindow(d);
-                tecla(Qt::Key_Escape);
+                rechazadoEn(d, fecha, cajas, [&] { QCOMPARE(fecha->date(), antes.toDate()); });
+                return;
             }
+            if (salida == u"intro") QTest::mouseClick(d->kxButtonAceptar, Qt::LeftButton);
             QTRY_VERIFY(!d->isVisible());
         });
     QVERIFY(visto);
@@ -600,27 +614,13 @@ void TestControlMermas::entradaIncorrecta() {
                                     QVERIFY(e);
                                     e->setFocus();
                                     pegar(e, texto);
-                                    if (salida == u"intro")
-                                        tecla(Qt::Key_Return);
-                                    else if (salida == u"clic")
-                                        QTest::mouseClick(d->kxButtonAceptar, Qt::LeftButton);
-                                    else if (salida == u"altA")
-                                        tecla(Qt::Key_A, Qt::AltModifier);
-                                    else
-                                        tecla(Qt::Key_Escape);
+                                    salir(d, salida);
                                     if (salida == u"esc") {
                                         QTRY_VERIFY(!d->isVisible());
                                         return;
                                     }
-                                    QTRY_VERIFY(!cajas.textos.isEmpty());
-                                    // Time for a second box, if the fault came back.
-                                    QTest::qWait(300);
-                                    QVERIFY(d->isVisible());
-                                    QTRY_COMPARE(d->focusWidget(), static_cast<QWidget*>(e));
-                                    QCOMPARE(e->text(), texto); // still there to be mended
-                                    QApplication::setActiveWindow(d);
-                                    tecla(Qt::Key_Escape);
-                                    QTRY_VERIFY(!d->isVisible());
+                                    // Still there to be mended.
+                                    rechazadoEn(d, e, cajas, [&] { QCOMPARE(e->text(), texto); });
                                 });
     QVERIFY(visto);
     QCOMPARE(codigo, 0);

@@ -120,6 +120,19 @@ struct Form {
     }
 };
 
+// The form with a date picker as the editor of the date column, shown on the second row's date
+// (02/01/2024).
+void showOnDateCell(Form& f) {
+    f.grid->setColumnEditor(QStringLiteral("fecha"), [](QWidget* parent, db::Field&) -> QWidget* {
+        auto* picker = new ui::DatePicker(parent);
+        picker->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+        return picker;
+    });
+    f.show();
+    pressKey(Qt::Key_Down);
+    f.grid->setSelectedIndex(4);
+}
+
 void shot(QWidget& w, const char* name) {
     QDir().mkpath(QStringLiteral(BRISVANE_SHOTS_DIR));
     w.grab().save(QStringLiteral(BRISVANE_SHOTS_DIR "/%1.png").arg(QLatin1String(name)));
@@ -435,14 +448,7 @@ private slots:
         QFETCH(bool, withF2);
         QFETCH(int, leaveKey);
         Form f;
-        f.grid->setColumnEditor(QStringLiteral("fecha"), [](QWidget* parent, db::Field&) -> QWidget* {
-            auto* picker = new ui::DatePicker(parent);
-            picker->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-            return picker;
-        });
-        f.show();
-        pressKey(Qt::Key_Down); // 02/01/2024
-        f.grid->setSelectedIndex(4);
+        showOnDateCell(f);
         if (withF2) QTest::keyClick(f.grid, Qt::Key_F2);
         typeText(QStringLiteral("1"));
         QVERIFY(f.grid->isEditorOpen());
@@ -466,14 +472,7 @@ private slots:
         QFETCH(QDate, stored);
         Form f;
         f.data.fieldByName(QStringLiteral("FECHA")).setDisplayLabel(QStringLiteral("Caducidad"));
-        f.grid->setColumnEditor(QStringLiteral("fecha"), [](QWidget* parent, db::Field&) -> QWidget* {
-            auto* picker = new ui::DatePicker(parent);
-            picker->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-            return picker;
-        });
-        f.show();
-        pressKey(Qt::Key_Down); // 02/01/2024
-        f.grid->setSelectedIndex(4);
+        showOnDateCell(f);
         QTest::keyClick(f.grid, Qt::Key_F2);
         QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_A, Qt::ControlModifier);
         QStringList shown;
