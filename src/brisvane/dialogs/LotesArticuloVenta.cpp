@@ -479,6 +479,8 @@ TFormLotesArticuloVenta::TFormLotesArticuloVenta(ComponentesLotesVenta& componen
     kxDBDTPFechaConsumoPreferente = new TkxDBDateTimePicker(this);
     kxDBDTPFechaConsumoPreferente->setObjectName(QStringLiteral("kxDBDTPFechaConsumoPreferente"));
     kxDBDTPFechaConsumoPreferente->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    // A date typed wrong in the grid is told by its column's title.
+    kxDBDTPFechaConsumoPreferente->setLabel(QStringLiteral("Consumo Preferente"));
     for (QWidget* w : std::initializer_list<QWidget*>{kxDBEditLookupLotes, kxDBEditCantidad,
                                                       kxDBEditCantidadStock2, kxDBDTPFechaConsumoPreferente})
         w->hide();
