@@ -157,6 +157,12 @@ TVistaPreviaListado::TVistaPreviaListado(QWidget* parent) : report::VistaPrevia(
     for (QAction* a : barraHerramientas()->actions())
         if (a->text() == QStringLiteral("Guardar")) SaveReport = a;
     alGuardar = [this] { SaveClick(); };
+    // Printing to a file would save the report where saving is forbidden.
+    motivoSinFichero = [this] {
+        PuedeGuardar =
+            sysx::IniFile(RutaConfiguracion()).readBool(kSeccion, QStringLiteral("PuedeGuardar"), true);
+        return PuedeGuardar ? QString() : kSinPermiso;
+    };
     SendMail = anadirAccion(
         QStringLiteral("Enviar email"), [this] { SendMailClick(); },
         QIcon::fromTheme(QStringLiteral("mail-send")));
@@ -233,8 +239,7 @@ TVistaPreviaListado::Guardado TVistaPreviaListado::guardarConDialogo() {
 
     const Propuesta p =
         propuesta(configuracion.readInteger(kSeccion, QStringLiteral("IndiceFiltroQRDefecto"), 2));
-    QFileDialog dialogo(this, QStringLiteral("Guardar informe"));
-    report::prepararDialogoFichero(dialogo, QFileDialog::AcceptSave);
+    report::DialogoFichero dialogo(this, QStringLiteral("Guardar informe"), QFileDialog::AcceptSave);
     dialogo.setNameFilters(FiltrosGuardar());
     dialogo.selectNameFilter(FiltrosGuardar().at(p.entrada - 1));
     dialogo.selectFile(QStringLiteral("*") + p.extension);
@@ -265,6 +270,7 @@ TVistaPreviaListado::Guardado TVistaPreviaListado::guardarConDialogo() {
         ui::showError(textoError(e));
         return Guardado::Fallido;
     }
+    report::DialogoFichero::recordarCarpeta(fichero);
     mostrarEstado(2, QStringLiteral("Informe guardado: ") + fichero);
     ui::showInformation(QStringLiteral("Informe guardado en: \n") + fichero);
     FFichero = fichero;
@@ -291,6 +297,12 @@ bool TVistaPreviaListado::exportarSinPreguntar() {
         ui::showError(textoError(e));
         return false;
     }
+    // Whoever set up the unattended export reads the status bar or the run's standard error, the box
+    // (which goes to standard error too) is for whoever sits at the screen.
+    const QString tipo = QFileInfo(FFichero).suffix();
+    mostrarEstado(2, tipo.isEmpty()
+                         ? QStringLiteral("Tipo de fichero desconocido: %1 no tiene extensión.").arg(FFichero)
+                         : QStringLiteral("Tipo de fichero desconocido: .%1 (%2).").arg(tipo, FFichero));
     ui::showError(QStringLiteral("No se puede exportar el informe a %1: no hay exportación para ese tipo de "
                                  "fichero.")
                       .arg(FFichero));

@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QEvent>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPageSetupDialog>
@@ -22,6 +23,7 @@
 #include <QRegularExpressionValidator>
 #include <QScreen>
 #include <QSplitter>
+#include <QStandardPaths>
 #include <QStatusBar>
 #include <QStyle>
 #include <QToolBar>
@@ -53,8 +55,18 @@ struct CursorEspera {
 
 } // namespace
 
+namespace {
+
+QString& carpetaGuardado() {
+    static QString carpeta;
+    return carpeta;
+}
+
+} // namespace
+
 void prepararDialogoFichero(QFileDialog& dialogo, QFileDialog::AcceptMode modo) {
     const bool guardar = modo == QFileDialog::AcceptSave;
+    if (guardar) dialogo.setDirectory(DialogoFichero::carpetaInicial());
     dialogo.setOption(QFileDialog::DontUseNativeDialog);
     dialogo.setAcceptMode(modo);
     dialogo.setFileMode(guardar ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
@@ -64,6 +76,45 @@ void prepararDialogoFichero(QFileDialog& dialogo, QFileDialog::AcceptMode modo) 
     dialogo.setLabelText(QFileDialog::FileType, QStringLiteral("Tipo:"));
     dialogo.setLabelText(QFileDialog::LookIn,
                          guardar ? QStringLiteral("Guardar en:") : QStringLiteral("Buscar en:"));
+}
+
+DialogoFichero::DialogoFichero(QWidget* parent, const QString& titulo, QFileDialog::AcceptMode modo,
+                               const QString& filtro)
+    : QFileDialog(parent, titulo, QString(), filtro) {
+    prepararDialogoFichero(*this, modo);
+}
+
+void DialogoFichero::accept() {
+    if (acceptMode() == AcceptSave) {
+        const QStringList elegidos = selectedFiles();
+        const QString nombre = elegidos.isEmpty() ? QString() : QFileInfo(elegidos.constFirst()).fileName();
+        // Enter on the proposed "*.PDF" would write a file of that name: the dialog waits for a real one.
+        if (nombre.isEmpty() || nombre.contains(QLatin1Char('*')) || nombre.contains(QLatin1Char('?')) ||
+            nombre.startsWith(QLatin1Char('.')))
+            return;
+    }
+    QFileDialog::accept();
+}
+
+QString DialogoFichero::carpetaInicial() {
+    if (!carpetaGuardado().isEmpty() && QFileInfo(carpetaGuardado()).isDir()) return carpetaGuardado();
+    const QString documentos = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return !documentos.isEmpty() && QFileInfo(documentos).isDir() ? documentos : QDir::homePath();
+}
+
+void DialogoFichero::olvidarCarpeta() {
+    carpetaGuardado().clear();
+}
+
+void DialogoFichero::recordarCarpeta(const QString& ficheroGuardado) {
+    carpetaGuardado() = QFileInfo(ficheroGuardado).absolutePath();
+}
+
+bool impresoraDeFichero(const QPrinter& impresora) {
+    if (impresora.outputFormat() == QPrinter::PdfFormat || !impresora.outputFileName().isEmpty()) return true;
+    static const QRegularExpression deFichero(QStringLiteral("pdf|xps|document writer|onenote"),
+                                              QRegularExpression::CaseInsensitiveOption);
+    return impresora.printerName().contains(deFichero);
 }
 
 VistaPrevia::VistaPrevia(QWidget* parent)
@@ -455,9 +506,8 @@ void VistaPrevia::guardar() {
 }
 
 void VistaPrevia::guardarComoPDF() {
-    QFileDialog dialogo(this, QStringLiteral("Guardar informe"), QString(),
-                        QStringLiteral("Documento PDF (*.pdf)"));
-    prepararDialogoFichero(dialogo, QFileDialog::AcceptSave);
+    DialogoFichero dialogo(this, QStringLiteral("Guardar informe"), QFileDialog::AcceptSave,
+                           QStringLiteral("Documento PDF (*.pdf)"));
     dialogo.setDefaultSuffix(QStringLiteral("pdf"));
     if (!documento_.title.isEmpty()) {
         QString nombre = documento_.title;
@@ -473,6 +523,7 @@ void VistaPrevia::guardarComoPDF() {
         ui::showError(QString::fromUtf8(e.what()));
         return;
     }
+    DialogoFichero::recordarCarpeta(fichero);
     mostrarEstado(2, QStringLiteral("Informe guardado: ") + QDir::toNativeSeparators(fichero));
 }
 
@@ -523,14 +574,28 @@ void VistaPrevia::configurarPagina() {
 
 void VistaPrevia::imprimirConDialogo() {
     if (!terminado_ || numeroPaginas() == 0) return;
-    QPrintDialog dialogo(&impresora(), this);
+    const QString sinFichero = motivoSinFichero ? motivoSinFichero() : QString();
+    QPrinter& destino = impresora();
+    // A file left named from an earlier print would make this one a file too.
+    if (!sinFichero.isEmpty()) {
+        destino.setOutputFileName(QString());
+        destino.setOutputFormat(QPrinter::NativeFormat);
+    }
+    QPrintDialog dialogo(&destino, this);
     dialogo.setWindowTitle(QStringLiteral("Imprimir"));
     dialogo.setMinMax(1, numeroPaginas());
-    dialogo.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintPageRange |
-                       QAbstractPrintDialog::PrintCollateCopies | QAbstractPrintDialog::PrintShowPageSize |
-                       QAbstractPrintDialog::PrintCurrentPage);
+    QAbstractPrintDialog::PrintDialogOptions opciones =
+        QAbstractPrintDialog::PrintPageRange | QAbstractPrintDialog::PrintCollateCopies |
+        QAbstractPrintDialog::PrintShowPageSize | QAbstractPrintDialog::PrintCurrentPage;
+    if (sinFichero.isEmpty()) opciones |= QAbstractPrintDialog::PrintToFile;
+    dialogo.setOptions(opciones);
     if (dialogo.exec() != QDialog::Accepted) return;
-    imprimir(impresora());
+    if (!sinFichero.isEmpty() && impresoraDeFichero(destino)) {
+        // Printing to a file is saving by another door: refused as the save is.
+        ui::showWarning(sinFichero);
+        return;
+    }
+    imprimir(destino);
 }
 
 void VistaPrevia::imprimir(QPrinter& impresora) {

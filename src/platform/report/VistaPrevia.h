@@ -27,8 +27,27 @@ class MiniaturasPaginas;
 class VistaPaginas;
 
 // Sets up a file dialog to save or open a report: Qt's own dialog on every desktop, so that its texts are
-// the Spanish ones given here.
+// the Spanish ones given here. A save opens where the user last saved a report in this run, the documents
+// folder the first time.
 void prepararDialogoFichero(QFileDialog& dialogo, QFileDialog::AcceptMode modo);
+
+// The dialog to save or open a report (prepararDialogoFichero). A save refuses a name that names no file
+// (nothing, or only a pattern such as the proposed "*.PDF"): the dialog stays for a name. A file saved
+// through it is remembered as the folder of the next save.
+class DialogoFichero : public QFileDialog {
+public:
+    DialogoFichero(QWidget* parent, const QString& titulo, QFileDialog::AcceptMode modo,
+                   const QString& filtro = {});
+    void accept() override;
+    // The folder a save dialog opens in; forgets the one remembered (for a fresh start).
+    static QString carpetaInicial();
+    static void olvidarCarpeta();
+    static void recordarCarpeta(const QString& ficheroGuardado);
+};
+
+// Whether a printer writes a file instead of paper: Qt's own print to file (PDF), a file name set on it, or
+// a printer known to make files (a PDF or XPS printer, a document writer).
+bool impresoraDeFichero(const QPrinter& impresora);
 
 // The report preview window: pages with thumbnails, zoom, navigation, text search, print set-up and print,
 // save, and a toolbar and status bar that whoever opens it can extend. Run it modally (exec) or show it.
@@ -67,6 +86,10 @@ public:
 
     // What the Guardar button does; while unset, guardarComoPDF.
     std::function<void()> alGuardar;
+    // Whether printing may go to a file: the reason it may not (told as it stands), or empty when it may.
+    // Asked at each print; while unset, it may. When it may not, the print dialog offers no file and a
+    // printer that makes files is refused.
+    std::function<QString()> motivoSinFichero;
     // Runs each time the window becomes the active one.
     std::function<void()> alActivarse;
 

@@ -15,16 +15,20 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QtTest>
 #include <memory>
+#include <optional>
 
 using namespace report;
 
@@ -159,6 +163,10 @@ private slots:
     void listadoQueSeExportaYSeCierraSolo();
     void gestorEmails_data();
     void gestorEmails();
+    void guardarSinNombre();
+    void carpetaDelDialogo();
+    void imprimirSinPermiso_data();
+    void imprimirSinPermiso();
 
 private:
     QString ruta(const QString& nombre) const { return QDir::toNativeSeparators(dir_->filePath(nombre)); }
@@ -581,6 +589,10 @@ void TestVistaPreviaListado::exportacionDesatendida_data() {
         << "[Configuracion]\r\nNombreArchivo=%1/L.DOC\r\n"
         << "" << false
         << "Error|No se puede exportar el informe a %1/L.DOC: no hay exportación para ese tipo de fichero.";
+    QTest::newRow("sin extensión")
+        << "[Configuracion]\r\nNombreArchivo=%1/Lotes\r\n"
+        << "" << false
+        << "Error|No se puede exportar el informe a %1/Lotes: no hay exportación para ese tipo de fichero.";
     QTest::newRow("no se puede escribir") << "[Configuracion]\r\nNombreArchivo=%1/D.PDF\r\n"
                                           << "" << false << "Error|No se puede escribir el fichero %1/D.PDF";
 }
@@ -614,6 +626,10 @@ void TestVistaPreviaListado::exportacionDesatendida() {
         QCOMPARE(avisos_.size(), 1);
         QVERIFY2(avisos_[0].startsWith(aviso.arg(dir_->path())), qPrintable(avisos_[0]));
     }
+    // An unknown type is also told where whoever set up the export looks: the status bar.
+    if (aviso.contains(QStringLiteral("no hay exportación")))
+        QVERIFY2(v.estado(2).startsWith(QStringLiteral("Tipo de fichero desconocido: ")),
+                 qPrintable(v.estado(2)));
 }
 
 // The whole road from the listing: laid out page by page into the preview, exported with the page count
@@ -718,6 +734,98 @@ void TestVistaPreviaListado::gestorEmails() {
     } else {
         QCOMPARE(avisos_, QStringList{aviso.arg(QDir::toNativeSeparators(programa))});
     }
+}
+
+// Enter on the proposed name ("*.PDF") saves nothing: the dialog stays for a real name, and nothing is
+// left for a later send to attach.
+void TestVistaPreviaListado::guardarSinNombre() {
+    TVistaPreviaListado v;
+    abrir(v);
+    bool seQuedo = false;
+    alAbrirseModal<QFileDialog>(
+        [&](QFileDialog* d) {
+            d->setDirectory(dir_->path());
+            auto* nombre = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            QVERIFY(nombre);
+            QVERIFY2(nombre->text().startsWith(u'*'), qPrintable(nombre->text()));
+            QMetaObject::invokeMethod(d, "accept");
+            seQuedo = d->isVisible() && d->result() != QDialog::Accepted;
+            d->reject();
+        },
+        true);
+    pulsar(v, v.SaveReport);
+    QVERIFY(seQuedo);
+    QCOMPARE(QDir(dir_->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+    QCOMPARE(v.FFichero, QString());
+    QCOMPARE(avisos_, QStringList());
+}
+
+// The save dialog opens in the user's documents folder the first time, then where the user last saved.
+void TestVistaPreviaListado::carpetaDelDialogo() {
+    report::DialogoFichero::olvidarCarpeta();
+    const QString documentos = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString primera = QFileInfo(documentos).isDir() ? documentos : QDir::homePath();
+    TVistaPreviaListado v;
+    abrir(v);
+    QStringList carpetas;
+    for (int vez = 0; vez < 2; ++vez) {
+        alAbrirseModal<QFileDialog>(
+            [&](QFileDialog* d) {
+                carpetas << canonica(d->directory().absolutePath());
+                d->selectNameFilter(d->nameFilters().at(2));
+                escribirFichero(d, ruta(QStringLiteral("Lotes%1.PDF").arg(vez)));
+                QMetaObject::invokeMethod(d, "accept");
+            },
+            true);
+        pulsar(v, v.SaveReport);
+    }
+    QCOMPARE(carpetas, (QStringList{canonica(primera), canonica(dir_->path())}));
+}
+
+// Without permission to save, printing cannot save either: the print dialog offers no file (and a printer
+// that makes files is refused with the save's own message); with permission it does.
+void TestVistaPreviaListado::imprimirSinPermiso_data() {
+    QTest::addColumn<QByteArray>("valor");
+    QTest::addColumn<bool>("permitido");
+    QTest::newRow("PuedeGuardar=0") << QByteArray("0") << false;
+    QTest::newRow("PuedeGuardar=1") << QByteArray("1") << true;
+}
+
+void TestVistaPreviaListado::imprimirSinPermiso() {
+    QFETCH(QByteArray, valor);
+    QFETCH(bool, permitido);
+    escribir(configuracion(), "[Configuracion]\r\nPuedeGuardar=" + valor + "\r\nGenerarPDF=0\r\n");
+    TVistaPreviaListado v;
+    abrir(v);
+    QAction* imprimir = nullptr;
+    for (QAction* a : v.barraHerramientas()->actions())
+        if (a->text() == QStringLiteral("Imprimir")) imprimir = a;
+    QVERIFY(imprimir);
+    // A file chosen at an earlier print must not carry over to one without permission.
+    v.impresora().setOutputFileName(ruta(QStringLiteral("antes.pdf")));
+    std::optional<bool> ofreceFichero;
+    QString ficheroEnDialogo;
+    alAbrirseModal<QPrintDialog>(
+        [&](QPrintDialog* d) {
+            ofreceFichero = d->testOption(QAbstractPrintDialog::PrintToFile);
+            ficheroEnDialogo = d->printer()->outputFileName();
+            d->reject();
+        },
+        true);
+    pulsar(v, imprimir);
+    QTRY_VERIFY(ofreceFichero.has_value());
+    QCOMPARE(*ofreceFichero, permitido);
+    QCOMPARE(ficheroEnDialogo.isEmpty(), !permitido);
+    QCOMPARE(avisos_, QStringList());
+
+    // What the print is checked against once the dialog is accepted (on a machine with no printer, every
+    // printer is Qt's PDF writer, and so refused).
+    QPrinter pdf;
+    pdf.setOutputFormat(QPrinter::PdfFormat);
+    QVERIFY(report::impresoraDeFichero(pdf));
+    QPrinter fichero;
+    fichero.setOutputFileName(ruta(QStringLiteral("x.pdf")));
+    QVERIFY(report::impresoraDeFichero(fichero));
 }
 
 BRISVANE_UI_TEST_MAIN(TestVistaPreviaListado)
