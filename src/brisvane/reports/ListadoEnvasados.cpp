@@ -17,7 +17,9 @@ constexpr double kAltoDetalle = 4.5;
 const Columna kFecha{"F. Envasado", 0, 19, kIzquierda};
 // The article's code, then its name, under one title.
 const Columna kArticulo{"Artículo", 20, 20, kIzquierda};
-const Columna kNombre{"", 40, 40, kIzquierda};
+const Columna kNombre{"", 40, 27, kIzquierda};
+// A packaging prints once per warehouse that holds its lot: the warehouse tells the lines apart.
+const Columna kAlmacen{"Almacén", 68, 12, kIzquierda};
 const Columna kLote{"Lote", 81, 22, kIzquierda};
 const Columna kPerchas{"Perchas", 103, 14, kDerecha};
 const Columna kKilos{"Kilos Pesados", 117, 21, kDerecha};
@@ -30,6 +32,7 @@ Banda cabeceraPagina() {
     return cabeceraListado(kTitulo, QStringLiteral("NOMBREEMPRESA"),
                            {{&kFecha},
                             {&kArticulo, kArticulo.ancho + kNombre.ancho},
+                            {&kAlmacen},
                             {&kLote},
                             {&kPerchas},
                             {&kKilos},
@@ -46,6 +49,7 @@ Banda detalle() {
         dato(kFecha, kAltoDetalle, "FECHAENVASADO", QStringLiteral("dd/mm/yyyy")),
         dato(kArticulo, kAltoDetalle, "CODIGO"),
         dato(kNombre, kAltoDetalle, "NOMBRE"),
+        dato(kAlmacen, kAltoDetalle, "CODIGOALMACEN"),
         dato(kLote, kAltoDetalle, "NUMEROLOTE"),
         dato(kPerchas, kAltoDetalle, "PERCHAS", kCantidad),
         dato(kKilos, kAltoDetalle, "KILOSPESADOS", kCantidad),

@@ -27,8 +27,10 @@ constexpr double kAltoGrupo = 6, kAltoDetalle = 4.5;
 // The article column holds the group heading's code; the lines start under the date.
 const Columna kArticulo{"Artículo", 0, 24, kIzquierda};
 const Columna kFecha{"F. Fabricación", 24, 24, kIzquierda};
-const Columna kLote{"Lote", 48, 32, kIzquierda};
-const Columna kFabricado{"Fabricado", 80, 22, kDerecha};
+const Columna kLote{"Lote", 48, 20, kIzquierda};
+// A lot prints once per warehouse that holds it: the warehouse tells the lines apart.
+const Columna kAlmacen{"Almacén", 68, 14, kIzquierda};
+const Columna kFabricado{"Fabricado", 82, 20, kDerecha};
 const Columna kVendido{"Vendido", 102, 22, kDerecha};
 const Columna kPorcentajeMerma{"% Merma", 124, 18, kDerecha};
 const Columna kMerma{"Merma", 142, 22, kDerecha};
@@ -64,6 +66,7 @@ Banda cabeceraPagina() {
                            {{&kArticulo},
                             {&kFecha},
                             {&kLote},
+                            {&kAlmacen},
                             {&kFabricado},
                             {&kVendido},
                             {&kPorcentajeMerma},
@@ -72,18 +75,31 @@ Banda cabeceraPagina() {
                            8);
 }
 
+// The article's code and name over its lots; on the pages the article goes on to it says so.
+Banda cabeceraArticulo(const Columna& codigo, double xNombre, double alto) {
+    Banda b;
+    b.alto = alto;
+    b.elementos = {
+        TextoDato{
+            .rect = celda(codigo, alto), .campo = QStringLiteral("CODIGO"), .estilo = {fuente(9, true)}},
+        TextoDato{.rect = {xNombre, 0, kAncho - xNombre, alto},
+                  .campo = QStringLiteral("NOMBRE"),
+                  .estilo = {fuente(9, true)},
+                  .nombre = QStringLiteral("NOMBRE")},
+    };
+    b.antesDeImprimir = [](BandaImpresa& banda) {
+        if (banda.continuacion())
+            banda.cambiarTexto(QStringLiteral("NOMBRE"),
+                               banda.texto(QStringLiteral("NOMBRE")) + QStringLiteral(" (continuación)"));
+    };
+    return b;
+}
+
 Grupo grupoArticulo() {
     Grupo g;
     g.campo = QStringLiteral("ARTICULO");
-    g.cabecera.alto = kAltoGrupo;
-    g.cabecera.elementos = {
-        TextoDato{.rect = celda(kArticulo, kAltoGrupo),
-                  .campo = QStringLiteral("CODIGO"),
-                  .estilo = {fuente(9, true)}},
-        TextoDato{.rect = {kFecha.x, 0, kAncho - kFecha.x, kAltoGrupo},
-                  .campo = QStringLiteral("NOMBRE"),
-                  .estilo = {fuente(9, true)}},
-    };
+    g.cabecera = cabeceraArticulo(kArticulo, kFecha.x, kAltoGrupo);
+    g.repetirCabecera = true;
     g.pie.alto = kAltoGrupo;
     g.pie.elementos = {
         Linea{.linea = {kFabricado.x, 0.3, kMerma.x + kMerma.ancho, 0.3}},
@@ -122,6 +138,7 @@ Banda detalle(TkxIBQuery* q) {
     b.elementos = {
         dato(kFecha, kAltoDetalle, "FECHAFABRICACION", QStringLiteral("dd/mm/yyyy")),
         dato(kLote, kAltoDetalle, "NUMEROLOTE"),
+        dato(kAlmacen, kAltoDetalle, "CODIGOALMACEN"),
         dato(kFabricado, kAltoDetalle, "KILOSFABRICADOS", kKilos),
         dato(kVendido, kAltoDetalle, "KilosVendidos", kKilos),
         dato(kPorcentajeMerma, kAltoDetalle, "PorcentajeMerma", kPorcentaje),
@@ -204,6 +221,8 @@ TFormListadoLotes::TFormListadoLotes(const ConexionModulo& modulo) : consulta_(m
     informe_.cabeceraPagina = cabeceraPagina();
     informe_.grupos.push_back(grupoArticulo());
     informe_.detalle = detalle(qLotes);
+    // A lot's figures are its own, whatever warehouses hold it: the totals count each lot once.
+    informe_.sumarUnaVezPor = QStringLiteral("IDLOTES");
 }
 
 TFormListadoLotes::~TFormListadoLotes() = default;

@@ -22,8 +22,8 @@ struct SalidaElemento {
 class BandaImpresa {
 public:
     BandaImpresa(const std::vector<ElementoBanda>& elementos, std::vector<SalidaElemento>& salidas,
-                 int pagina)
-        : elementos_(elementos), salidas_(salidas), pagina_(pagina) {}
+                 int pagina, bool continuacion = false)
+        : elementos_(elementos), salidas_(salidas), pagina_(pagina), continuacion_(continuacion) {}
 
     const std::vector<ElementoBanda>& elementos() const { return elementos_; }
     // The text as formatted by the element's mask.
@@ -38,6 +38,8 @@ public:
     bool imprimir() const { return imprimir_; }
     // Number (from 1) of the page the band starts on, if it fits there.
     int pagina() const { return pagina_; }
+    // A group header printed again at the top of a page its group goes on to.
+    bool continuacion() const { return continuacion_; }
 
 private:
     size_t indice(const QString& nombre) const;
@@ -46,6 +48,7 @@ private:
     const std::vector<ElementoBanda>& elementos_;
     std::vector<SalidaElemento>& salidas_;
     int pagina_;
+    bool continuacion_;
     bool imprimir_ = true;
 };
 

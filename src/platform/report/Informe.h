@@ -23,6 +23,9 @@ struct Grupo {
     QString campo{};
     Banda cabecera{};
     Banda pie{};
+    // The header prints again at the top of every page the group goes on to, after the page header; its
+    // before-print hook knows it by BandaImpresa::continuacion() (to add "(continuación)", say).
+    bool repetirCabecera = false;
 };
 
 // A banded report: the page header on top of every page, then for every record of the data the headers of
@@ -36,6 +39,9 @@ struct Informe {
     std::vector<Grupo> grupos{}; // outermost first
     Banda detalle{};
     Banda resumen{};
+    // When set, a field that names what a record's figures belong to (a lot printed once per warehouse it is
+    // in): the sums of a scope count the figures of each of its values once, on its first record there.
+    QString sumarUnaVezPor{};
     // The moment system data print; the time the layout starts when not set.
     QDateTime momento{};
 

@@ -8,6 +8,8 @@
 #include "sys/Mask.h"
 
 #include <QLocale>
+#include <QSet>
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <stdexcept>
@@ -58,6 +60,8 @@ struct BandaCompilada {
 struct Ambito {
     std::vector<double> sumas;
     int registros = 0;
+    // The values of the informe's sumarUnaVezPor already counted here.
+    QSet<QString> contados;
 };
 
 } // namespace
@@ -73,10 +77,17 @@ struct Maquetacion::Estado {
     std::vector<const db::Field*> camposGrupo;
     std::vector<QVariant> valoresGrupo;
     bool gruposAbiertos = false;
+    // Levels whose header has printed and whose footer has not, outermost first.
+    size_t nivelesAbiertos = 0;
+    bool repitiendo = false;
+    // What each group's header printed for its group, to print it again as it was on the pages the group
+    // goes on to (by then the current record may be the next group's first).
+    std::vector<std::vector<SalidaElemento>> textosCabecera;
 
     std::vector<QString> nombresSuma;
     std::vector<const db::Field*> camposSuma;
     std::vector<Ambito> ambitos;
+    const db::Field* claveSuma = nullptr;
 
     Documento doc;
     enum class Fase { Inicio, Registros, Fin } fase = Fase::Inicio;
@@ -108,7 +119,8 @@ struct Maquetacion::Estado {
     void nuevaPagina();
     void abrirGrupos(size_t desde);
     void cerrarGrupos(size_t hasta);
-    void imprimir(BandaCompilada& banda);
+    void repetirCabeceras();
+    void imprimir(BandaCompilada& banda, bool calcularTextos = true);
     void calcular(BandaCompilada& banda, Compilado& c, SalidaElemento& s);
     QString textoDato(Compilado& c) const;
     const QImage* imagenDe(Compilado& c);
@@ -252,7 +264,9 @@ Maquetacion::Maquetacion(const Informe& informe, db::DataSet& datos)
         d.cabecerasGrupo.push_back(d.compilar(g.cabecera, TipoFila::CabeceraGrupo, int(i) + 1, false));
         d.piesGrupo.push_back(d.compilar(g.pie, TipoFila::PieGrupo, int(i) + 1, true));
     }
+    if (!informe.sumarUnaVezPor.isEmpty()) d.claveSuma = &d.campo(informe.sumarUnaVezPor);
     d.valoresGrupo.resize(niveles);
+    d.textosCabecera.resize(niveles);
     d.detalle = d.compilar(informe.detalle, TipoFila::Detalle, int(niveles), false);
     d.resumen = d.compilar(informe.resumen, TipoFila::Resumen, 0, false);
     d.ambitos.resize(niveles + 1);
@@ -334,10 +348,14 @@ void Maquetacion::Estado::procesarRegistro() {
     abrirGrupos(cambio);
     gruposAbiertos = true;
 
-    for (size_t s = 0; s < camposSuma.size(); ++s) {
-        const double v = camposSuma[s]->asFloat(); // NULL adds nothing
-        for (Ambito& a : ambitos)
-            a.sumas[s] += v;
+    const QString clave = claveSuma ? claveSuma->asString() : QString();
+    for (Ambito& a : ambitos) {
+        if (claveSuma) {
+            if (a.contados.contains(clave)) continue;
+            a.contados.insert(clave);
+        }
+        for (size_t s = 0; s < camposSuma.size(); ++s)
+            a.sumas[s] += camposSuma[s]->asFloat(); // NULL adds nothing
     }
     for (Ambito& a : ambitos)
         ++a.registros;
@@ -363,8 +381,21 @@ void Maquetacion::Estado::recordarPies() {
 }
 
 void Maquetacion::Estado::cerrarGrupos(size_t hasta) {
-    for (size_t i = piesGrupo.size(); i-- > hasta;)
+    for (size_t i = piesGrupo.size(); i-- > hasta;) {
         imprimir(piesGrupo[i]);
+        nivelesAbiertos = std::min(nivelesAbiertos, i);
+    }
+}
+
+void Maquetacion::Estado::repetirCabeceras() {
+    if (repitiendo) return;
+    repitiendo = true;
+    for (size_t i = 0; i < nivelesAbiertos; ++i) {
+        if (!informe.grupos[i].repetirCabecera) continue;
+        cabecerasGrupo[i].salidas = textosCabecera[i];
+        imprimir(cabecerasGrupo[i], false);
+    }
+    repitiendo = false;
 }
 
 void Maquetacion::Estado::abrirGrupos(size_t desde) {
@@ -373,13 +404,20 @@ void Maquetacion::Estado::abrirGrupos(size_t desde) {
     double juntos = informe.detalle.presente() ? informe.detalle.alto : 0;
     for (size_t i = desde; i < cabecerasGrupo.size(); ++i)
         if (cabecerasGrupo[i].def->presente()) juntos += cabecerasGrupo[i].def->alto;
-    if (paginaConContenido && y + juntos > fondo) nuevaPagina();
+    nivelesAbiertos = std::min(nivelesAbiertos, desde);
+    if (paginaConContenido && y + juntos > fondo) {
+        nuevaPagina();
+        repetirCabeceras();
+    }
     for (size_t i = desde; i < cabecerasGrupo.size(); ++i) {
         valoresGrupo[i] = camposGrupo[i]->value();
         Ambito& a = ambitos[i + 1];
         std::fill(a.sumas.begin(), a.sumas.end(), 0.0);
         a.registros = 0;
+        a.contados.clear();
         imprimir(cabecerasGrupo[i]);
+        if (informe.grupos[i].repetirCabecera) textosCabecera[i] = cabecerasGrupo[i].salidas;
+        nivelesAbiertos = i + 1;
     }
 }
 
@@ -477,19 +515,23 @@ void Maquetacion::Estado::calcular(BandaCompilada& banda, Compilado& c, SalidaEl
     }
 }
 
-void Maquetacion::Estado::imprimir(BandaCompilada& banda) {
+void Maquetacion::Estado::imprimir(BandaCompilada& banda, bool calcularTextos) {
     const Banda& def = *banda.def;
     if (!def.presente()) return;
-    for (size_t i = 0; i < banda.elementos.size(); ++i)
-        calcular(banda, banda.elementos[i], banda.salidas[i]);
+    if (calcularTextos)
+        for (size_t i = 0; i < banda.elementos.size(); ++i)
+            calcular(banda, banda.elementos[i], banda.salidas[i]);
     if (def.antesDeImprimir) {
-        BandaImpresa impresa(def.elementos, banda.salidas, int(doc.pages.size()));
+        BandaImpresa impresa(def.elementos, banda.salidas, int(doc.pages.size()), repitiendo);
         def.antesDeImprimir(impresa);
         if (!impresa.imprimir()) return;
     }
     // A band never splits; one taller than a whole page prints from the top and runs off its foot.
     if (banda.kind != TipoFila::CabeceraPagina && paginaConContenido && y + def.alto > fondo) {
         nuevaPagina();
+        // The groups this band belongs to go on here: their headers say so before it. The band's own
+        // texts were made already and stay as they are.
+        if (!repitiendo) repetirCabeceras();
         if (banda.conNumeroPagina)
             for (size_t i = 0; i < banda.elementos.size(); ++i) {
                 const Compilado& c = banda.elementos[i];
@@ -530,7 +572,11 @@ void Maquetacion::Estado::imprimir(BandaCompilada& banda) {
                 totalesPendientes.push_back(Pendiente{doc.pages.size() - 1, items.size(), &c});
             TextoPagina t = c.texto;
             t.rect.translate(origen);
-            t.text = std::move(s.texto);
+            // A group header's texts may be printed again on the pages its group goes on to.
+            if (banda.kind == TipoFila::CabeceraGrupo)
+                t.text = s.texto;
+            else
+                t.text = std::move(s.texto);
             t.kind = s.kind;
             t.row = fila;
             items.emplace_back(std::move(t));

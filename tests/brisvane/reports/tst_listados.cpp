@@ -174,7 +174,7 @@ bool contiene(const QStringList& texto, const QStringList& bloque) {
 }
 
 const QString kTitulosLotes =
-    QStringLiteral("Artículo F. Fabricación Lote Fabricado Vendido % Merma Merma Lote Cerrado");
+    QStringLiteral("Artículo F. Fabricación Lote Almacén Fabricado Vendido % Merma Merma Lote Cerrado");
 
 } // namespace
 
@@ -249,14 +249,14 @@ void TestListados::lineasYTotalesPorArticulo_data() {
     // The totals' 26,50 % is 100 - 294 * 100 / 400, not the mean of the lines' percentages (28 %).
     QTest::newRow("una unidad: cerrado, abierto sin merma, sin fecha")
         << es
-        << QStringList{"ART-SIM Paleta curada", "12/03/2024 L-ABIE 250,00 250,00 0,00% 250,00 No",
-                       "10/03/2024 L-CERR 100,00 4,00 4,00% 4,00 Si", "L-SINF 50,00 40,00 80,00% 40,00 No",
-                       "Totales...: 400,00 294,00 26,50% 294,00"};
+        << QStringList{"ART-SIM Paleta curada", "12/03/2024 L-ABIE CEN 250,00 250,00 0,00% 250,00 No",
+                       "10/03/2024 L-CERR CEN 100,00 4,00 4,00% 4,00 Si",
+                       "L-SINF SEC 50,00 40,00 80,00% 40,00 No", "Totales...: 400,00 294,00 26,50% 294,00"};
     // The same closed lot of a two-unit article sold 96. An open one with no final waste sold nothing yet.
     // Totals: 100 - 330,5 * 100 / 1634,5.
-    const QStringList doble{"ART-DOB Lomo embuchado", "05/02/2024 D-ABIE 300,00 0,00 100,00% 300,00 No",
-                            "01/02/2024 D-CERR 100,00 96,00 4,00% 4,00 Si",
-                            "07/02/2024 D-MIL 1.234,50 234,50 81,00% 1.000,00 No",
+    const QStringList doble{"ART-DOB Lomo embuchado", "05/02/2024 D-ABIE CEN 300,00 0,00 100,00% 300,00 No",
+                            "01/02/2024 D-CERR CEN 100,00 96,00 4,00% 4,00 Si",
+                            "07/02/2024 D-MIL SEC 1.234,50 234,50 81,00% 1.000,00 No",
                             "Totales...: 1.634,50 330,50 79,78% 1.304,00"};
     QTest::newRow("dos unidades: cerrado vende 96") << es << doble;
     QStringList dobleEn = doble;
@@ -269,13 +269,15 @@ void TestListados::lineasYTotalesPorArticulo_data() {
     // Nothing manufactured in the whole group: the totals have no percentage to show (no division by 0).
     QTest::newRow("grupo sin kilos fabricados")
         << es
-        << QStringList{"ART-CER Chorizo sin kilos", "15/01/2024 Z-1 0,00 0,00 0,00% 0,00 No",
+        << QStringList{"ART-CER Chorizo sin kilos", "15/01/2024 Z-1 CEN 0,00 0,00 0,00% 0,00 No",
                        "Totales...: 0,00 0,00 0,00"};
-    QTest::newRow("lote en dos almacenes: dos líneas")
+    // One line per warehouse that holds the lot, each saying which; the lot's figures count once in the
+    // totals (they once added up every warehouse's line: 160,00 manufactured for a lot of 80).
+    QTest::newRow("lote en dos almacenes: dos líneas, una vez en los totales")
         << es
-        << QStringList{"ART-DOS Salchichón extra", "01/04/2024 W-DOS 80,00 60,00 75,00% 60,00 No",
-                       "01/04/2024 W-DOS 80,00 60,00 75,00% 60,00 No",
-                       "Totales...: 160,00 120,00 25,00% 120,00"};
+        << QStringList{"ART-DOS Salchichón extra", "01/04/2024 W-DOS CEN 80,00 60,00 75,00% 60,00 No",
+                       "01/04/2024 W-DOS SEC 80,00 60,00 75,00% 60,00 No",
+                       "Totales...: 80,00 60,00 25,00% 60,00"};
 }
 
 void TestListados::lineasYTotalesPorArticulo() {
@@ -305,7 +307,8 @@ void TestListados::cabeceraYOrden() {
 }
 
 // Enough lots for more than one page: the page header on every page, the first article running over the
-// page break with one heading and one total, the second article's totals its own.
+// page break with its heading again on the next page (so that no page lists lots of no article) and one
+// total, the second article's totals its own.
 void TestListados::variasPaginas() {
     QStringList datos{
         "INSERT INTO GRUPOSEMPRESAS (IDGRUPOSEMPRESAS, NOMBRE) VALUES (1, 'Grupo Brisa')",
@@ -343,18 +346,22 @@ void TestListados::variasPaginas() {
     }
     const QStringList texto = todas(paginas);
     QCOMPARE(
-        texto.filter(QRegularExpression(QStringLiteral("^02/01/2024 N-\\d{3} 10,00 9,00 90,00% 9,00 No$")))
+        texto
+            .filter(QRegularExpression(QStringLiteral("^02/01/2024 N-\\d{3} CEN 10,00 9,00 90,00% 9,00 No$")))
             .size(),
         70);
     QCOMPARE(
-        texto.filter(QRegularExpression(QStringLiteral("^02/01/2024 N-\\d{3} 20,00 5,00 25,00% 5,00 Si$")))
+        texto
+            .filter(QRegularExpression(QStringLiteral("^02/01/2024 N-\\d{3} CEN 20,00 5,00 25,00% 5,00 Si$")))
             .size(),
         3);
     QCOMPARE(
         texto.filter(QStringLiteral("Totales...:")),
         (QStringList{"Totales...: 700,00 630,00 10,00% 630,00", "Totales...: 60,00 15,00 75,00% 15,00"}));
     QCOMPARE(texto.filter(QRegularExpression(QStringLiteral("^P-\\d "))),
-             (QStringList{"P-1 Jamón largo", "P-2 Paleta corta"}));
+             (QStringList{"P-1 Jamón largo", "P-1 Jamón largo (continuación)", "P-2 Paleta corta"}));
+    // The article going on over the page break says so under the page header of the next page.
+    QCOMPARE(paginas[1][4], QStringLiteral("P-1 Jamón largo (continuación)"));
 }
 
 // A company with no lots still gets its page, with the page header and nothing under it.
@@ -384,11 +391,12 @@ void TestListados::envasados() {
     QCOMPARE(p[0], QStringLiteral("Cárnicas Brisa S.L. Fecha 06/05/2024 07:08:09"));
     QCOMPARE(p[1], QStringLiteral("Página 1"));
     QCOMPARE(p[2], QStringLiteral("LISTADO LOTES ENVASADOS"));
-    QCOMPARE(p[3], QStringLiteral("F. Envasado Artículo Lote Perchas Kilos Pesados % Merma Merma Secadero"));
+    QCOMPARE(p[3], QStringLiteral(
+                       "F. Envasado Artículo Almacén Lote Perchas Kilos Pesados % Merma Merma Secadero"));
     QCOMPARE(p.mid(4),
-             (QStringList{"20/02/2024 ART-DOB Lomo embuchado D-CERR 20,00 1.234,50 2,50% 30,86 SEC-1",
-                          "10/04/2024 ART-DOS Salchichón extra W-DOS 8,00 64,25 3,00% 1,93 SEC-2",
-                          "10/04/2024 ART-DOS Salchichón extra W-DOS 8,00 64,25 3,00% 1,93 SEC-2"}));
+             (QStringList{"20/02/2024 ART-DOB Lomo embuchado CEN D-CERR 20,00 1.234,50 2,50% 30,86 SEC-1",
+                          "10/04/2024 ART-DOS Salchichón extra CEN W-DOS 8,00 64,25 3,00% 1,93 SEC-2",
+                          "10/04/2024 ART-DOS Salchichón extra SEC W-DOS 8,00 64,25 3,00% 1,93 SEC-2"}));
 }
 
 QTEST_MAIN(TestListados)

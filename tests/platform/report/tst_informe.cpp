@@ -195,6 +195,7 @@ private slots:
     void expresionSobreSumas_data();
     void expresionSobreSumas();
     void saltoDePaginaConCabeceraEnCadaPagina();
+    void cabeceraDeGrupoEnLaPaginaSiguiente();
     void primeraPaginaAntesDeLeerloTodo();
     void sinDatosUnaPaginaConCabecera();
     void antesDeImprimirCambiaYOculta();
@@ -356,6 +357,47 @@ void TestInforme::saltoDePaginaConCabeceraEnCadaPagina() {
     for (int i = 0; i < 200; ++i)
         todos << QStringLiteral("L%1").arg(i);
     QCOMPARE(lotesImpresos, todos);
+}
+
+// A group going on to a new page prints its header again there, as its own hook makes it ("(sigue)"), also
+// when only its footer is left for that page (by then the current record is the next group's first: the
+// header keeps the texts of its group). A group that starts on the new page prints its header once.
+void TestInforme::cabeceraDeGrupoEnLaPaginaSiguiente() {
+    // 24 mm of page header leave 253 mm: 6 of header and 49 lots of 5 fit, the 6 of footer do not.
+    std::vector<Lote> lotes;
+    for (int i = 0; i < 49; ++i)
+        lotes.push_back({0, QStringLiteral("L%1").arg(i), 1, 0});
+    for (int i = 0; i < 3; ++i)
+        lotes.push_back({1, QStringLiteral("M%1").arg(i), 1, 0});
+    db::MemoryData datos;
+    llenar(datos, lotes);
+    Informe inf = listado();
+    inf.resumen = {};
+    inf.grupos[0].repetirCabecera = true;
+    inf.grupos[0].cabecera.elementos = {TextoDato{.rect = {0, 0, 40, 6},
+                                                  .campo = QStringLiteral("CODIGO"),
+                                                  .estilo = {fuente(9, true)},
+                                                  .nombre = QStringLiteral("codigo")}};
+    inf.grupos[0].cabecera.antesDeImprimir = [](BandaImpresa& b) {
+        if (b.continuacion())
+            b.cambiarTexto(QStringLiteral("codigo"),
+                           b.texto(QStringLiteral("codigo")) + QStringLiteral(" (sigue)"));
+    };
+    const Documento doc = inf.generar(datos);
+    QCOMPARE(doc.pages.size(), size_t(2));
+    // The texts of page 2 under its page header, row by row.
+    QStringList filas;
+    int fila = -1;
+    for (const auto& item : doc.pages[1].items) {
+        const auto* t = std::get_if<TextoPagina>(&item);
+        if (!t || doc.rows[size_t(t->row)].kind == TipoFila::CabeceraPagina) continue;
+        if (t->row != fila) filas << QString();
+        fila = t->row;
+        filas.last() += (filas.last().isEmpty() ? QString() : QStringLiteral("|")) + t->text;
+    }
+    QCOMPARE(filas.mid(0, 3),
+             (QStringList{QStringLiteral("A0 (sigue)"), QStringLiteral("Totales...:|49,00|0,00|100,00%|L48"),
+                          QStringLiteral("A1")}));
 }
 
 void TestInforme::primeraPaginaAntesDeLeerloTodo() {
