@@ -4,6 +4,8 @@
 
 #include <QFontMetricsF>
 #include <QImage>
+#include <QRegularExpression>
+#include <QTextBoundaryFinder>
 #include <algorithm>
 
 namespace report {
@@ -42,12 +44,60 @@ const QFontMetricsF& metricas(const QFont& f) {
     return hechas.back().second;
 }
 
-QString recortar(const QString& texto, const QFont& f, double anchoMm) {
-    if (texto.isEmpty()) return texto;
+QString sinBlancoFinal(QString s) {
+    while (!s.isEmpty() && s.back().isSpace())
+        s.chop(1);
+    return s;
+}
+
+// The lines a text takes in a box of the given width: broken where the language allows (after a blank, a
+// hyphen, a slash), a word wider than the box where the box ends, and on every line break of the text.
+QStringList partir(const QString& texto, const QFont& f, double anchoMm) {
     const QFontMetricsF& m = metricas(f);
     const double puntos = anchoMm / 25.4 * kDpiMedida;
-    if (m.horizontalAdvance(texto) <= puntos) return texto;
-    return m.elidedText(texto, Qt::ElideRight, puntos);
+    const auto cabe = [&](const QString& s) { return m.horizontalAdvance(sinBlancoFinal(s)) <= puntos; };
+    QStringList lineas;
+    for (const QString& parrafo : texto.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")))) {
+        const qsizetype n = parrafo.size();
+        qsizetype inicio = 0;
+        do {
+            const QString resto = parrafo.mid(inicio);
+            if (cabe(resto)) {
+                lineas << sinBlancoFinal(resto);
+                break;
+            }
+            QTextBoundaryFinder cortes(QTextBoundaryFinder::Line, parrafo);
+            cortes.setPosition(inicio);
+            qsizetype corte = -1;
+            for (qsizetype b = cortes.toNextBoundary(); b > inicio; b = cortes.toNextBoundary()) {
+                if (!cabe(parrafo.mid(inicio, b - inicio))) break;
+                corte = b;
+            }
+            if (corte < 0) {
+                corte = inicio + 1;
+                while (corte < n && cabe(parrafo.mid(inicio, corte + 1 - inicio)))
+                    ++corte;
+                if (corte < n && parrafo[corte].isLowSurrogate()) ++corte;
+            }
+            lineas << sinBlancoFinal(parrafo.mid(inicio, corte - inicio));
+            inicio = corte;
+            while (inicio < n && parrafo[inicio].isSpace())
+                ++inicio;
+        } while (inicio < n);
+    }
+    return lineas;
+}
+
+// The size, from the one asked down to 6 points, at which a text of the page's frame fits in so many lines.
+double ajustado(const QString& texto, double puntos, bool negrita, double anchoMm, int lineas) {
+    for (; puntos > 6; puntos -= 0.5)
+        if (partir(texto, fuente(puntos, negrita), anchoMm).size() <= lineas) break;
+    return std::max(puntos, 6.0);
+}
+
+// The gap between two lines of one text, close to the font's own line spacing.
+double paso(double puntos) {
+    return puntos * 0.45;
 }
 
 } // namespace
@@ -72,8 +122,7 @@ void Composicion::escribir(const QRectF& rect, const Celda& c, double puntos, Qt
     TextoPagina t;
     t.font = fuente(puntos, c.negrita);
     t.rect = rect.translated(doc_.margins.left(), doc_.margins.top());
-    t.text = recortar(c.texto, t.font, rect.width());
-    if (t.text != c.texto) t.textoCompleto = c.texto;
+    t.text = c.texto;
     t.color = c.color;
     t.alignment = alineacion;
     t.row = fila;
@@ -91,18 +140,26 @@ void Composicion::nuevaPagina() {
         p.items.emplace_back(ImagenPagina{{x0, y0, 30, 15}, membrete_.logo, fila});
         texto = 34;
     }
-    escribir({texto, 0, 100, 6}, {membrete_.empresa, TextoPagina::Kind::Text, true, kTeal}, 11,
-             Qt::AlignLeft | Qt::AlignVCenter, fila);
-    if (!membrete_.subtitulo.isEmpty())
-        escribir({texto, 6, 100, 5}, {membrete_.subtitulo, TextoPagina::Kind::Text, false, kGris}, 8,
-                 Qt::AlignLeft | Qt::AlignVCenter, fila);
+    // The head has a fixed height: a long company or article name is set smaller rather than cut, and the
+    // article may take two lines above the title.
+    const double izquierda = ancho_ - 62 - texto;
+    escribir({texto, 0, izquierda, 6}, {membrete_.empresa, TextoPagina::Kind::Text, true, kTeal},
+             ajustado(membrete_.empresa, 11, true, izquierda, 1), Qt::AlignLeft | Qt::AlignVCenter, fila);
+    if (!membrete_.subtitulo.isEmpty()) {
+        const double puntos = ajustado(membrete_.subtitulo, 8, false, izquierda, 2);
+        const QStringList lineas = partir(membrete_.subtitulo, fuente(puntos, false), izquierda);
+        for (qsizetype i = 0; i < lineas.size(); ++i)
+            escribir({texto, 6 + double(i) * paso(puntos), izquierda, 5},
+                     {lineas[i], TextoPagina::Kind::Text, false, kGris}, puntos,
+                     Qt::AlignLeft | Qt::AlignVCenter, fila);
+    }
     escribir({ancho_ - 60, 0, 60, 5}, {QStringLiteral("Fecha  ") + membrete_.fecha, TextoPagina::Kind::Date},
              8, Qt::AlignRight | Qt::AlignVCenter, fila);
     // Written when the page count is known.
     escribir({ancho_ - 60, 5, 60, 5}, {}, 8, Qt::AlignRight | Qt::AlignVCenter, fila);
     numeros_.emplace_back(doc_.pages.size() - 1, p.items.size() - 1);
-    escribir({0, 17, ancho_, 8}, {membrete_.titulo, TextoPagina::Kind::Text, true}, 14, Qt::AlignCenter,
-             fila);
+    escribir({0, 17, ancho_, 8}, {membrete_.titulo, TextoPagina::Kind::Text, true},
+             ajustado(membrete_.titulo, 14, true, ancho_, 1), Qt::AlignCenter, fila);
     p.items.emplace_back(LineaPagina{{x0, y0 + 27, x0 + ancho_, y0 + 27}, 0.3, Qt::black, fila});
     y_ = kAltoMembrete;
 }
@@ -117,13 +174,44 @@ double Composicion::altoTabla(size_t filas, bool conTotales) {
     return kAltoTitulos + double(filas) * kAltoLinea + (conTotales ? kAltoLinea + 0.5 : 0);
 }
 
+Composicion::Pieza Composicion::pieza(double x, double ancho, double alto, const Celda& c, double puntos,
+                                      Qt::Alignment alineacion) {
+    return {x, ancho, alto, c, puntos, alineacion, partir(c.texto, fuente(puntos, c.negrita), ancho)};
+}
+
+double Composicion::alto(const Fila& fila) {
+    double a = 0;
+    for (const Pieza& p : fila)
+        a = std::max(a, p.alto + double(std::max<qsizetype>(p.lineas.size() - 1, 0)) * paso(p.puntos));
+    return a;
+}
+
+void Composicion::escribirFila(const Fila& fila, TipoFila kind) {
+    // The first printed line of the row is its own row of the document, and so is each line a wrapped
+    // text runs onto, so that the exports of tables keep one line per printed line.
+    std::vector<int> filas{nuevaFila(kind)};
+    for (const Pieza& p : fila) {
+        for (qsizetype i = 0; i < p.lineas.size(); ++i) {
+            while (size_t(i) >= filas.size())
+                filas.push_back(nuevaFila(kind));
+            Celda c = p.celda;
+            c.texto = p.lineas[i];
+            escribir({p.x, y_ + double(i) * paso(p.puntos), p.ancho, p.alto}, c, p.puntos, p.alineacion,
+                     filas[size_t(i)]);
+            if (i == 0 && p.lineas.size() > 1)
+                std::get<TextoPagina>(doc_.pages.back().items.back()).textoCompleto = p.celda.texto;
+        }
+    }
+    y_ += alto(fila);
+}
+
 void Composicion::seccion(const QString& titulo, double conLoQueSigue) {
     if (y_ > kAltoMembrete) y_ += 2;
     const double cuerpo = fondo_ - kAltoMembrete;
     sitio(kAltoSeccion + std::min(std::max(conLoQueSigue, kTrasSeccion), cuerpo - kAltoSeccion));
     const int fila = nuevaFila(TipoFila::CabeceraGrupo);
-    escribir({0, y_, ancho_, kAltoSeccion - 1.5}, {titulo, TextoPagina::Kind::Text, true, kTeal}, 10.5,
-             Qt::AlignLeft | Qt::AlignBottom, fila);
+    escribir({0, y_, ancho_, kAltoSeccion - 1.5}, {titulo, TextoPagina::Kind::Text, true, kTeal},
+             ajustado(titulo, 10.5, true, ancho_, 1), Qt::AlignLeft | Qt::AlignBottom, fila);
     const double x0 = doc_.margins.left(), y = doc_.margins.top() + y_ + kAltoSeccion - 1;
     doc_.pages.back().items.emplace_back(LineaPagina{{x0, y, x0 + ancho_, y}, 0.25, kTeal, fila});
     y_ += kAltoSeccion;
@@ -132,78 +220,96 @@ void Composicion::seccion(const QString& titulo, double conLoQueSigue) {
 void Composicion::campos(const std::vector<std::pair<QString, Celda>>& pares, int porLinea) {
     const size_t n = size_t(std::max(porLinea, 1));
     const double etiqueta = 46, parte = ancho_ / double(n), valor = parte - etiqueta - 2;
+    const auto izquierda = Qt::AlignLeft | Qt::AlignVCenter;
     for (size_t i = 0; i < pares.size(); i += n) {
-        sitio(kAltoLinea);
-        const int fila = nuevaFila(TipoFila::Detalle);
+        Fila fila;
         for (size_t j = i; j < std::min(i + n, pares.size()); ++j) {
             const double x = double(j - i) * parte;
-            escribir({x, y_, etiqueta, kAltoLinea},
-                     {pares[j].first + u':', TextoPagina::Kind::Text, true, kGris}, kPuntos,
-                     Qt::AlignLeft | Qt::AlignVCenter, fila);
-            escribir({x + etiqueta, y_, valor, kAltoLinea}, pares[j].second, kPuntos,
-                     Qt::AlignLeft | Qt::AlignVCenter, fila);
+            fila.push_back(pieza(x, etiqueta, kAltoLinea,
+                                 {pares[j].first + u':', TextoPagina::Kind::Text, true, kGris}, kPuntos,
+                                 izquierda));
+            fila.push_back(pieza(x + etiqueta, valor, kAltoLinea, pares[j].second, kPuntos, izquierda));
         }
-        y_ += kAltoLinea;
+        sitio(alto(fila));
+        escribirFila(fila, TipoFila::Detalle);
     }
 }
 
-void Composicion::titulosTabla(const std::vector<ColumnaTabla>& columnas) {
-    const int fila = nuevaFila(TipoFila::CabeceraGrupo);
-    double ancho = 0;
-    for (const ColumnaTabla& c : columnas)
-        ancho += c.ancho;
-    doc_.pages.back().items.emplace_back(RectanguloPagina{
-        {doc_.margins.left(), doc_.margins.top() + y_, std::min(ancho, ancho_), kAltoTitulos}, kPlata, fila});
+Composicion::Fila Composicion::titulos(const std::vector<ColumnaTabla>& columnas) {
+    Fila fila;
     double x = 0;
     for (const ColumnaTabla& c : columnas) {
-        escribir({x + 0.8, y_, c.ancho - 1.6, kAltoTitulos}, {c.titulo, TextoPagina::Kind::Text, true},
-                 kPuntosTitulos, c.alineacion, fila);
+        fila.push_back(pieza(x + 0.8, c.ancho - 1.6, kAltoTitulos, {c.titulo, TextoPagina::Kind::Text, true},
+                             kPuntosTitulos, c.alineacion));
         x += c.ancho;
     }
-    y_ += kAltoTitulos;
+    return fila;
 }
 
-void Composicion::filaTabla(const std::vector<ColumnaTabla>& columnas, const std::vector<Celda>& celdas,
-                            TipoFila kind) {
-    const int fila = nuevaFila(kind);
+Composicion::Fila Composicion::celdas(const std::vector<ColumnaTabla>& columnas,
+                                      const std::vector<Celda>& celdas) {
+    Fila fila;
     double x = 0;
     for (size_t i = 0; i < columnas.size() && i < celdas.size(); ++i) {
-        escribir({x + 0.8, y_, columnas[i].ancho - 1.6, kAltoLinea}, celdas[i], kPuntos,
-                 columnas[i].alineacion, fila);
+        fila.push_back(
+            pieza(x + 0.8, columnas[i].ancho - 1.6, kAltoLinea, celdas[i], kPuntos, columnas[i].alineacion));
         x += columnas[i].ancho;
     }
-    y_ += kAltoLinea;
+    return fila;
+}
+
+void Composicion::titulosTabla(const Fila& titulos) {
+    double ancho = 0;
+    for (const Pieza& p : titulos)
+        ancho = p.x + p.ancho + 0.8;
+    doc_.pages.back().items.emplace_back(RectanguloPagina{
+        {doc_.margins.left(), doc_.margins.top() + y_, std::min(ancho, ancho_), alto(titulos)},
+        kPlata,
+        int(doc_.rows.size())});
+    escribirFila(titulos, TipoFila::CabeceraGrupo);
 }
 
 void Composicion::tabla(const std::vector<ColumnaTabla>& columnas,
                         const std::vector<std::vector<Celda>>& filas, const std::vector<Celda>& totales) {
-    const double entera = altoTabla(filas.size(), !totales.empty());
-    sitio(entera <= fondo_ - kAltoMembrete ? entera : kAltoTitulos + kAltoLinea);
-    titulosTabla(columnas);
+    const Fila cabecera = titulos(columnas);
+    std::vector<Fila> cuerpo;
+    double entera = alto(cabecera);
     for (const std::vector<Celda>& f : filas) {
-        if (!sitio(kAltoLinea)) titulosTabla(columnas);
-        filaTabla(columnas, f, TipoFila::Detalle);
+        cuerpo.push_back(celdas(columnas, f));
+        entera += alto(cuerpo.back());
     }
-    if (totales.empty()) return;
-    if (!sitio(kAltoLinea + 1)) titulosTabla(columnas);
+    Fila pie;
+    if (!totales.empty()) {
+        std::vector<Celda> enNegrita = totales;
+        for (Celda& c : enNegrita)
+            c.negrita = true;
+        pie = celdas(columnas, enNegrita);
+        entera += alto(pie) + 0.5;
+    }
+    // A row goes whole onto the page that has room for it; the titles go with the first row.
+    sitio(entera <= fondo_ - kAltoMembrete ? entera
+                                           : alto(cabecera) + (cuerpo.empty() ? 0 : alto(cuerpo.front())));
+    titulosTabla(cabecera);
+    for (const Fila& f : cuerpo) {
+        if (!sitio(alto(f))) titulosTabla(cabecera);
+        escribirFila(f, TipoFila::Detalle);
+    }
+    if (pie.empty()) return;
+    if (!sitio(alto(pie) + 0.5)) titulosTabla(cabecera);
     y_ += 0.5;
     double ancho = 0;
     for (const ColumnaTabla& c : columnas)
         ancho += c.ancho;
-    std::vector<Celda> enNegrita = totales;
-    for (Celda& c : enNegrita)
-        c.negrita = true;
-    filaTabla(columnas, enNegrita, TipoFila::PieGrupo);
-    const double x0 = doc_.margins.left(), y = doc_.margins.top() + y_ - kAltoLinea;
+    const double x0 = doc_.margins.left(), y = doc_.margins.top() + y_;
     doc_.pages.back().items.emplace_back(
-        LineaPagina{{x0, y, x0 + std::min(ancho, ancho_), y}, 0.2, Qt::black, int(doc_.rows.size()) - 1});
+        LineaPagina{{x0, y, x0 + std::min(ancho, ancho_), y}, 0.2, Qt::black, int(doc_.rows.size())});
+    escribirFila(pie, TipoFila::PieGrupo);
 }
 
 void Composicion::texto(const Celda& celda) {
-    sitio(kAltoLinea);
-    escribir({0, y_, ancho_, kAltoLinea}, celda, kPuntos, Qt::AlignLeft | Qt::AlignVCenter,
-             nuevaFila(TipoFila::Detalle));
-    y_ += kAltoLinea;
+    const Fila fila{pieza(0, ancho_, kAltoLinea, celda, kPuntos, Qt::AlignLeft | Qt::AlignVCenter)};
+    sitio(alto(fila));
+    escribirFila(fila, TipoFila::Detalle);
 }
 
 void Composicion::espacio(double mm) {

@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QImage>
 #include <QString>
+#include <QStringList>
 #include <utility>
 #include <vector>
 
@@ -43,9 +44,11 @@ struct Membrete {
 
 // A document written from top to bottom, the way a letter is: section headings, blocks of labels and values,
 // tables and lines of text flow down A4 pages, and a new page starts where the next piece does not fit. A
-// heading never stays alone at the foot of a page, a table's titles are repeated on each page it runs onto,
-// and a text too long for its cell is cut with an ellipsis. Every line is one row of the document, so the
-// table exports give one line of cells per printed line.
+// heading never stays alone at the foot of a page and a table's titles are repeated on each page it runs
+// onto. Nothing printed is cut: a text too long for its cell wraps onto as many lines as it needs, its row
+// grows with it, and a row is never split between two pages. Every printed line is one row of the
+// document, so the table exports give one line of cells per printed line; the first line of a text that
+// wraps carries the whole text for the exports of data.
 class Composicion {
 public:
     explicit Composicion(Membrete membrete, QSizeF pagina = {210.0, 297.0},
@@ -55,15 +58,16 @@ public:
 
     // A heading; it keeps at least two lines of what follows on its page, or as many millimetres as asked.
     void seccion(const QString& titulo, double conLoQueSigue = 0);
-    // What a table of so many rows takes, to keep it beside its heading.
+    // What a table of so many one-line rows takes, to keep it beside its heading.
     static double altoTabla(size_t filas, bool conTotales);
     // Pairs of label and value, two pairs a line (or one, for values that need the width).
     void campos(const std::vector<std::pair<QString, Celda>>& pares, int porLinea = 2);
     // The rows under the columns' titles; totals, when given, in bold under a rule. A table that fits on a
-    // page is not split: it starts on the next page when this one has no room left for it.
+    // page is not split: it starts on the next page when this one has no room left for it. A longer one
+    // breaks between rows.
     void tabla(const std::vector<ColumnaTabla>& columnas, const std::vector<std::vector<Celda>>& filas,
                const std::vector<Celda>& totales = {});
-    // One line across the page.
+    // A text across the page, on as many lines as it needs.
     void texto(const Celda& celda);
     void espacio(double mm);
 
@@ -71,14 +75,30 @@ public:
     Documento terminar();
 
 private:
+    // One cell of a printed row: where it sits (x and width in mm, the height of one line) and the lines
+    // its text takes in that width.
+    struct Pieza {
+        double x = 0, ancho = 0, alto = 0;
+        Celda celda;
+        double puntos = 0;
+        Qt::Alignment alineacion;
+        QStringList lineas;
+    };
+    using Fila = std::vector<Pieza>;
+
     void nuevaPagina();
     // Makes room for alto mm (a new page when they do not fit); false when a page was started.
     bool sitio(double alto);
     int nuevaFila(TipoFila kind);
     void escribir(const QRectF& rect, const Celda& c, double puntos, Qt::Alignment alineacion, int fila);
-    void titulosTabla(const std::vector<ColumnaTabla>& columnas);
-    void filaTabla(const std::vector<ColumnaTabla>& columnas, const std::vector<Celda>& celdas,
-                   TipoFila kind);
+    static Pieza pieza(double x, double ancho, double alto, const Celda& c, double puntos,
+                       Qt::Alignment alineacion);
+    static double alto(const Fila& fila);
+    // Writes the row where the page has got to and moves under it.
+    void escribirFila(const Fila& fila, TipoFila kind);
+    static Fila titulos(const std::vector<ColumnaTabla>& columnas);
+    static Fila celdas(const std::vector<ColumnaTabla>& columnas, const std::vector<Celda>& celdas);
+    void titulosTabla(const Fila& titulos);
 
     Membrete membrete_;
     Documento doc_;

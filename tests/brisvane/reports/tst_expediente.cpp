@@ -217,14 +217,16 @@ private slots:
                               "Orden de producción Fecha Cerrada F. Cierre Piezas Kilos Coste cerrado",
                               "FAB/12 20/01/2025 Sí 01/10/2025 100,00 1.000,00 2.500,00"}));
         const QStringList movimientos = seccion(t, QStringLiteral("6. Movimientos"));
-        QCOMPARE(movimientos.size(), 8);
+        // The long customer's name wraps onto a second line of its row (it was cut with an ellipsis).
+        QCOMPARE(movimientos.size(), 9);
         QCOMPARE(
             movimientos.mid(1),
             (QStringList{
                 "01/10/2025 Parte FAB/7 Entrada por Fabricación SEC JAM Entrada 100,00 1.000,00 OF FAB/12",
                 "15/10/2025 Parte A/20 Salida por Traspaso SEC JAM Salida 30,00 300,00 TRASPASO 1",
                 "15/10/2025 Parte A/21 Entrada por Traspaso EXP JAM Entrada 30,00 300,00 TRASPASO 1",
-                "03/11/2025 Albarán A/5 Venta EXP JAM Salida 20,00 200,00 Supermercados del ...",
+                "03/11/2025 Albarán A/5 Venta EXP JAM Salida 20,00 200,00 Supermercados del",
+                "Sur de Andalucía, S.A.",
                 "01/12/2025 Albarán A/6 Venta EXP JAM Salida 10,00 100,00 Casa Curro",
                 "01/12/2025 Albarán A/6 Devolución EXP JAM Entrada -1,00 -10,00 Casa Curro",
                 "27/02/2026 Parte MER/3 Baja por merma SEC JAM Salida 0,00 15,00 CIERRE JC-T1"}));
@@ -274,20 +276,69 @@ private slots:
         QVERIFY(rojo);
     }
 
-    // A name too long for its column is cut on paper and whole in the exports of data.
-    void nombreLargoEnteroEnLaHoja() {
-        const report::Documento d = DocumentoExpediente(leer(base, kLote), kMomento);
+    // Nothing the dossier prints is cut (it used to end long texts with an ellipsis): a customer's name of
+    // 60 characters (more than the suite's own column holds, as a wider one or a reference may), a derived
+    // product's code of 18 and a long closing note wrap inside their cells and read whole on paper, and the
+    // data exports keep each of them whole in its one cell.
+    void nadaSeCorta() {
+        ExpedienteLote e = leer(base, kLote);
+        const QString cliente =
+            QStringLiteral("Supermercados Guadalquivir del Sur de Andalucía y Extremadur");
+        const QString codigo = QStringLiteral("JAM-LONCHEADO-100G");
+        const QString nota = QStringLiteral("Cerrado tras el último envasado; la merma final se revisó con "
+                                            "calidad y se dio de baja en el secadero SEC el mismo día.");
+        QCOMPARE(cliente.size(), 60);
+        // Each long text on a row of its own: two texts wrapping on one row would interleave in the PDF's
+        // text.
+        const auto venta = [&e](int numero) {
+            return std::find_if(
+                e.movimientos.begin(), e.movimientos.end(),
+                [numero](const ExpedienteLote::Movimiento& m) { return m.albaran && m.numero == numero; });
+        };
+        QVERIFY(venta(5) != e.movimientos.end() && venta(6) != e.movimientos.end());
+        venta(5)->tercero = cliente;
+        venta(6)->articulo = codigo;
+        QVERIFY(e.cierre);
+        e.cierre->observaciones = nota;
+        const report::Documento d = DocumentoExpediente(e, kMomento);
         const QStringList t = texto(d, salida.filePath(QStringLiteral("largo.pdf")));
-        QVERIFY(seccion(t, QStringLiteral("6. Movimientos"))
-                    .contains(QStringLiteral("03/11/2025 Albarán A/5 Venta EXP JAM Salida 20,00 200,00 "
-                                             "Supermercados del ...")));
+
+        for (const QString& l : t)
+            QVERIFY2(!l.contains(QStringLiteral("...")), qPrintable(l));
+        QVERIFY2(seccion(t, QStringLiteral("6. Movimientos"))
+                     .join(u' ')
+                     .contains(QStringLiteral("200,00 ") + cliente),
+                 qPrintable(seccion(t, QStringLiteral("6. Movimientos")).join(u'\n')));
+        QVERIFY2(seccion(t, QStringLiteral("4. Cierre"))
+                     .join(u' ')
+                     .contains(QStringLiteral("Observaciones: ") + nota),
+                 qPrintable(seccion(t, QStringLiteral("4. Cierre")).join(u'\n')));
+        // The code's lines stand under one another in its column, one row of the document each.
+        const report::TextoPagina* primera = nullptr;
+        QString junto;
+        for (const report::Pagina& p : d.pages)
+            for (const report::ElementoPagina& item : p.items)
+                if (const auto* x = std::get_if<report::TextoPagina>(&item)) {
+                    if (!primera && x->textoCompleto == codigo) primera = x;
+                    // Its lines, one after another in their rows, until they hold as much as the code.
+                    if (primera && x->rect.left() == primera->rect.left() && x->row >= primera->row &&
+                        junto.size() < codigo.size())
+                        junto += x->text;
+                }
+        QVERIFY(primera);
+        QVERIFY(primera->text.size() < codigo.size());
+        QCOMPARE(junto, codigo);
+
         const QString csv = salida.filePath(QStringLiteral("expediente.csv"));
         report::buscarFiltro(QStringLiteral("CSV"))->exportar(d, csv);
         QFile f(csv);
         QVERIFY(f.open(QIODevice::ReadOnly));
-        QVERIFY(QString::fromUtf8(f.readAll())
-                    .contains(QStringLiteral("03/11/2025;Albarán A/5;Venta;EXP;JAM;Salida;20,00;200,00;"
-                                             "Supermercados del Sur de Andalucía, S.A.\r\n")));
+        const QString datos = QString::fromUtf8(f.readAll());
+        QVERIFY2(datos.contains(QStringLiteral("03/11/2025;Albarán A/5;Venta;EXP;JAM;Salida;20,00;200,00;") +
+                                cliente + QStringLiteral("\r\n")) &&
+                     datos.contains(QStringLiteral("01/12/2025;Albarán A/6;Venta;EXP;") + codigo +
+                                    QStringLiteral(";Salida;10,00;100,00;Casa Curro\r\n")),
+                 qPrintable(datos));
     }
 
     // A lot with nothing but its number: every section says so in one line.

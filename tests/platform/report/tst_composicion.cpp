@@ -1,6 +1,8 @@
 // The flowing composer: what lands on which page, read from the page model it returns.
 #include "report/Composicion.h"
 
+#include <QFontMetricsF>
+#include <QImage>
 #include <QtTest>
 
 using namespace report;
@@ -88,26 +90,112 @@ private slots:
         QCOMPARE(segunda.size(), 4 + 2 + 10);
     }
 
-    // A text too long for its cell is cut with an ellipsis on the page and kept whole for the data exports.
-    void textoLargoRecortado() {
+    // A text too long for its cell wraps inside its column: nothing of it is lost or cut with an ellipsis,
+    // every line fits the column, the row grows and the next row starts under its last line. The first
+    // line keeps the whole text for the data exports; each further line is a row of its own.
+    void textoLargoParteEnLineas_data() {
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<double>("ancho");
+        QTest::addColumn<int>("lineas"); // at least
+        QTest::newRow("nombre de cliente")
+            << QStringLiteral("Supermercados Guadalquivir y Sierra de Aracena, S.A. (Sevilla)") << 34.0 << 2;
+        QTest::newRow("código con guiones") << QStringLiteral("JAM-LONCHEADO-EXTRA-100G") << 16.0 << 2;
+        QTest::newRow("palabra sin cortes")
+            << QStringLiteral("JAMONLONCHEADOEXTRAENSOBRESDE100G") << 16.0 << 3;
+        QTest::newRow("nota con saltos de línea")
+            << QStringLiteral("Cerrado tras el último envasado.\nMerma revisada por calidad.") << 120.0 << 2;
+    }
+    void textoLargoParteEnLineas() {
+        QFETCH(QString, texto);
+        QFETCH(double, ancho);
+        QFETCH(int, lineas);
         Composicion c = nueva();
-        const QString largo =
-            QStringLiteral("Un texto mucho más largo que los treinta milímetros de su columna");
-        c.tabla({{QStringLiteral("Corto"), 30}}, {{{largo}}, {{QStringLiteral("Cabe")}}});
+        c.tabla({{QStringLiteral("Corto"), ancho + 1.6}, {QStringLiteral("Importe"), 20}},
+                {{{texto}, numero(QStringLiteral("12,50"))}, {{QStringLiteral("Cabe")}, {}}});
         const Documento d = c.terminar();
-        std::vector<const TextoPagina*> celdas;
+        std::vector<const TextoPagina*> partes;
+        const TextoPagina *importe = nullptr, *cabe = nullptr;
         for (const ElementoPagina& e : d.pages[0].items)
-            if (const auto* t = std::get_if<TextoPagina>(&e); t && t->row == int(d.rows.size()) - 2)
-                celdas.push_back(t);
-        QCOMPARE(celdas.size(), size_t(1));
-        QVERIFY(celdas[0]->text.endsWith(QChar(0x2026)));
-        QVERIFY(celdas[0]->text.size() < largo.size());
-        QCOMPARE(celdas[0]->textoDatos(), largo);
-        const TextoPagina* cabe = nullptr;
-        for (const ElementoPagina& e : d.pages[0].items)
-            if (const auto* t = std::get_if<TextoPagina>(&e); t && t->text == u"Cabe") cabe = t;
-        QVERIFY(cabe);
-        QVERIFY(cabe->textoCompleto.isEmpty());
+            if (const auto* t = std::get_if<TextoPagina>(&e);
+                t && d.rows[size_t(t->row)].kind == TipoFila::Detalle) {
+                if (t->text == u"12,50")
+                    importe = t;
+                else if (t->text == u"Cabe")
+                    cabe = t;
+                else if (!t->text.isEmpty())
+                    partes.push_back(t);
+            }
+        QVERIFY(importe && cabe);
+        // How many lines it takes depends on the font's widths; never fewer than these.
+        QVERIFY2(int(partes.size()) >= lineas, qPrintable(QString::number(partes.size())));
+        // Printed at the resolution the PDF is measured with.
+        QImage medida(1, 1, QImage::Format_RGB32);
+        medida.setDotsPerMeterX(int(1200 / 0.0254 + 0.5));
+        medida.setDotsPerMeterY(int(1200 / 0.0254 + 0.5));
+        QString junto;
+        for (size_t i = 0; i < partes.size(); ++i) {
+            const TextoPagina* t = partes[i];
+            QVERIFY2(!t->text.contains(QChar(0x2026)), qPrintable(t->text));
+            QVERIFY2(QFontMetricsF(t->font, &medida).horizontalAdvance(t->text) <=
+                         t->rect.width() / 25.4 * 1200,
+                     qPrintable(t->text));
+            QCOMPARE(t->rect.left(), partes[0]->rect.left());
+            if (i > 0) {
+                QVERIFY(t->rect.top() > partes[i - 1]->rect.top());
+                QCOMPARE(t->row, partes[i - 1]->row + 1);
+            }
+            junto += t->text;
+        }
+        QCOMPARE(junto.remove(QRegularExpression(QStringLiteral("\\s"))),
+                 QString(texto).remove(QRegularExpression(QStringLiteral("\\s"))));
+        // The row's other cells stand on its first line.
+        QCOMPARE(importe->rect.top(), partes[0]->rect.top());
+        QCOMPARE(importe->row, partes[0]->row);
+        QVERIFY(cabe->rect.top() >= partes.back()->rect.bottom() - 1.0);
+        QCOMPARE(partes[0]->textoDatos(), texto);
+        QVERIFY(partes.back()->textoCompleto.isEmpty());
+    }
+
+    // A row that wraps is never split between pages: near the foot of a page, where one line would still
+    // fit but its lines do not, the whole row starts the next page under the table's titles.
+    void filaQueCreceNoSeParte() {
+        Composicion c = nueva();
+        std::vector<std::vector<Celda>> f = filas(52);
+        f.push_back({numero(QStringLiteral("53")),
+                     {QStringLiteral("Una observación larga que necesita tres líneas en los sesenta "
+                                     "milímetros de su columna para caber entera")}});
+        f.push_back({numero(QStringLiteral("54")), {QStringLiteral("Fila 54")}});
+        c.tabla(kColumnas, f);
+        const Documento d = c.terminar();
+        QCOMPARE(d.pages.size(), size_t(2));
+        const QStringList primera = lineas(d.pages[0]), segunda = lineas(d.pages[1]);
+        QCOMPARE(primera.last(), QStringLiteral("52 Fila 52"));
+        QCOMPARE(segunda.mid(4, 1), QStringList{"Número Texto"});
+        QVERIFY2(segunda.size() >= 4 + 1 + 2 + 1, qPrintable(segunda.join(u'\n')));
+        QVERIFY2(segunda[5].startsWith(QStringLiteral("53 Una observación")), qPrintable(segunda[5]));
+        QCOMPARE(segunda.last(), QStringLiteral("54 Fila 54"));
+        QCOMPARE(QStringList(segunda.mid(5, segunda.size() - 6)).join(u' '),
+                 QStringLiteral("53 Una observación larga que necesita tres líneas en los sesenta "
+                                "milímetros de su columna para caber entera"));
+    }
+
+    // A value too long for its place among the labelled fields wraps too, and the next line of fields
+    // goes under it.
+    void campoLargoParteEnLineas() {
+        Composicion c = nueva();
+        const QString nota = QStringLiteral("Lote retenido por calidad a la espera del análisis de "
+                                            "laboratorio del envasado del día 24; no servir a clientes.");
+        c.campos({{QStringLiteral("Observaciones"), {nota}}, {QStringLiteral("Disponible"), {"No"}}});
+        c.campos({{QStringLiteral("Siguiente"), {QStringLiteral("Sí")}}});
+        const QStringList l = lineas(c.terminar().pages[0]);
+        const qsizetype i =
+            l.indexOf(QRegularExpression(QStringLiteral("^Observaciones: .*Disponible: No$")));
+        QVERIFY2(i >= 0, qPrintable(l.join(u'\n')));
+        QVERIFY2(l.size() >= i + 3, qPrintable(l.join(u'\n')));
+        QCOMPARE(l.last(), QStringLiteral("Siguiente: Sí"));
+        QString junto = QStringList(l.mid(i, l.size() - 1 - i)).join(u' ');
+        junto.remove(QStringLiteral("Disponible: No "));
+        QCOMPARE(junto, QStringLiteral("Observaciones: ") + nota);
     }
 };
 
