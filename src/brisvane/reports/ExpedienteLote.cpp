@@ -19,6 +19,8 @@ using report::ColumnaTabla;
 
 namespace {
 
+const QColor kRojo(200, 0, 0);
+
 // ---- reading ---------------------------------------------------------------------------------------------
 
 const QStringList kSQLLote = {
@@ -28,7 +30,7 @@ const QStringList kSQLLote = {
         "  L.KILOSFABRICADOS, L.PERCHASFABRICADAS, L.PORCENTAJEMERMAENVASADO, L.KILOSMERMAENVASADO,"),
     QStringLiteral("  L.LOTECERRADOSN, L.FECHACIERRELOTE, L.KILOSFINALESMERMA, L.PORCENTAJEMERMAFINAL,"),
     QStringLiteral("  L.OBSERVACIONES, L.PRECIOCOSTELOTE, L.PRECIOMEDIOCOSTEARTICULO,"),
-    QStringLiteral("  A.CODIGO, A.NOMBRE, A.DOBLESTOCK, A.PRECIOMEDIOCOSTE,"),
+    QStringLiteral("  L.ARTICULO, A.CODIGO, A.NOMBRE, A.DOBLESTOCK, A.PRECIOMEDIOCOSTE,"),
     QStringLiteral("  UC.NOMBRE AS CREADOPOR, UZ.NOMBRE AS CERRADOPOR,"),
     QStringLiteral(
         "  E.NOMBRE AS NOMBREEMPRESA, E.LOGOTIPO, E.NOMBRESTOCK1, E.NOMBRESTOCK2, E.LOTEINTERNO_SN"),
@@ -55,7 +57,7 @@ const QStringList kSQLEnvasados = {
 
 const QStringList kSQLOrdenes = {
     QStringLiteral("SELECT S.CODIGO AS SERIE, C.NUMERO, C.FECHAPARTE, C.CERRADO, C.FECHAPARTECERRADO,"),
-    QStringLiteral("  C.PRECIOCOSTOCERRADO, C.CANTIDAD1, C.CANTIDAD2"),
+    QStringLiteral("  C.PRECIOCOSTOCERRADO, C.CANTIDAD1, C.CANTIDAD2, C.OBSERVACIONES"),
     QStringLiteral("FROM CABEPROD C"),
     QStringLiteral("LEFT OUTER JOIN SERIESDOCUMENTOS S ON (S.IDSERIESDOCUMENTOS = C.SERIEDOCUMENTO)"),
     QStringLiteral("WHERE (C.LOTE = :LOTE)"),
@@ -69,7 +71,8 @@ const QStringList kSQLMovimientos = {
     QStringLiteral("  S.CODIGO AS SERIE, P.NUMERO, P.FECHAPARTE AS FECHA, AL.CODIGO AS ALMACEN,"),
     QStringLiteral("  CA.CODIGOARTICULO AS ARTICULO, X.CANTIDADPEDIDASTOCK1, X.CANTIDADPEDIDASTOCK2,"),
     QStringLiteral("  CL.NOMBRE AS CLIENTE, P.REFERENCIAPARTE AS REFERENCIA, LP.REFERENCIALINEAS,"),
-    QStringLiteral("  M.DESCRIPCIONMOVIMIENTO"),
+    QStringLiteral("  M.DESCRIPCIONMOVIMIENTO, CA.ARTICULO AS IDARTICULO, AR.DOBLESTOCK,"),
+    QStringLiteral("  LP.CANTIDADSTOCK1 AS LINEA1, LP.CANTIDADSTOCK2 AS LINEA2"),
     QStringLiteral("FROM LOTESLINEAPARTEALMACEN X"),
     QStringLiteral("JOIN LINEASPARTEALMACEN LP ON (LP.IDLINEASPARTEALMACEN = X.LINEAPARTEALMACEN)"),
     QStringLiteral("JOIN PARTEALMACEN P ON (P.IDPARTEALMACEN = LP.PARTEALMACEN)"),
@@ -81,6 +84,7 @@ const QStringList kSQLMovimientos = {
     QStringLiteral(
         "LEFT OUTER JOIN CARACTERISTICASARTICULO CA ON (CA.IDCARACTERISTICASARTICULO = LP.ARTICULO)"),
     QStringLiteral("LEFT OUTER JOIN CLIENTES CL ON (CL.IDCLIENTES = P.CLIENTE)"),
+    QStringLiteral("LEFT OUTER JOIN ARTICULOS AR ON (AR.IDARTICULOS = CA.ARTICULO)"),
     QStringLiteral("LEFT OUTER JOIN MOVIMIENTOSALMACEN M ON (M.IDMOVIMIENTOSALMACEN = LP.MOVIMIENTOALMACEN)"),
     QStringLiteral("WHERE (X.LOTE = :LOTE)"),
     QStringLiteral("UNION ALL"),
@@ -88,7 +92,8 @@ const QStringList kSQLMovimientos = {
     QStringLiteral("  S.CODIGO, AV.NUMERO, AV.FECHAALBARAN, AL.CODIGO,"),
     QStringLiteral("  CA.CODIGOARTICULO, X.CANTIDADPEDIDASTOCK1, X.CANTIDADPEDIDASTOCK2,"),
     QStringLiteral("  CL.NOMBRE, AV.REFERENCIA, CAST(NULL AS VARCHAR(25)),"),
-    QStringLiteral("  CAST(NULL AS VARCHAR(1024))"),
+    QStringLiteral("  CAST(NULL AS VARCHAR(1024)), CA.ARTICULO, AR.DOBLESTOCK,"),
+    QStringLiteral("  LV.CANTIDADSTOCK1, LV.CANTIDADSTOCK2"),
     QStringLiteral("FROM LOTESLINEAALBVENTA X"),
     QStringLiteral("JOIN LINEASALBARANVENTA LV ON (LV.IDLINEASALBARANVENTA = X.LINEAALBVENTA)"),
     QStringLiteral("JOIN ALBARANESVENTA AV ON (AV.IDALBARANESVENTA = LV.ALBARANVENTA)"),
@@ -96,6 +101,7 @@ const QStringList kSQLMovimientos = {
     QStringLiteral("LEFT OUTER JOIN ALMACENES AL ON (AL.IDALMACENES = LV.ALMACEN)"),
     QStringLiteral(
         "LEFT OUTER JOIN CARACTERISTICASARTICULO CA ON (CA.IDCARACTERISTICASARTICULO = LV.ARTICULO)"),
+    QStringLiteral("LEFT OUTER JOIN ARTICULOS AR ON (AR.IDARTICULOS = CA.ARTICULO)"),
     QStringLiteral("LEFT OUTER JOIN CLIENTES CL ON (CL.IDCLIENTES = AV.CLIENTE)"),
     QStringLiteral("WHERE (X.LOTE = :LOTE)"),
     QStringLiteral("ORDER BY 7, 1, 5, 6")};
@@ -159,6 +165,7 @@ void leerLote(Lector& l, int idLote, int idEmpresa, ExpedienteLote& e) {
     db::IBQuery& q = l.abrir(kSQLLote, idLote, idEmpresa);
     if (q.eof()) return;
     e.encontrado = true;
+    e.idArticulo = q.fieldByName(QStringLiteral("ARTICULO")).asInteger();
     e.empresa = texto(q, "NOMBREEMPRESA");
     e.logotipo = q.fieldByName(QStringLiteral("LOGOTIPO")).value().toByteArray();
     e.codigoArticulo = texto(q, "CODIGO");
@@ -182,8 +189,8 @@ void leerLote(Lector& l, int idLote, int idEmpresa, ExpedienteLote& e) {
     e.usuarioCreacion = texto(q, "CREADOPOR");
     if (q.fieldByName(QStringLiteral("LOTECERRADOSN")).asInteger() == 1)
         e.cierre = ExpedienteLote::Cierre{momento(q, "FECHACIERRELOTE"), texto(q, "CERRADOPOR"),
-                                          numero(q, "KILOSFINALESMERMA"), numero(q, "PORCENTAJEMERMAFINAL"),
-                                          texto(q, "OBSERVACIONES")};
+                                          numero(q, "KILOSFINALESMERMA"), numero(q, "PORCENTAJEMERMAFINAL")};
+    e.observaciones = texto(q, "OBSERVACIONES");
     e.precioCosteLote = opcional(q, "PRECIOCOSTELOTE");
     e.precioMedioAnterior = opcional(q, "PRECIOMEDIOCOSTEARTICULO");
     e.precioMedioArticulo = numero(q, "PRECIOMEDIOCOSTE");
@@ -208,10 +215,11 @@ void leerEnvasados(Lector& l, int idLote, ExpedienteLote& e) {
 void leerOrdenes(Lector& l, int idLote, ExpedienteLote& e) {
     db::IBQuery& q = l.abrir(kSQLOrdenes, idLote);
     for (; !q.eof(); q.next())
-        e.ordenes.push_back(
-            {texto(q, "SERIE"), q.fieldByName(QStringLiteral("NUMERO")).asInteger(), momento(q, "FECHAPARTE"),
-             momento(q, "FECHAPARTECERRADO"), q.fieldByName(QStringLiteral("CERRADO")).asInteger() != 0,
-             numero(q, "PRECIOCOSTOCERRADO"), numero(q, "CANTIDAD1"), numero(q, "CANTIDAD2")});
+        e.ordenes.push_back({texto(q, "SERIE"), q.fieldByName(QStringLiteral("NUMERO")).asInteger(),
+                             momento(q, "FECHAPARTE"), momento(q, "FECHAPARTECERRADO"),
+                             q.fieldByName(QStringLiteral("CERRADO")).asInteger() != 0,
+                             numero(q, "PRECIOCOSTOCERRADO"), numero(q, "CANTIDAD1"), numero(q, "CANTIDAD2"),
+                             texto(q, "OBSERVACIONES")});
 }
 
 void leerMovimientos(Lector& l, int idLote, ExpedienteLote& e) {
@@ -236,6 +244,7 @@ void leerMovimientos(Lector& l, int idLote, ExpedienteLote& e) {
             // A line with a negative quantity is a return: the lot comes back into the warehouse.
             const double q2 = e.dobleStock ? m.cantidad2 : m.cantidad1;
             m.signo = q2 < 0 ? 1 : -1;
+            m.devolucion = q2 < 0;
             m.nombreTipo = q2 < 0 ? QStringLiteral("Devolución") : QStringLiteral("Venta");
         } else {
             m.signo = signo.isNull() ? (m.tipo.startsWith(u'E') ? 1 : -1) : signo.asInteger();
@@ -244,6 +253,11 @@ void leerMovimientos(Lector& l, int idLote, ExpedienteLote& e) {
             m.bajaMerma = m.signo < 0 && (texto(q, "DESCRIPCIONMOVIMIENTO").contains(kMarcaBaja) ||
                                           texto(q, "REFERENCIALINEAS") == kReferenciaBaja);
         }
+        const db::Field& articulo = q.fieldByName(QStringLiteral("IDARTICULO"));
+        m.derivado = !articulo.isNull() && articulo.asInteger() != e.idArticulo;
+        m.dobleStockLinea = q.fieldByName(QStringLiteral("DOBLESTOCK")).asInteger() == 1;
+        m.cantidadLinea1 = numero(q, "LINEA1");
+        m.cantidadLinea2 = numero(q, "LINEA2");
         e.movimientos.push_back(std::move(m));
     }
 }
@@ -285,8 +299,6 @@ void calcularBalance(ExpedienteLote& e) {
 // ---- the document
 // -------------------------------------------------------------------------------------------
 
-const QColor kRojo(200, 0, 0);
-
 class Formato {
 public:
     Formato() : mascara_(MascaraDecimales(Parametros.Decimales)), porcentaje_(QStringLiteral("#,##0.00%")) {}
@@ -312,6 +324,15 @@ QString documento(const ExpedienteLote::Movimiento& m) {
     return (m.albaran ? QStringLiteral("Albarán ") : QStringLiteral("Parte ")) + numero;
 }
 
+QString orden(const ExpedienteLote::OrdenProduccion& o) {
+    return o.serie.isEmpty() ? QString::number(o.numero) : o.serie + u'/' + QString::number(o.numero);
+}
+
+// What a cost is worth per: a kilo for an article kept in pieces and kilos, a unit otherwise.
+QString porUnidad(const ExpedienteLote& e) {
+    return e.dobleStock ? QStringLiteral(" €/kg") : QStringLiteral(" €/ud.");
+}
+
 void identidad(report::Composicion& c, const ExpedienteLote& e, const Formato& f) {
     c.seccion(QStringLiteral("1. Identificación"));
     c.campos({{QStringLiteral("Empresa"), {e.empresa}},
@@ -325,8 +346,12 @@ void identidad(report::Composicion& c, const ExpedienteLote& e, const Formato& f
     if (e.loteInterno) p.push_back({QStringLiteral("Lote interno"), {QString::number(*e.loteInterno)}});
     p.push_back({QStringLiteral("Fecha de fabricación"), report::fecha(Formato::dia(e.fechaFabricacion))});
     p.push_back({QStringLiteral("Fecha de caducidad"), report::fecha(Formato::dia(e.fechaCaducidad))});
-    p.push_back({QStringLiteral("Disponible"), {siNo(e.disponible)}});
+    p.push_back({QStringLiteral("Estado"),
+                 e.disponible
+                     ? Celda{QStringLiteral("Disponible")}
+                     : Celda{QStringLiteral("Retenido"), report::TextoPagina::Kind::Text, true, kRojo}});
     c.campos(p);
+    if (!e.observaciones.isEmpty()) c.campos({{QStringLiteral("Observaciones"), {e.observaciones}}}, 1);
     c.espacio(1.5);
     if (e.almacenes.empty()) {
         c.texto({QStringLiteral("El lote no tiene existencias registradas en ningún almacén.")});
@@ -356,6 +381,9 @@ void fabricacion(report::Composicion& c, const ExpedienteLote& e, const Formato&
          {QStringLiteral("% Merma de envasado"), report::numero(f.porcentaje(e.porcentajeMermaEnvasado))},
          {QStringLiteral("Kilos merma de envasado"), f.num(e.kilosMermaEnvasado)},
          {QStringLiteral("Creado por"), {e.usuarioCreacion}}});
+    for (const ExpedienteLote::OrdenProduccion& o : e.ordenes)
+        if (!o.observaciones.isEmpty())
+            c.campos({{QStringLiteral("Orden ") + orden(o), {o.observaciones}}}, 1);
 }
 
 void envasados(report::Composicion& c, const ExpedienteLote& e, const Formato& f) {
@@ -407,19 +435,19 @@ void cierre(report::Composicion& c, const ExpedienteLote& e, const Formato& f) {
         {QStringLiteral("Cerrado por"), {e.cierre->usuario}},
         {QStringLiteral("Kilos merma final"), f.num(e.cierre->kilosMerma)},
         {QStringLiteral("% Merma final"), report::numero(f.porcentaje(e.cierre->porcentajeMerma))}};
-    if (!e.cierre->observaciones.isEmpty())
-        p.push_back({QStringLiteral("Observaciones"), {e.cierre->observaciones}});
     c.campos(p);
 }
 
 void coste(report::Composicion& c, const ExpedienteLote& e, const Formato& f) {
     c.seccion(QStringLiteral("5. Coste"));
-    const auto opcional = [&f](const std::optional<double>& v) {
-        return v ? f.num(*v) : Celda{QStringLiteral("Sin calcular")};
+    const QString unidad = porUnidad(e);
+    const auto precio = [&f, &unidad](double v) { return report::numero(f.cantidad(v) + unidad); };
+    const auto opcional = [&precio](const std::optional<double>& v) {
+        return v ? precio(*v) : Celda{QStringLiteral("Sin calcular")};
     };
     c.campos({{QStringLiteral("Coste del lote"), opcional(e.precioCosteLote)},
               {QStringLiteral("P.M.C. antes del lote"), opcional(e.precioMedioAnterior)},
-              {QStringLiteral("P.M.C. actual"), f.num(e.precioMedioArticulo)}});
+              {QStringLiteral("P.M.C. actual"), precio(e.precioMedioArticulo)}});
     c.espacio(1.5);
     if (e.ordenes.empty()) {
         c.texto({QStringLiteral("Sin orden de producción registrada.")});
@@ -433,16 +461,16 @@ void coste(report::Composicion& c, const ExpedienteLote& e, const Formato& f) {
                                            {e.unidad1, 24, derecha},
                                            {e.unidad2, 26, derecha},
                                            {QStringLiteral("Coste cerrado"), 30, derecha}};
+    // The order's cost is what the whole order cost.
     std::vector<std::vector<Celda>> filas;
     for (const ExpedienteLote::OrdenProduccion& o : e.ordenes)
-        filas.push_back(
-            {{o.serie.isEmpty() ? QString::number(o.numero) : o.serie + u'/' + QString::number(o.numero)},
-             report::fecha(Formato::dia(o.fecha)),
-             {siNo(o.cerrada)},
-             report::fecha(Formato::dia(o.fechaCierre)),
-             f.num(o.cantidad1),
-             f.num(o.cantidad2),
-             o.cerrada ? f.num(o.coste) : Celda{}});
+        filas.push_back({{orden(o)},
+                         report::fecha(Formato::dia(o.fecha)),
+                         {siNo(o.cerrada)},
+                         report::fecha(Formato::dia(o.fechaCierre)),
+                         f.num(o.cantidad1),
+                         f.num(o.cantidad2),
+                         o.cerrada ? report::numero(f.cantidad(o.coste) + QStringLiteral(" €")) : Celda{}});
     c.tabla(col, filas);
 }
 
@@ -454,17 +482,20 @@ void movimientos(report::Composicion& c, const ExpedienteLote& e, const Formato&
     }
     const auto derecha = Qt::AlignRight | Qt::AlignVCenter;
     std::vector<ColumnaTabla> col = {
-        {QStringLiteral("Fecha"), 19},    {QStringLiteral("Documento"), 24},
-        {QStringLiteral("Tipo"), 38},     {QStringLiteral("Alm."), 10},
-        {QStringLiteral("Artículo"), 16}, {QStringLiteral("E/S"), 13, Qt::AlignCenter},
-        {e.unidad1, 17, derecha}};
-    if (e.dobleStock) col.push_back({e.unidad2, 19, derecha});
+        {QStringLiteral("Fecha"), 19},    {QStringLiteral("Documento"), 21},
+        {QStringLiteral("Tipo"), 21},     {QStringLiteral("Alm."), 10},
+        {QStringLiteral("Artículo"), 18}, {QStringLiteral("E/S"), 20, Qt::AlignCenter},
+        {e.unidad1, 15, derecha}};
+    if (e.dobleStock) col.push_back({e.unidad2, 17, derecha});
+    col.push_back({QStringLiteral("Cant. artículo"), 20, derecha});
     double resto = 190;
     for (const ColumnaTabla& x : col)
         resto -= x.ancho;
     col.push_back({QStringLiteral("Cliente / Referencia"), resto});
     std::vector<std::vector<Celda>> filas;
     for (const ExpedienteLote::Movimiento& m : e.movimientos) {
+        // A return is told as such, with what came back: the lines store it as a negative sale.
+        const double signo = m.devolucion ? -1 : 1;
         std::vector<Celda> fila = {
             report::fecha(Formato::dia(m.fecha)),
             {documento(m)},
@@ -472,9 +503,17 @@ void movimientos(report::Composicion& c, const ExpedienteLote& e, const Formato&
                         : Celda{m.nombreTipo},
             {m.almacen},
             {m.articulo},
-            {m.signo > 0 ? QStringLiteral("Entrada") : QStringLiteral("Salida")},
-            f.num(m.cantidad1)};
-        if (e.dobleStock) fila.push_back(f.num(m.cantidad2));
+            {m.devolucion ? QStringLiteral("Devolución")
+                          : (m.signo > 0 ? QStringLiteral("Entrada") : QStringLiteral("Salida"))},
+            f.num(signo * m.cantidad1)};
+        if (e.dobleStock) fila.push_back(f.num(signo * m.cantidad2));
+        // What a line of another article moved, in its own units: its lot share of units is nought.
+        QString propia;
+        if (m.derivado) {
+            propia = f.cantidad(signo * m.cantidadLinea1) + u' ' + e.unidad1;
+            if (m.dobleStockLinea) propia += u' ' + f.cantidad(signo * m.cantidadLinea2) + u' ' + e.unidad2;
+        }
+        fila.push_back(report::numero(propia));
         fila.push_back({m.tercero});
         filas.push_back(std::move(fila));
     }

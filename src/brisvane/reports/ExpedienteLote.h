@@ -32,7 +32,6 @@ struct ExpedienteLote {
         QDateTime fecha;
         QString usuario;
         double kilosMerma = 0, porcentajeMerma = 0;
-        QString observaciones;
     };
     struct OrdenProduccion {
         QString serie;
@@ -40,6 +39,7 @@ struct ExpedienteLote {
         QDateTime fecha, fechaCierre;
         bool cerrada = false;
         double coste = 0, cantidad1 = 0, cantidad2 = 0;
+        QString observaciones; // the suite's orders keep no reference of their own
     };
     // A document line that took the lot, or brought it into a warehouse.
     struct Movimiento {
@@ -55,6 +55,11 @@ struct ExpedienteLote {
         double cantidad1 = 0, cantidad2 = 0; // the lot's share of the line, as stored
         QString tercero;                     // the customer, else the document's reference
         bool bajaMerma = false;              // the write-off of the lot's final waste
+        bool devolucion = false;             // a delivery-note line that took the lot back
+        // A line of another article made from the lot (sliced ham in sachets, boxes of sausages): what the
+        // line itself moved, in that article's units, beside the lot's share above.
+        bool derivado = false, dobleStockLinea = false;
+        double cantidadLinea1 = 0, cantidadLinea2 = 0;
     };
     // Figures in the article's main unit (the second one, kilos, for an article with two stock units). What
     // was manufactured is the lot's kilos manufactured for such an article, else what its manufacture
@@ -71,13 +76,15 @@ struct ExpedienteLote {
     // Identity
     QString empresa;
     QByteArray logotipo;
+    int idArticulo = 0;
     QString codigoArticulo, nombreArticulo;
     bool dobleStock = false;
     QString unidad1, unidad2;
     QString numeroLote;
     std::optional<int> loteInterno; // when the company uses internal lot numbers
     QDateTime fechaFabricacion, fechaCaducidad;
-    bool disponible = true;
+    bool disponible = true; // false: held back
+    QString observaciones;  // the lot's own note, open or closed
     std::vector<Almacen> almacenes;
     // Manufacture and waste control
     double kilosFabricados = 0, perchasFabricadas = 0, porcentajeMermaEnvasado = 0, kilosMermaEnvasado = 0;

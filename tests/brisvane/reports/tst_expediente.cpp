@@ -197,7 +197,7 @@ private slots:
                  (QStringList{"Empresa: Cárnicas Brisa S.L.", "Artículo: JAM - Jamón curado",
                               "Lote: JC-T1 Unidades de stock: Piezas y Kilos",
                               "Lote interno: 77 Fecha de fabricación: 20/01/2025",
-                              "Fecha de caducidad: 30/06/2027 Disponible: No",
+                              "Fecha de caducidad: 30/06/2027 Estado: Retenido",
                               "Cód. Almacén Estantería Piezas Kilos Disponible",
                               "EXP Expediciones 1,00 10,00 Sí", "SEC Secaderos 70,00 685,00 Sí"}));
         QCOMPARE(seccion(t, QStringLiteral("2. Fabricación y control de mermas")),
@@ -213,23 +213,26 @@ private slots:
                  (QStringList{"Fecha de cierre: 27/02/2026 Cerrado por: Antonio Fernández",
                               "Kilos merma final: 15,00 % Merma final: 1,50%"}));
         QCOMPARE(seccion(t, QStringLiteral("5. Coste")),
-                 (QStringList{"Coste del lote: 2,62 P.M.C. antes del lote: 2,50", "P.M.C. actual: 2,62",
+                 (QStringList{"Coste del lote: 2,62 €/kg P.M.C. antes del lote: 2,50 €/kg",
+                              "P.M.C. actual: 2,62 €/kg",
                               "Orden de producción Fecha Cerrada F. Cierre Piezas Kilos Coste cerrado",
-                              "FAB/12 20/01/2025 Sí 01/10/2025 100,00 1.000,00 2.500,00"}));
+                              "FAB/12 20/01/2025 Sí 01/10/2025 100,00 1.000,00 2.500,00 €"}));
         const QStringList movimientos = seccion(t, QStringLiteral("6. Movimientos"));
         // The long customer's name wraps onto a second line of its row (it was cut with an ellipsis).
-        QCOMPARE(movimientos.size(), 9);
+        // Long texts wrap onto further lines of their row (they were cut with an ellipsis); a return reads
+        // "Devolución" with what came back (it read "Entrada" with negative figures).
         QCOMPARE(
-            movimientos.mid(1),
+            movimientos,
             (QStringList{
-                "01/10/2025 Parte FAB/7 Entrada por Fabricación SEC JAM Entrada 100,00 1.000,00 OF FAB/12",
-                "15/10/2025 Parte A/20 Salida por Traspaso SEC JAM Salida 30,00 300,00 TRASPASO 1",
-                "15/10/2025 Parte A/21 Entrada por Traspaso EXP JAM Entrada 30,00 300,00 TRASPASO 1",
+                "Fecha Documento Tipo Alm. Artículo E/S Piezas Kilos Cant. Cliente /", "artículo Referencia",
+                "01/10/2025 Parte FAB/7 Entrada por SEC JAM Entrada 100,00 1.000,00 OF FAB/12", "Fabricación",
+                "15/10/2025 Parte A/20 Salida por SEC JAM Salida 30,00 300,00 TRASPASO 1", "Traspaso",
+                "15/10/2025 Parte A/21 Entrada por EXP JAM Entrada 30,00 300,00 TRASPASO 1", "Traspaso",
                 "03/11/2025 Albarán A/5 Venta EXP JAM Salida 20,00 200,00 Supermercados del",
-                "Sur de Andalucía, S.A.",
+                "Sur de Andalucía,", "S.A.",
                 "01/12/2025 Albarán A/6 Venta EXP JAM Salida 10,00 100,00 Casa Curro",
-                "01/12/2025 Albarán A/6 Devolución EXP JAM Entrada -1,00 -10,00 Casa Curro",
-                "27/02/2026 Parte MER/3 Baja por merma SEC JAM Salida 0,00 15,00 CIERRE JC-T1"}));
+                "01/12/2025 Albarán A/6 Devolución EXP JAM Devolución 1,00 10,00 Casa Curro",
+                "27/02/2026 Parte MER/3 Baja por SEC JAM Salida 0,00 15,00 CIERRE JC-T1", "merma"}));
         QCOMPARE(seccion(t, QStringLiteral("7. Balance (Kilos)")),
                  (QStringList{"Concepto Origen Kilos", "Fabricado Lote: kilos fabricados 1.000,00",
                               "- Vendido Albaranes de venta 300,00",
@@ -298,8 +301,8 @@ private slots:
         QVERIFY(venta(5) != e.movimientos.end() && venta(6) != e.movimientos.end());
         venta(5)->tercero = cliente;
         venta(6)->articulo = codigo;
-        QVERIFY(e.cierre);
-        e.cierre->observaciones = nota;
+
+        e.observaciones = nota;
         const report::Documento d = DocumentoExpediente(e, kMomento);
         const QStringList t = texto(d, salida.filePath(QStringLiteral("largo.pdf")));
 
@@ -309,10 +312,10 @@ private slots:
                      .join(u' ')
                      .contains(QStringLiteral("200,00 ") + cliente),
                  qPrintable(seccion(t, QStringLiteral("6. Movimientos")).join(u'\n')));
-        QVERIFY2(seccion(t, QStringLiteral("4. Cierre"))
+        QVERIFY2(seccion(t, QStringLiteral("1. Identificación"))
                      .join(u' ')
                      .contains(QStringLiteral("Observaciones: ") + nota),
-                 qPrintable(seccion(t, QStringLiteral("4. Cierre")).join(u'\n')));
+                 qPrintable(seccion(t, QStringLiteral("1. Identificación")).join(u'\n')));
         // The code's lines stand under one another in its column, one row of the document each.
         const report::TextoPagina* primera = nullptr;
         QString junto;
@@ -334,11 +337,50 @@ private slots:
         QFile f(csv);
         QVERIFY(f.open(QIODevice::ReadOnly));
         const QString datos = QString::fromUtf8(f.readAll());
-        QVERIFY2(datos.contains(QStringLiteral("03/11/2025;Albarán A/5;Venta;EXP;JAM;Salida;20,00;200,00;") +
+        QVERIFY2(datos.contains(QStringLiteral("03/11/2025;Albarán A/5;Venta;EXP;JAM;Salida;20,00;200,00;;") +
                                 cliente + QStringLiteral("\r\n")) &&
                      datos.contains(QStringLiteral("01/12/2025;Albarán A/6;Venta;EXP;") + codigo +
-                                    QStringLiteral(";Salida;10,00;100,00;Casa Curro\r\n")),
+                                    QStringLiteral(";Salida;10,00;100,00;;Casa Curro\r\n")),
                  qPrintable(datos));
+    }
+
+    // What an inspector asks for: the lot's own note and whether it is held back, printed for an open lot
+    // too (the note used to print only for a closed one); the production order's note in the manufacture
+    // section; a derived product sold from the lot with the quantity its line moved in its own unit beside
+    // the kilos taken from the lot (its units of the lot are nought).
+    void loQuePideUnInspector() {
+        const QString path = suite.fresh();
+        prepararBase(path);
+        TestDb::execute(
+            path,
+            {QStringLiteral("UPDATE LOTES SET LOTECERRADOSN = 0, OBSERVACIONES = 'Retenido por análisis de "
+                            "laboratorio' WHERE IDLOTES = 100"),
+             QStringLiteral("UPDATE CABEPROD SET OBSERVACIONES = 'Salado corto por avería de cámara' WHERE "
+                            "IDCABEPROD = 1"),
+             QStringLiteral("INSERT INTO ARTICULOS (IDARTICULOS, CODIGO, NOMBRE, GRUPOEMPRESAS, DOBLESTOCK, "
+                            "LOTES) VALUES (2, 'JAM-LON', 'Jamón loncheado, sobre 100 g', 1, 0, 0)"),
+             QStringLiteral(
+                 "INSERT INTO LINEASALBARANVENTA (IDLINEASALBARANVENTA, ALBARANVENTA, NUMEROLINEA, "
+                 "ARTICULO, ALMACEN, CANTIDADSTOCK1, CANTIDADSTOCK2, TIPOIVA) VALUES (4, 2, 3, "
+                 "(SELECT IDCARACTERISTICASARTICULO FROM CARACTERISTICASARTICULO WHERE ARTICULO = 2), "
+                 "3, 50, 0, 1)"),
+             QStringLiteral("INSERT INTO LOTESLINEAALBVENTA (LOTE, LINEAALBVENTA, CANTIDADPEDIDASTOCK1, "
+                            "CANTIDADPEDIDASTOCK2) VALUES (100, 4, 0, 5)")});
+        const ExpedienteLote e = leer(path, kLote);
+        QVERIFY(!e.cierre);
+        const QStringList t = documento(e, QStringLiteral("inspector.pdf"));
+        const QStringList id = seccion(t, QStringLiteral("1. Identificación"));
+        QVERIFY2(id.contains(QStringLiteral("Fecha de caducidad: 30/06/2027 Estado: Retenido")),
+                 qPrintable(id.join(u'\n')));
+        QVERIFY2(id.contains(QStringLiteral("Observaciones: Retenido por análisis de laboratorio")),
+                 qPrintable(id.join(u'\n')));
+        const QStringList fab = seccion(t, QStringLiteral("2. Fabricación y control de mermas"));
+        QVERIFY2(fab.contains(QStringLiteral("Orden FAB/12: Salado corto por avería de cámara")),
+                 qPrintable(fab.join(u'\n')));
+        const QStringList mov = seccion(t, QStringLiteral("6. Movimientos"));
+        QVERIFY2(mov.contains(QStringLiteral(
+                     "01/12/2025 Albarán A/6 Venta EXP JAM-LON Salida 0,00 5,00 50,00 Piezas Casa Curro")),
+                 qPrintable(mov.join(u'\n')));
     }
 
     // A lot with nothing but its number: every section says so in one line.
@@ -352,7 +394,7 @@ private slots:
         QCOMPARE(seccion(t, QStringLiteral("4. Cierre")), QStringList{"Lote abierto"});
         QCOMPARE(seccion(t, QStringLiteral("5. Coste")),
                  (QStringList{"Coste del lote: Sin calcular P.M.C. antes del lote: Sin calcular",
-                              "P.M.C. actual: 2,62", "Sin orden de producción registrada."}));
+                              "P.M.C. actual: 2,62 €/kg", "Sin orden de producción registrada."}));
         QCOMPARE(seccion(t, QStringLiteral("6. Movimientos")), QStringList{"Sin movimientos registrados."});
         QCOMPARE(e.balance.diferencia, 0.0);
         QVERIFY(!leer(base, 999).encontrado);
