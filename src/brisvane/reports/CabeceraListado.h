@@ -3,6 +3,7 @@
 #include "report/Banda.h"
 #include "report/ElementoBanda.h"
 
+#include <QByteArray>
 #include <QColor>
 #include <QRectF>
 #include <QString>
@@ -13,7 +14,7 @@
 namespace listados {
 
 constexpr double kAncho = 190;
-constexpr double kAltoCabecera = 31, kAltoTitulos = 6;
+constexpr double kAltoCabecera = 36, kAltoTitulos = 6;
 
 constexpr Qt::Alignment kIzquierda = Qt::AlignLeft | Qt::AlignVCenter;
 constexpr Qt::Alignment kDerecha = Qt::AlignRight | Qt::AlignVCenter;
@@ -41,9 +42,21 @@ struct Titulo {
     double ancho = 0; // 0: the column's
 };
 
-// The page header: the logo from LOGOTIPO, the company name from campoEmpresa, the date and page, the title,
-// and the column titles in bold of the given size on the silver strip.
+// What the letterhead says besides the title: the company as read from its own record (so that a listing
+// with no lines still has it; without it, the company comes from the listing's records), and what the
+// listing lists, printed under the title.
+struct Membrete {
+    bool conEmpresa = false;
+    QString empresa{};
+    QByteArray logotipo{};
+    QString seleccion{};
+};
+
+// The page header: the logo from LOGOTIPO and the company name from campoEmpresa (or the letterhead's
+// company), the date and page, the title, the selection under it, and the column titles in bold of the
+// given size on the silver strip.
 report::Banda cabeceraListado(const QString& titulo, const QString& campoEmpresa,
-                              const std::vector<Titulo>& titulos, double puntosTitulos);
+                              const std::vector<Titulo>& titulos, double puntosTitulos,
+                              const Membrete& membrete = {});
 
 } // namespace listados

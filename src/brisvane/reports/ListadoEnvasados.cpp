@@ -27,7 +27,7 @@ const Columna kPorcentaje{"% Merma", 138, 15, kDerecha};
 const Columna kMerma{"Merma", 153, 15, kDerecha};
 const Columna kSecadero{"Secadero", 171, 19, kIzquierda};
 
-Banda cabeceraPagina() {
+Banda cabeceraPagina(const Membrete& membrete = {}) {
     // Eight titles over narrow columns: a point smaller than the lines, so that none runs into the next.
     return cabeceraListado(kTitulo, QStringLiteral("NOMBREEMPRESA"),
                            {{&kFecha},
@@ -39,7 +39,7 @@ Banda cabeceraPagina() {
                             {&kPorcentaje},
                             {&kMerma},
                             {&kSecadero}},
-                           7);
+                           7, membrete);
 }
 
 Banda detalle() {
@@ -106,4 +106,8 @@ TFormListadoEnvasados::~TFormListadoEnvasados() = default;
 
 const report::Informe& TFormListadoEnvasados::informe() const {
     return informe_;
+}
+
+void TFormListadoEnvasados::setMembrete(const listados::Membrete& membrete) {
+    informe_.cabeceraPagina = cabeceraPagina(membrete);
 }

@@ -61,7 +61,7 @@ void calcularLote(db::DataSet& d, const db::Field*& nombreEmpresa) {
     if (nombreEmpresa) d.fieldByName(kNombreEmpresa).setValue(nombreEmpresa->value());
 }
 
-Banda cabeceraPagina() {
+Banda cabeceraPagina(const Membrete& membrete = {}) {
     return cabeceraListado(kTitulo, kNombreEmpresa,
                            {{&kArticulo},
                             {&kFecha},
@@ -72,7 +72,7 @@ Banda cabeceraPagina() {
                             {&kPorcentajeMerma},
                             {&kMerma},
                             {&kCerrado}},
-                           8);
+                           8, membrete);
 }
 
 // The article's code and name over its lots; on the pages the article goes on to it says so.
@@ -229,4 +229,8 @@ TFormListadoLotes::~TFormListadoLotes() = default;
 
 const report::Informe& TFormListadoLotes::informe() const {
     return informe_;
+}
+
+void TFormListadoLotes::setMembrete(const listados::Membrete& membrete) {
+    informe_.cabeceraPagina = cabeceraPagina(membrete);
 }

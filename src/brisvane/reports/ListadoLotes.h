@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CabeceraListado.h"
 #include "report/Informe.h"
 
 #include <QStringList>
@@ -28,6 +29,8 @@ public:
 
     // The layout, laid out over qLotes.
     const report::Informe& informe() const;
+    // The letterhead the pages print: the company, what is listed.
+    void setMembrete(const listados::Membrete& membrete);
 
 private:
     std::unique_ptr<TkxIBQuery> consulta_;

@@ -284,6 +284,36 @@ TFormSeleccionImpresion::SentenciaSeleccion(const QStringList& base) const {
     s.lineas = s.baseCortada ? base.mid(0, corte + 1) : base;
 
     const LimitesSeleccion& b = LimitesImpresion();
+    QStringList partes;
+    const auto describir = [&partes](const QString& que, bool todos, const QString& desde,
+                                     const QString& hasta,
+                                     const QString& todosTexto = QStringLiteral("todos")) {
+        if (todos || (desde.isEmpty() && hasta.isEmpty()))
+            partes << QStringLiteral("%1: %2").arg(que, todosTexto);
+        else if (desde == hasta)
+            partes << QStringLiteral("%1: %2").arg(que, desde);
+        else if (hasta.isEmpty())
+            partes << QStringLiteral("%1: desde %2").arg(que, desde);
+        else if (desde.isEmpty())
+            partes << QStringLiteral("%1: hasta %2").arg(que, hasta);
+        else
+            partes << QStringLiteral("%1: de %2 a %3").arg(que, desde, hasta);
+    };
+    describir(QStringLiteral("Artículos"), ArticulosTodos->isChecked(), b.ArticuloDesde, b.ArticuloHasta);
+    describir(QStringLiteral("Almacenes"), AlmacenesTodos->isChecked(), b.AlmacenDesde, b.AlmacenHasta);
+    describir(QStringLiteral("Lotes"), LotesTodos->isChecked(), b.LoteDesde, b.LoteHasta);
+    const QString formatoFecha = QStringLiteral("dd/MM/yyyy");
+    if (FechasTodas->isChecked())
+        partes << QStringLiteral("Fechas: todas");
+    else
+        partes << QStringLiteral("Fechas: del %1 al %2")
+                      .arg(FechasDesde->date().toString(formatoFecha),
+                           FechasHasta->date().toString(formatoFecha));
+    partes << (VerPendientes->isChecked() ? QStringLiteral("Pendientes")
+               : VerCerrados->isChecked() ? QStringLiteral("Cerrados")
+                                          : QStringLiteral("Pendientes y cerrados"));
+    s.descripcion = partes.join(QStringLiteral(" · "));
+
     const auto rango = [&s](bool todos, const QString& columna, const QString& desde, const QString& hasta,
                             const QString& nombre) {
         if (todos) return;
@@ -316,6 +346,22 @@ TFormSeleccionImpresion::SentenciaSeleccion(const QStringList& base) const {
     return s;
 }
 
+listados::Membrete TFormSeleccionImpresion::membreteEmpresa() const {
+    // The company from its own record: a listing with no lines still says whose it is.
+    listados::Membrete m;
+    const std::unique_ptr<TkxIBQuery> q = modulo_.Consulta(
+        {QStringLiteral("SELECT NOMBRE, LOGOTIPO FROM EMPRESAS WHERE (IDEMPRESAS = :IdEmpresa)")});
+    q->params().byName(QStringLiteral("IdEmpresa")).setAsInteger(Parametros.IdEmpresa);
+    q->open();
+    if (!q->eof()) {
+        m.conEmpresa = true;
+        m.empresa = q->fieldByName(QStringLiteral("NOMBRE")).asString();
+        m.logotipo = q->fieldByName(QStringLiteral("LOGOTIPO")).asBytes();
+    }
+    q->close();
+    return m;
+}
+
 void TFormSeleccionImpresion::kxButtonAceptarClick() {
     std::unique_ptr<TFormListadoLotes> lotes;
     std::unique_ptr<TFormListadoEnvasados> envasados;
@@ -340,6 +386,10 @@ void TFormSeleccionImpresion::kxButtonAceptarClick() {
     }
     q->close();
     const Seleccion s = SentenciaSeleccion(base);
+    listados::Membrete membrete = membreteEmpresa();
+    membrete.seleccion = s.descripcion;
+    if (lotes) lotes->setMembrete(membrete);
+    if (envasados) envasados->setMembrete(membrete);
     if (!s.baseCortada) ui::showWarning(QStringLiteral("Aviso: Imposible Inicializar la Selección"));
     q->setSQL(s.lineas);
     q->params().byName(grupo).setAsInteger(Parametros.GrupoEmpresas);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CabeceraListado.h"
 #include "app/ConexionModulo.h"
 #include "ui/DialogBase.h"
 
@@ -81,8 +82,12 @@ public:
         QStringList lineas;
         std::vector<std::pair<QString, QString>> parametros;
         bool baseCortada = true;
+        // The same selection in words, for the listing's letterhead.
+        QString descripcion;
     };
     Seleccion SentenciaSeleccion(const QStringList& base) const;
+    // The letterhead's company, read from its own record (none when the record is not there).
+    listados::Membrete membreteEmpresa() const;
 
     // What previews the listing over its open query; the module's preview unless a test replaces it.
     static std::function<void(const report::Informe&, db::DataSet&)> mostrarVistaPrevia;

@@ -73,6 +73,8 @@ struct Eleccion {
 
 Q_DECLARE_METATYPE(Eleccion)
 
+Q_DECLARE_METATYPE(LimitesSeleccion)
+
 class TestSeleccionImpresion : public QObject {
     Q_OBJECT
     TestDb suite{TestDb::script(QStringLiteral("schema.sql")) + TestDb::script(QStringLiteral("demo.sql"))};
@@ -103,6 +105,7 @@ class TestSeleccionImpresion : public QObject {
         QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
         return path;
     }
+    QString listadoExportado(const std::function<void(TFormSeleccionImpresion*)>& eleccion);
     // Opens the selection from the browser's print menu item and works it with the action.
     void desdeElMenu(TFormCierreLotes* d, int opcion, std::function<void(TFormSeleccionImpresion*)> accion) {
         alAbrirseModal<TFormSeleccionImpresion>([accion](TFormSeleccionImpresion* s) {
@@ -147,9 +150,12 @@ private slots:
     void sentencia_data();
     void sentencia();
     void sinWhere();
+    void descripcion_data();
+    void descripcion();
     void desdeElNavegador();
     void envasadosHastaFinDeDia();
     void exportacionDesatendida();
+    void listadoVacioConMembrete();
 };
 
 // The statement over the lot listing's base (packagings for the dates row): the base's WHERE line stays,
@@ -246,6 +252,34 @@ void TestSeleccionImpresion::sinWhere() {
     QVERIFY(!d.SentenciaSeleccion({"SELECT NOWHERE FROM T"}).baseCortada);
 }
 
+// The selection in words, for the letterhead: each range as it was given.
+void TestSeleccionImpresion::descripcion_data() {
+    QTest::addColumn<LimitesSeleccion>("limites");
+    QTest::addColumn<int>("ver");
+    QTest::addColumn<QString>("texto");
+    QTest::newRow("desde, hasta, de a")
+        << LimitesSeleccion{"A-1", "", "", "SEC", "L-01", "L-09"} << 2
+        << "Artículos: desde A-1 · Almacenes: hasta SEC · Lotes: de L-01 a L-09 · Fechas: del 01/03/2026 al "
+           "31/03/2026 · Pendientes y cerrados";
+    QTest::newRow("un solo código, nada elegido") << LimitesSeleccion{"A-1", "A-1", "", "", "", ""} << 1
+                                                  << "Artículos: A-1 · Almacenes: todos · Lotes: todos · "
+                                                     "Fechas: del 01/03/2026 al 31/03/2026 · Cerrados";
+}
+
+void TestSeleccionImpresion::descripcion() {
+    QFETCH(LimitesSeleccion, limites);
+    QFETCH(int, ver);
+    QFETCH(QString, texto);
+    TFormSeleccionImpresion d(ConexionModulo{});
+    for (QCheckBox* c : {d.ArticulosTodos, d.AlmacenesTodos, d.LotesTodos, d.FechasTodas})
+        c->setChecked(false);
+    d.FechasDesde->setDate(QDate(2026, 3, 1));
+    d.FechasHasta->setDate(QDate(2026, 3, 31));
+    (ver == 0 ? d.VerPendientes : ver == 1 ? d.VerCerrados : d.VerTodos)->setChecked(true);
+    LimitesImpresion() = limites;
+    QCOMPARE(d.SentenciaSeleccion(TFormListadoLotes::SQLBase()).descripcion, texto);
+}
+
 // From the browser: choosing ZS-A100 fills "Hasta" and limits the lot lookups to its lots; widening "Hasta"
 // to ZS-A200 lets its lots in; a lot in two warehouses gives two rows; the bounds outlive the dialog.
 void TestSeleccionImpresion::desdeElNavegador() {
@@ -339,13 +373,16 @@ void TestSeleccionImpresion::envasadosHastaFinDeDia() {
 
 // With the suite's settings file naming an export file, the listing chosen in the browser goes through the
 // real preview, lands in that file and the preview closes by itself; the browser is still there afterwards.
-void TestSeleccionImpresion::exportacionDesatendida() {
+// The lot listing chosen in the selection, exported unattended to a PDF as the suite's settings ask, and
+// the PDF's text.
+QString
+TestSeleccionImpresion::listadoExportado(const std::function<void(TFormSeleccionImpresion*)>& eleccion) {
     const QString path = copia();
     QTemporaryDir carpeta;
     const QString pdf = carpeta.filePath(QStringLiteral("L.PDF"));
     {
         QFile ini(carpeta.filePath(QStringLiteral("ListaDireccionesEMail.ini")));
-        QVERIFY(ini.open(QIODevice::WriteOnly));
+        if (!ini.open(QIODevice::WriteOnly)) return QStringLiteral("<no ini>");
         ini.write(
             QStringLiteral("[Configuracion]\r\nNombreArchivo=%1\r\nGenerarPDF=1\r\n").arg(pdf).toUtf8());
     }
@@ -361,24 +398,48 @@ void TestSeleccionImpresion::exportacionDesatendida() {
     bool hecho = false;
     const int codigo = arrancar(path, 2, [&](TFormCierreLotes* d) {
         desdeElMenu(d, 1, [&](TFormSeleccionImpresion* s) {
-            s->ArticulosTodos->setChecked(false);
-            elegir(s->ArticulosDesde, QStringLiteral("ZS-A100"));
+            eleccion(s);
             s->kxButtonAceptar->click();
         });
         hecho = d->isVisible();
         tecla(Qt::Key_Escape);
     });
-    QCOMPARE(codigo, 0);
-    QVERIFY(hecho);
+    if (codigo != 0 || !hecho) return QStringLiteral("<la ejecución falló>");
     QProcess p;
     p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    QVERIFY(p.waitForFinished(30000));
-    QCOMPARE(p.exitCode(), 0);
-    const QString texto = QString::fromUtf8(p.readAllStandardOutput());
+    if (!p.waitForFinished(30000) || p.exitCode() != 0) return QStringLiteral("<pdftotext falló>");
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+void TestSeleccionImpresion::exportacionDesatendida() {
+    const QString texto = listadoExportado([this](TFormSeleccionImpresion* s) {
+        s->ArticulosTodos->setChecked(false);
+        elegir(s->ArticulosDesde, QStringLiteral("ZS-A100"));
+    });
     QVERIFY2(texto.contains(QStringLiteral("LISTADO SITUACIÓN LOTES")), qPrintable(texto));
     QVERIFY(texto.contains(QStringLiteral("ZS-A100")));
     QVERIFY(texto.contains(QStringLiteral("P-09")));
     QVERIFY(!texto.contains(QStringLiteral("ZS-A200")));
+    // What is listed, under the title.
+    QVERIFY2(texto.contains(QStringLiteral("Artículos: ZS-A100 · Almacenes: todos · Lotes: todos · Fechas: "
+                                           "todas · Pendientes")),
+             qPrintable(texto));
+    QCOMPARE(mensajes, QStringList());
+}
+
+// A selection that lists nothing still prints the company's letterhead and what was asked for.
+void TestSeleccionImpresion::listadoVacioConMembrete() {
+    const QString texto = listadoExportado([](TFormSeleccionImpresion* s) {
+        s->FechasTodas->setChecked(false);
+        s->FechasDesde->setDate(QDate(2030, 1, 1));
+        s->FechasHasta->setDate(QDate(2030, 12, 31));
+        s->VerCerrados->setChecked(true);
+    });
+    QVERIFY2(texto.contains(QStringLiteral("Embutidos Sierra Morena, S.L.")), qPrintable(texto));
+    QVERIFY2(texto.contains(QStringLiteral("Artículos: todos · Almacenes: todos · Lotes: todos · Fechas: del "
+                                           "01/01/2030 al 31/12/2030 · Cerrados")),
+             qPrintable(texto));
+    QVERIFY(!texto.contains(QStringLiteral("Totales")));
     QCOMPARE(mensajes, QStringList());
 }
 
