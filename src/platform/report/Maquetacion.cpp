@@ -543,7 +543,7 @@ void Maquetacion::Estado::imprimir(BandaCompilada& banda, bool calcularTextos) {
     if (banda.kind != TipoFila::CabeceraPagina) paginaConContenido = true;
 
     const int fila = int(doc.rows.size());
-    doc.rows.push_back(FilaDocumento{banda.kind, int(doc.pages.size()) - 1});
+    doc.rows.push_back(FilaDocumento{banda.kind, int(doc.pages.size()) - 1, repitiendo});
     std::vector<ElementoPagina>& items = doc.pages.back().items;
     const QPointF origen(izquierda, y);
     for (size_t i = 0; i < banda.elementos.size(); ++i) {

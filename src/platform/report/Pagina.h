@@ -68,6 +68,8 @@ enum class TipoFila { CabeceraPagina, CabeceraGrupo, Detalle, PieGrupo, Resumen 
 struct FilaDocumento {
     TipoFila kind = TipoFila::Detalle;
     int page = 0;
+    // A group header printed again on a page its group goes on to: the same group, not a new one.
+    bool continuacion = false;
 };
 
 struct Documento {

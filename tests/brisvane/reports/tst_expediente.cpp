@@ -173,7 +173,14 @@ class TestExpediente : public QObject {
         return LeerExpedienteLote(c.bd, lote, kEmpresa);
     }
     QStringList documento(const ExpedienteLote& e, const QString& nombre) {
-        return texto(DocumentoExpediente(e, kMomento), salida.filePath(nombre));
+        const QStringList t = texto(DocumentoExpediente(e, kMomento), salida.filePath(nombre));
+        // The first page as a picture, for whoever looks at the dossier.
+        QDir().mkpath(QStringLiteral(BRISVANE_SHOTS_DIR));
+        QProcess::execute(QStringLiteral("pdftoppm"),
+                          {QStringLiteral("-r"), QStringLiteral("80"), QStringLiteral("-png"),
+                           QStringLiteral("-singlefile"), salida.filePath(nombre),
+                           QStringLiteral(BRISVANE_SHOTS_DIR "/expediente_") + QFileInfo(nombre).baseName()});
+        return t;
     }
 
 private slots:
