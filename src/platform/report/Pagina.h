@@ -33,6 +33,9 @@ struct TextoPagina {
     // The whole text when text was cut to fit its box ("Restaurante Casa Cu…"): the exports of data
     // (CSV, spreadsheet) write this one. Empty when nothing was cut.
     QString textoCompleto{};
+    // A further line of a text wrapped over several lines of its box (the first line holds the whole text
+    // in textoCompleto): the exports of data leave it out.
+    bool lineaSeguida = false;
 
     const QString& textoDatos() const { return textoCompleto.isEmpty() ? text : textoCompleto; }
 };
