@@ -1,11 +1,9 @@
 #include "Composicion.h"
 
 #include "ElementoBanda.h"
+#include "PartirTexto.h"
 
-#include <QFontMetricsF>
-#include <QImage>
 #include <QRegularExpression>
-#include <QTextBoundaryFinder>
 #include <algorithm>
 
 namespace report {
@@ -21,77 +19,10 @@ const QColor kTeal(0, 128, 128);
 const QColor kPlata(192, 192, 192);
 const QColor kGris(90, 90, 90);
 
-// Texts are measured as a printer of fine resolution lays them out: the screen's coarse metrics give
-// narrower widths than paper shows.
-constexpr double kDpiMedida = 1200;
-
-const QPaintDevice& dispositivoDeMedida() {
-    static const QImage imagen = [] {
-        QImage i(1, 1, QImage::Format_RGB32);
-        i.setDotsPerMeterX(int(kDpiMedida / 0.0254 + 0.5));
-        i.setDotsPerMeterY(int(kDpiMedida / 0.0254 + 0.5));
-        return i;
-    }();
-    return imagen;
-}
-
-// A composition uses a handful of fonts for thousands of texts: their metrics are made once.
-const QFontMetricsF& metricas(const QFont& f) {
-    static std::vector<std::pair<QFont, QFontMetricsF>> hechas;
-    for (const auto& [fuente, m] : hechas)
-        if (fuente == f) return m;
-    hechas.emplace_back(f, QFontMetricsF(f, &dispositivoDeMedida()));
-    return hechas.back().second;
-}
-
-QString sinBlancoFinal(QString s) {
-    while (!s.isEmpty() && s.back().isSpace())
-        s.chop(1);
-    return s;
-}
-
-// The lines a text takes in a box of the given width: broken where the language allows (after a blank, a
-// hyphen, a slash), a word wider than the box where the box ends, and on every line break of the text.
-QStringList partir(const QString& texto, const QFont& f, double anchoMm) {
-    const QFontMetricsF& m = metricas(f);
-    const double puntos = anchoMm / 25.4 * kDpiMedida;
-    const auto cabe = [&](const QString& s) { return m.horizontalAdvance(sinBlancoFinal(s)) <= puntos; };
-    QStringList lineas;
-    for (const QString& parrafo : texto.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")))) {
-        const qsizetype n = parrafo.size();
-        qsizetype inicio = 0;
-        do {
-            const QString resto = parrafo.mid(inicio);
-            if (cabe(resto)) {
-                lineas << sinBlancoFinal(resto);
-                break;
-            }
-            QTextBoundaryFinder cortes(QTextBoundaryFinder::Line, parrafo);
-            cortes.setPosition(inicio);
-            qsizetype corte = -1;
-            for (qsizetype b = cortes.toNextBoundary(); b > inicio; b = cortes.toNextBoundary()) {
-                if (!cabe(parrafo.mid(inicio, b - inicio))) break;
-                corte = b;
-            }
-            if (corte < 0) {
-                corte = inicio + 1;
-                while (corte < n && cabe(parrafo.mid(inicio, corte + 1 - inicio)))
-                    ++corte;
-                if (corte < n && parrafo[corte].isLowSurrogate()) ++corte;
-            }
-            lineas << sinBlancoFinal(parrafo.mid(inicio, corte - inicio));
-            inicio = corte;
-            while (inicio < n && parrafo[inicio].isSpace())
-                ++inicio;
-        } while (inicio < n);
-    }
-    return lineas;
-}
-
 // The size, from the one asked down to 6 points, at which a text of the page's frame fits in so many lines.
 double ajustado(const QString& texto, double puntos, bool negrita, double anchoMm, int lineas) {
     for (; puntos > 6; puntos -= 0.5)
-        if (partir(texto, fuente(puntos, negrita), anchoMm).size() <= lineas) break;
+        if (partirTexto(texto, fuente(puntos, negrita), anchoMm).size() <= lineas) break;
     return std::max(puntos, 6.0);
 }
 
@@ -147,7 +78,7 @@ void Composicion::nuevaPagina() {
              ajustado(membrete_.empresa, 11, true, izquierda, 1), Qt::AlignLeft | Qt::AlignVCenter, fila);
     if (!membrete_.subtitulo.isEmpty()) {
         const double puntos = ajustado(membrete_.subtitulo, 8, false, izquierda, 2);
-        const QStringList lineas = partir(membrete_.subtitulo, fuente(puntos, false), izquierda);
+        const QStringList lineas = partirTexto(membrete_.subtitulo, fuente(puntos, false), izquierda);
         for (qsizetype i = 0; i < lineas.size(); ++i)
             escribir({texto, 6 + double(i) * paso(puntos), izquierda, 5},
                      {lineas[i], TextoPagina::Kind::Text, false, kGris}, puntos,
@@ -176,7 +107,7 @@ double Composicion::altoTabla(size_t filas, bool conTotales) {
 
 Composicion::Pieza Composicion::pieza(double x, double ancho, double alto, const Celda& c, double puntos,
                                       Qt::Alignment alineacion) {
-    return {x, ancho, alto, c, puntos, alineacion, partir(c.texto, fuente(puntos, c.negrita), ancho)};
+    return {x, ancho, alto, c, puntos, alineacion, partirTexto(c.texto, fuente(puntos, c.negrita), ancho)};
 }
 
 double Composicion::alto(const Fila& fila) {
