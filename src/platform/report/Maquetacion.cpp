@@ -2,6 +2,7 @@
 
 #include "BandaImpresa.h"
 #include "Informe.h"
+#include "PartirTexto.h"
 #include "db/DataSet.h"
 #include "sys/DateTimeMask.h"
 #include "sys/FloatMask.h"
@@ -46,6 +47,9 @@ struct Compilado {
     // The last blob read and its picture: a logo repeated on every page is decoded once.
     QByteArray bytes;
     QImage imagen;
+    // Texts of no more characters than this surely fit their box (its width over the font's widest
+    // letters); only longer ones are measured. -1: not worked out yet.
+    int caracteresSeguros = -1;
 };
 
 struct BandaCompilada {
@@ -55,7 +59,14 @@ struct BandaCompilada {
     std::vector<Compilado> elementos;
     std::vector<SalidaElemento> salidas;
     bool conNumeroPagina = false;
+    // The lines of each element's text this time, when it wraps (empty: one line as it is).
+    std::vector<QStringList> lineas;
 };
+
+// The gap between two lines of one wrapped text, close to the font's own line spacing.
+double pasoLinea(const QFont& f) {
+    return f.pointSizeF() * 0.45;
+}
 
 struct Ambito {
     std::vector<double> sumas;
@@ -122,6 +133,7 @@ struct Maquetacion::Estado {
     void repetirCabeceras();
     void imprimir(BandaCompilada& banda, bool calcularTextos = true);
     void calcular(BandaCompilada& banda, Compilado& c, SalidaElemento& s);
+    double partirTextos(BandaCompilada& banda);
     QString textoDato(Compilado& c) const;
     const QImage* imagenDe(Compilado& c);
     QString numeroPagina(const Compilado& c, int numero) const;
@@ -248,6 +260,7 @@ BandaCompilada Maquetacion::Estado::compilar(const Banda& banda, TipoFila kind, 
             b.conNumeroPagina = true;
     }
     b.salidas.resize(b.elementos.size());
+    b.lineas.resize(b.elementos.size());
     return b;
 }
 
@@ -526,8 +539,9 @@ void Maquetacion::Estado::imprimir(BandaCompilada& banda, bool calcularTextos) {
         def.antesDeImprimir(impresa);
         if (!impresa.imprimir()) return;
     }
+    const double alto = partirTextos(banda);
     // A band never splits; one taller than a whole page prints from the top and runs off its foot.
-    if (banda.kind != TipoFila::CabeceraPagina && paginaConContenido && y + def.alto > fondo) {
+    if (banda.kind != TipoFila::CabeceraPagina && paginaConContenido && y + alto > fondo) {
         nuevaPagina();
         // The groups this band belongs to go on here: their headers say so before it. The band's own
         // texts were made already and stay as they are.
@@ -572,13 +586,29 @@ void Maquetacion::Estado::imprimir(BandaCompilada& banda, bool calcularTextos) {
                 totalesPendientes.push_back(Pendiente{doc.pages.size() - 1, items.size(), &c});
             TextoPagina t = c.texto;
             t.rect.translate(origen);
+            t.kind = s.kind;
+            t.row = fila;
+            if (const QStringList& lineas = banda.lineas[i]; !lineas.isEmpty()) {
+                // A text too long for its box goes on under itself; the first line holds it whole for the
+                // exports of data.
+                const double paso = pasoLinea(t.font);
+                for (qsizetype k = 0; k < lineas.size(); ++k) {
+                    TextoPagina linea = t;
+                    linea.rect.translate(0, double(k) * paso);
+                    linea.text = lineas[k];
+                    if (k == 0)
+                        linea.textoCompleto = s.texto;
+                    else
+                        linea.lineaSeguida = true;
+                    items.emplace_back(std::move(linea));
+                }
+                break;
+            }
             // A group header's texts may be printed again on the pages its group goes on to.
             if (banda.kind == TipoFila::CabeceraGrupo)
                 t.text = s.texto;
             else
                 t.text = std::move(s.texto);
-            t.kind = s.kind;
-            t.row = fila;
             items.emplace_back(std::move(t));
             break;
         }
@@ -586,11 +616,37 @@ void Maquetacion::Estado::imprimir(BandaCompilada& banda, bool calcularTextos) {
     }
     if (def.reglaInferior) {
         constexpr double kGrosor = 0.2;
-        const double pie = y + def.alto - kGrosor / 2;
+        const double pie = y + alto - kGrosor / 2;
         items.emplace_back(
             LineaPagina{QLineF(izquierda, pie, izquierda + ancho, pie), kGrosor, Qt::black, fila});
     }
-    y += def.alto;
+    y += alto;
+}
+
+double Maquetacion::Estado::partirTextos(BandaCompilada& banda) {
+    const Banda& def = *banda.def;
+    double alto = def.alto;
+    for (size_t i = 0; i < banda.elementos.size(); ++i) {
+        QStringList& lineas = banda.lineas[i];
+        lineas.clear();
+        // The page header is the report's own frame; figures and dates are never broken.
+        if (banda.kind == TipoFila::CabeceraPagina) continue;
+        const SalidaElemento& s = banda.salidas[i];
+        Compilado& c = banda.elementos[i];
+        if (!s.visible || !s.esTexto || s.kind != TextoPagina::Kind::Text || s.texto.isEmpty()) continue;
+        if (c.caracteresSeguros < 0) {
+            double ancho = 0;
+            for (const char* letra : {"W", "M", "@", "%", "—"})
+                ancho = std::max(ancho, anchoTexto(QString::fromUtf8(letra), c.texto.font));
+            c.caracteresSeguros = ancho > 0 ? int(c.texto.rect.width() / ancho) : 0;
+        }
+        if (s.texto.size() <= c.caracteresSeguros && !s.texto.contains(u'\n')) continue;
+        QStringList partido = partirTexto(s.texto, c.texto.font, c.texto.rect.width());
+        if (partido.size() <= 1) continue;
+        lineas = std::move(partido);
+        alto = std::max(alto, c.texto.rect.bottom() + double(lineas.size() - 1) * pasoLinea(c.texto.font));
+    }
+    return alto;
 }
 
 } // namespace report

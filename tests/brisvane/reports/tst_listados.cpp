@@ -10,6 +10,7 @@
 #include "db/IBStoredProc.h"
 #include "kx/data/kxIBQuery.h"
 #include "report/EscritorPDF.h"
+#include "report/PartirTexto.h"
 #include "reports/ListadoEnvasados.h"
 #include "reports/ListadoLotes.h"
 #include "schema/ActualizacionBD.h"
@@ -212,6 +213,7 @@ private slots:
     void cabeceraYOrden();
     void variasPaginas();
     void sinLotesUnaPagina();
+    void textoLargoEntero();
     void envasados();
 };
 
@@ -369,6 +371,48 @@ void TestListados::sinLotesUnaPagina() {
     const QList<QStringList> paginas = listadoLotes(base, es, {}, 99);
     QCOMPARE(paginas, (QList<QStringList>{{"Fecha 06/05/2024 07:08:09", "Página 1", "LISTADO SITUACIÓN LOTES",
                                            kTitulosLotes}}));
+}
+
+// A lot number too long for its column goes on under itself in the lot listing: whole on paper (no text
+// runs into the next column) and whole for the exports.
+void TestListados::textoLargoEntero() {
+    const QString numero = QStringLiteral("JC-2025/11-000123-SEC-NOR"); // the longest number LOTES holds
+    QStringList datos{
+        "INSERT INTO GRUPOSEMPRESAS (IDGRUPOSEMPRESAS, NOMBRE) VALUES (1, 'Grupo Brisa')",
+        "INSERT INTO ARTICULOS (IDARTICULOS, CODIGO, NOMBRE, GRUPOEMPRESAS, DOBLESTOCK, LOTES) "
+        "VALUES (1, 'P-1', 'Jamón largo', 1, 0, 1)",
+        "INSERT INTO ALMACENES (IDALMACENES, CODIGO, NOMBRE, GRUPOEMPRESAS) VALUES (1, 'CEN', 'Central', 1)",
+        QStringLiteral(
+            "INSERT INTO LOTES (IDLOTES, NUMEROLOTE, ARTICULO, KILOSFABRICADOS, KILOSFINALESMERMA, "
+            "FECHAFABRICACION, LOTECERRADOSN) VALUES (1, '%1', 1, 10, 1, '2024-01-02', 0)")
+            .arg(numero),
+        "INSERT INTO LOTESALMACEN (LOTE, ALMACEN) VALUES (1, 1)"};
+    const QString path = suite.fresh();
+    prepararBase(path, datos);
+    QLocale::setDefault(es);
+    Conexion c(path);
+    TFormListadoLotes listado(c.modulo());
+    TkxIBQuery& q = *listado.qLotes;
+    q.close();
+    q.setSQL(seleccion(q.sql().split(u'\n')));
+    q.paramByName(QStringLiteral("IdGrupoEmpresas")).setValue(1);
+    q.paramByName(QStringLiteral("IdEmpresas")).setValue(1);
+    q.open();
+    const report::Documento doc = listado.informe().generar(q);
+    QStringList partes;
+    QString completo;
+    for (const auto& item : doc.pages.front().items) {
+        const auto* t = std::get_if<report::TextoPagina>(&item);
+        if (!t || doc.rows[size_t(t->row)].kind != report::TipoFila::Detalle || t->rect.left() != 10 + 48)
+            continue;
+        partes << t->text;
+        if (!t->lineaSeguida) completo = t->textoDatos();
+        // Each line fits the lot's column, so nothing runs into the warehouse's.
+        QVERIFY2(report::anchoTexto(t->text, t->font) <= t->rect.width() + 1e-6, qPrintable(t->text));
+    }
+    QVERIFY2(partes.size() > 1, qPrintable(partes.join(u'|')));
+    QCOMPARE(partes.join(QString()), numero);
+    QCOMPARE(completo, numero);
 }
 
 // One line per packaging record and warehouse of its lot, with every column in its place.

@@ -44,7 +44,7 @@ void llenar(db::MemoryData& m, const std::vector<Lote>& lotes, const QByteArray&
                    {QStringLiteral("KILOS"), db::FieldType::Float},
                    {QStringLiteral("VENDIDO"), db::FieldType::Float},
                    {QStringLiteral("CERRADO"), db::FieldType::Integer},
-                   {QStringLiteral("NOTA"), db::FieldType::String, 20},
+                   {QStringLiteral("NOTA"), db::FieldType::String, 80},
                    {QStringLiteral("LOGO"), db::FieldType::Blob}};
     m.open();
     for (const Lote& l : lotes) {
@@ -196,6 +196,7 @@ private slots:
     void expresionSobreSumas();
     void saltoDePaginaConCabeceraEnCadaPagina();
     void cabeceraDeGrupoEnLaPaginaSiguiente();
+    void textoLargoSigueDebajo();
     void primeraPaginaAntesDeLeerloTodo();
     void sinDatosUnaPaginaConCabecera();
     void antesDeImprimirCambiaYOculta();
@@ -398,6 +399,60 @@ void TestInforme::cabeceraDeGrupoEnLaPaginaSiguiente() {
     QCOMPARE(filas.mid(0, 3),
              (QStringList{QStringLiteral("A0 (sigue)"), QStringLiteral("Totales...:|49,00|0,00|100,00%|L48"),
                           QStringLiteral("A1")}));
+}
+
+// A text too long for its box goes on under itself, line after line: the band grows by what it needs, the
+// next band starts under it, the first line carries the whole text for the exports, and a band that no
+// longer fits at the foot of a page moves whole to the next one. Nothing is cut.
+void TestInforme::textoLargoSigueDebajo() {
+    const QString nota = QStringLiteral("Supermercados Guadalquivir Distribución Alimentaria del Sur S.A.");
+    std::vector<Lote> lotes;
+    for (int i = 0; i < 60; ++i)
+        lotes.push_back({0, QStringLiteral("L%1").arg(i), 1, 0, 0, QDate(2024, 3, 5),
+                         i == 5 || i == 50 ? nota : QString()});
+    db::MemoryData datos;
+    llenar(datos, lotes);
+    Informe inf;
+    inf.cabeceraPagina.alto = 10;
+    inf.cabeceraPagina.elementos = {Etiqueta{.rect = {0, 0, 190, 8}, .texto = QStringLiteral("Notas")}};
+    inf.detalle.alto = 5;
+    inf.detalle.elementos = {
+        TextoDato{.rect = {0, 0, 20, 5}, .campo = QStringLiteral("NUMEROLOTE")},
+        TextoDato{.rect = {20, 0, 40, 5}, .campo = QStringLiteral("NOTA"), .estilo = {fuente(9)}}};
+    const Documento doc = inf.generar(datos);
+
+    std::vector<const TextoPagina*> lineas;
+    QStringList seguidas;
+    for (const Pagina& p : doc.pages)
+        for (const auto& item : p.items)
+            if (const auto* t = std::get_if<TextoPagina>(&item); t && t->rect.left() == 30) {
+                QVERIFY2(!t->text.contains(QStringLiteral("…")), qPrintable(t->text));
+                if (t->lineaSeguida)
+                    seguidas.last() += u' ' + t->text;
+                else if (!t->text.isEmpty()) {
+                    seguidas << t->text;
+                    lineas.push_back(t);
+                    QCOMPARE(t->textoCompleto, nota);
+                }
+            }
+    // Both notes printed whole over more than one line, in their own rows; the second would have run off
+    // the foot of page 1 (its first line fitted there) and moved whole to page 2.
+    QCOMPARE(seguidas, (QStringList{nota, nota}));
+    QCOMPARE(doc.rows[size_t(lineas[0]->row)].page, 0);
+    QCOMPARE(doc.rows[size_t(lineas[1]->row)].page, 1);
+    for (const Pagina& p : doc.pages) {
+        // No band runs off a page, and the band after a note starts under its last line.
+        std::vector<std::pair<int, QRectF>> filas;
+        for (const auto& item : p.items)
+            if (const auto* t = std::get_if<TextoPagina>(&item)) {
+                QVERIFY2(t->rect.bottom() <= 287 + 1e-9, qPrintable(t->text));
+                filas.emplace_back(t->row, t->rect);
+            }
+        for (size_t k = 1; k < filas.size(); ++k)
+            if (filas[k].first != filas[k - 1].first)
+                QVERIFY2(filas[k].second.top() >= filas[k - 1].second.bottom() - 1e-9,
+                         qPrintable(QStringLiteral("fila %1").arg(filas[k].first)));
+    }
 }
 
 void TestInforme::primeraPaginaAntesDeLeerloTodo() {
