@@ -91,6 +91,76 @@ bool contenido(const ElementoPagina& item) {
     return std::holds_alternative<TextoPagina>(item) || std::holds_alternative<ImagenPagina>(item);
 }
 
+// Contents that touch or overlap by less than this are on lines of their own.
+constexpr double kSolape = 0.25; // mm
+
+// A band is one row of the document but may print several lines (a letterhead over a title over the
+// columns' titles). Each line becomes a table row of its own: one row of fixed height would clip all but
+// what fits its first line. Contents whose heights overlap form one line; a rule goes with the line
+// nearest to it, a shading or an upright rule with every line it covers.
+std::vector<Banda> lineasBanda(const Banda& b) {
+    std::vector<const ElementoPagina*> contents;
+    for (const auto* item : b.items)
+        if (contenido(*item)) contents.push_back(item);
+    if (contents.empty()) return {b};
+    std::stable_sort(contents.begin(), contents.end(),
+                     [](auto* x, auto* y) { return extension(*x).top() < extension(*y).top(); });
+    std::vector<Banda> lines;
+    for (const auto* item : contents) {
+        const QRectF r = extension(*item);
+        if (lines.empty() || r.top() > lines.back().bottom - kSolape) {
+            lines.push_back({b.row, r.top(), r.bottom(), {}});
+        } else {
+            lines.back().bottom = std::max(lines.back().bottom, r.bottom());
+        }
+        lines.back().items.push_back(item);
+    }
+    if (lines.size() == 1) return {b};
+
+    // The room each line may grow into: up to the lines next to it.
+    std::vector<std::pair<double, double>> room;
+    for (size_t i = 0; i < lines.size(); ++i)
+        room.emplace_back(i == 0 ? b.top : lines[i - 1].bottom,
+                          i + 1 == lines.size() ? b.bottom : lines[i + 1].top);
+    std::vector<std::pair<double, double>> grown;
+    for (const Banda& l : lines)
+        grown.emplace_back(l.top, l.bottom);
+    auto grow = [&](size_t i, const QRectF& r) {
+        grown[i].first = std::min(grown[i].first, std::max(r.top(), room[i].first));
+        grown[i].second = std::max(grown[i].second, std::min(r.bottom(), room[i].second));
+    };
+    for (const auto* item : b.items) {
+        if (contenido(*item)) continue;
+        const QRectF r = extension(*item);
+        const auto* rule = std::get_if<LineaPagina>(item);
+        if (rule && std::abs(rule->line.dy()) < 0.01) {
+            const double y = rule->line.y1();
+            size_t nearest = 0;
+            double best = 1e9;
+            for (size_t i = 0; i < lines.size(); ++i) {
+                const double d =
+                    y < lines[i].top ? lines[i].top - y : (y > lines[i].bottom ? y - lines[i].bottom : 0);
+                if (d < best) best = d, nearest = i;
+            }
+            lines[nearest].items.push_back(item);
+            grow(nearest, r);
+            continue;
+        }
+        for (size_t i = 0; i < lines.size(); ++i) {
+            const double covered = std::min(r.bottom(), lines[i].bottom) - std::max(r.top(), lines[i].top);
+            if (covered > (lines[i].bottom - lines[i].top) / 2) {
+                lines[i].items.push_back(item);
+                grow(i, r);
+            }
+        }
+    }
+    for (size_t i = 0; i < lines.size(); ++i) {
+        lines[i].top = grown[i].first;
+        lines[i].bottom = grown[i].second;
+    }
+    return lines;
+}
+
 class EscritorRTF {
 public:
     explicit EscritorRTF(const Documento& d) : doc_(d) {
@@ -148,7 +218,8 @@ private:
         }
         std::vector<Banda> bands;
         for (auto& [row, b] : byRow)
-            bands.push_back(std::move(b));
+            for (Banda& line : lineasBanda(b))
+                bands.push_back(std::move(line));
         std::stable_sort(bands.begin(), bands.end(),
                          [](const Banda& a, const Banda& b) { return a.top < b.top; });
 
@@ -259,10 +330,14 @@ private:
     QByteArray fila(const Banda& b) {
         const std::vector<Celda> cells = celdas(b);
         const double height = std::max(b.bottom - b.top, 0.5);
+        // One line keeps the height it has on paper; texts stacked in one cell (an address under a name)
+        // may need more than that in the word processor's fonts, and get it rather than lose a line.
+        const bool stacked =
+            std::any_of(cells.begin(), cells.end(), [](const Celda& c) { return c.items.size() > 1; });
         QByteArray out = "\\trowd\\trgaph0\\trpaddl0\\trpaddr0\\trpaddt0\\trpaddb0\\trpaddfl3\\trpaddfr3"
                          "\\trpaddft3\\trpaddfb3\\trleft" +
-                         QByteArray::number(twips(cells.front().left - left_)) + "\\trrh-" +
-                         QByteArray::number(twips(height)) + '\n';
+                         QByteArray::number(twips(cells.front().left - left_)) +
+                         (stacked ? "\\trrh" : "\\trrh-") + QByteArray::number(twips(height)) + '\n';
         for (const Celda& c : cells) {
             const double mid = (c.left + c.right) / 2;
             for (const auto* item : b.items) {
