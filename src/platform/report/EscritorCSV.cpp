@@ -1,6 +1,7 @@
 #include "EscritorCSV.h"
 
 #include "FicheroSalida.h"
+#include "NumeroMostrado.h"
 #include "TablaDocumento.h"
 
 namespace report {
@@ -10,7 +11,6 @@ namespace {
 // The file is made for a spreadsheet in Spanish: Excel there splits on ";" (the comma is the decimal
 // separator) and reads accents right only from UTF-8 with a byte-order mark. Fields follow RFC 4180:
 // quoted when they hold the separator, a quote or a line break, quotes doubled, lines ended by CRLF.
-// Numbers keep the text the report showed, which the same spreadsheet reads back as numbers.
 constexpr char16_t kSeparador = u';';
 
 QString campo(const QString& text) {
@@ -21,14 +21,33 @@ QString campo(const QString& text) {
     return u'"' + quoted + u'"';
 }
 
+// What a spreadsheet reads as a value whatever the report's locale: a number with a decimal comma and
+// no thousands ("1234,50"; a percentage as the number shown, its column's title says what it is), a date
+// as dd/mm/yyyy, with its time when it has one. Anything else keeps the text the report printed.
+QString valor(const CeldaDatos& c) {
+    const QString& text = c.valor();
+    if (c.kind() == TextoPagina::Kind::Number) {
+        if (const auto n = leerNumeroMostrado(text)) {
+            QLocale spanish(QLocale::Spanish, QLocale::Spain);
+            spanish.setNumberOptions(QLocale::OmitGroupSeparator);
+            return spanish.toString(n->value, 'f', n->decimals);
+        }
+    } else if (c.kind() == TextoPagina::Kind::Date) {
+        if (const auto d = leerFechaMostrada(text))
+            return d->toString(d->time() == QTime(0, 0) ? QStringLiteral("dd/MM/yyyy")
+                                                        : QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+    }
+    return text;
+}
+
 } // namespace
 
 void escribirCSV(const Documento& documento, const QString& fichero) {
     QString text;
-    for (const FilaTabla& fila : filasTabla(documento)) {
+    for (const FilaDatos& fila : tablaDatos(documento)) {
         for (size_t i = 0; i < fila.cells.size(); ++i) {
             if (i > 0) text += kSeparador;
-            text += campo(fila.cells[i]->textoDatos());
+            text += campo(valor(fila.cells[i]));
         }
         text += QStringLiteral("\r\n");
     }

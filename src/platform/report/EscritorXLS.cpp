@@ -92,8 +92,8 @@ struct ClaveFuente {
 
 struct Celda {
     int column;
-    const TextoPagina* text;
-    std::optional<NumeroMostrado> number;
+    QString text;
+    std::optional<double> value; // a number or a date, which the sheet holds as its serial number
     quint16 xf = 15;
 };
 
@@ -130,13 +130,17 @@ public:
 
 private:
     void leerCeldas() {
-        const std::vector<FilaTabla> filas = filasTabla(doc_);
+        const std::vector<FilaDatos> filas = tablaDatos(doc_);
         if (filas.size() > size_t(kMaxFilas))
             errorEscritura(fichero_, QStringLiteral("el informe tiene %1 filas y una hoja de Excel 97-2003 "
                                                     "admite %2")
                                          .arg(filas.size())
                                          .arg(kMaxFilas));
-        for (const FilaTabla& fila : filas) {
+        for (const FilaDatos& fila : filas) {
+            // A text of the table's own (a title, the mark of a totals row) takes its row's font.
+            const TextoPagina* likeRow = nullptr;
+            for (const CeldaDatos& c : fila.cells)
+                if (!likeRow && c.texto) likeRow = c.texto;
             if (fila.cells.size() > size_t(kMaxColumnas))
                 errorEscritura(fichero_,
                                QStringLiteral("una fila del informe tiene %1 columnas y una hoja de "
@@ -145,23 +149,36 @@ private:
                                    .arg(kMaxColumnas));
             std::vector<Celda> cells;
             for (size_t c = 0; c < fila.cells.size(); ++c) {
-                const TextoPagina* t = fila.cells[c];
-                const QString& texto = t->textoDatos();
+                const CeldaDatos& d = fila.cells[c];
+                const QString& texto = d.valor();
                 if (texto.size() > kMaxTexto)
                     errorEscritura(fichero_, QStringLiteral("un texto del informe tiene %1 caracteres y una "
                                                             "celda de Excel admite %2")
                                                  .arg(texto.size())
                                                  .arg(kMaxTexto));
                 if (texto.isEmpty()) continue;
-                Celda cell{int(c), t, std::nullopt};
-                if (t->kind == TextoPagina::Kind::Number) cell.number = leerNumeroMostrado(texto);
-                cell.xf = xf(*t, cell.number);
-                if (!cell.number) cadena(texto);
+                Celda cell{int(c), texto, std::nullopt};
+                QString code;
+                if (d.kind() == TextoPagina::Kind::Number) {
+                    if (const auto n = leerNumeroMostrado(texto)) {
+                        cell.value = n->value;
+                        code = codigoFormato(*n);
+                    }
+                } else if (d.kind() == TextoPagina::Kind::Date) {
+                    if (const auto date = leerFechaMostrada(texto)) {
+                        cell.value = serial(*date);
+                        code = date->time() == QTime(0, 0) ? QStringLiteral("dd/mm/yyyy")
+                                                           : QStringLiteral("dd/mm/yyyy hh:mm:ss");
+                    }
+                }
+                if (const TextoPagina* font = d.texto ? d.texto : likeRow) cell.xf = xf(font->font, code);
+                if (!cell.value) cadena(texto);
                 widths_.resize(std::max(widths_.size(), c + 1), 0);
                 widths_[c] = std::max(widths_[c], int(texto.size()));
                 cells.push_back(cell);
             }
             columns_ = std::max(columns_, int(fila.cells.size()));
+            if (fila.tipo == FilaDatos::Tipo::Titulos) titles_ = true;
             rows_.push_back(std::move(cells));
         }
     }
@@ -184,16 +201,21 @@ private:
         return quint16(kPrimeraFuentePropia + it->second);
     }
 
-    quint16 formato(const std::optional<NumeroMostrado>& n) {
-        if (!n) return 0; // General
-        const QString code = codigoFormato(*n);
+    // Days since the sheet's day 0 (1900 dates: 30 December 1899 keeps the serials of the dates after
+    // February 1900 those of every spreadsheet), the time as the fraction of a day.
+    static double serial(const QDateTime& d) {
+        return double(QDate(1899, 12, 30).daysTo(d.date())) + d.time().msecsSinceStartOfDay() / 86400000.0;
+    }
+
+    quint16 formato(const QString& code) {
+        if (code.isEmpty()) return 0; // General
         auto [it, added] = formats_.try_emplace(code, quint16(kPrimerFormatoPropio + formatOrder_.size()));
         if (added) formatOrder_.push_back(code);
         return it->second;
     }
 
-    quint16 xf(const TextoPagina& t, const std::optional<NumeroMostrado>& n) {
-        const auto key = std::make_pair(fuente(t.font), formato(n));
+    quint16 xf(const QFont& font, const QString& code) {
+        const auto key = std::make_pair(fuente(font), formato(code));
         auto [it, added] = xfs_.try_emplace(key, quint16(kPrimerXFPropio + xfOrder_.size()));
         if (added) xfOrder_.push_back(key);
         return it->second;
@@ -331,14 +353,19 @@ private:
             for (const Celda& cell : rows_[r]) {
                 Bytes b;
                 b.u16(quint16(r)).u16(quint16(cell.column)).u16(cell.xf);
-                if (cell.number) {
-                    w.registro(0x0203, b.f64(cell.number->value)); // NUMBER
+                if (cell.value) {
+                    w.registro(0x0203, b.f64(*cell.value)); // NUMBER
                 } else {
-                    w.registro(0x00FD, b.u32(sstIndex_.at(cell.text->textoDatos()))); // LABELSST
+                    w.registro(0x00FD, b.u32(sstIndex_.at(cell.text))); // LABELSST
                 }
             }
-        w.registro(0x023E, Bytes().u16(0x06B6).u16(0).u16(0).u32(64).u16(0).u16(0).u32(0)); // WINDOW2
-        w.registro(0x000A);                                                                 // EOF
+        // The row of titles stays in sight while the rows scroll under it: frozen panes.
+        w.registro(
+            0x023E,
+            Bytes().u16(titles_ ? 0x07BE : 0x06B6).u16(0).u16(0).u32(64).u16(0).u16(0).u32(0)); // WINDOW2
+        if (titles_)
+            w.registro(0x0041, Bytes().u16(0).u16(1).u16(1).u16(0).u16(2)); // PANE: split under row 1
+        w.registro(0x000A);                                                 // EOF
         return w.data();
     }
 
@@ -347,6 +374,7 @@ private:
     std::vector<std::vector<Celda>> rows_;
     std::vector<int> widths_; // longest text of each column, in characters
     int columns_ = 0;
+    bool titles_ = false;
     std::map<QString, quint32> sstIndex_;
     std::vector<QString> sstOrder_;
     quint32 totalStrings_ = 0;

@@ -1,3 +1,4 @@
+#include "report/Composicion.h"
 #include "report/DocumentoGuardado.h"
 #include "report/FiltroExportacion.h"
 #include "report/FormatoQRP.h"
@@ -128,18 +129,119 @@ const QStringList kTextosRaros = {QStringLiteral("Fuera del papel"), QStringLite
                                   QStringLiteral("Solapado dos"), QStringLiteral("Fila desconocida"),
                                   QStringLiteral("Sin fila")};
 
-// The document as a table: the page header once, then every band that printed text.
+// The document as a table, when its page header has no strip of column titles: every band that printed
+// text, as printed. The page header is left out (title and page number are no data, and used to fill the
+// first row), and numbers lose their thousands and percent signs, so that a spreadsheet in either locale
+// reads them as numbers.
 const QList<QStringList> kTabla = {
-    {QStringLiteral("Listado de lotes — Almacén Central"), QStringLiteral("Página 1 de 2")},
     {QStringLiteral("Artículo: Jamón ibérico")},
-    {QStringLiteral("L-0001"), QStringLiteral("15/03/2024"), QStringLiteral("1.234,50"),
-     QStringLiteral("4,00%"), QStringLiteral("Estantería \"A\"; nivel 2")},
+    {QStringLiteral("L-0001"), QStringLiteral("15/03/2024"), QStringLiteral("1234,50"),
+     QStringLiteral("4,00"), QStringLiteral("Estantería \"A\"; nivel 2")},
     {QStringLiteral("L-0002"), QStringLiteral("16/03/2024"), QStringLiteral("-12,75"),
-     QStringLiteral("12,50%"), QStringLiteral("Ñandú")},
-    {QStringLiteral("L-0003"), QStringLiteral("01/04/2024"), QStringLiteral("987.654,32"),
-     QStringLiteral("0,00%"), QStringLiteral("Cámara frigorífica")},
-    {QStringLiteral("Total Jamón ibérico"), QStringLiteral("988.876,07")},
+     QStringLiteral("12,50"), QStringLiteral("Ñandú")},
+    {QStringLiteral("L-0003"), QStringLiteral("01/04/2024"), QStringLiteral("987654,32"),
+     QStringLiteral("0,00"), QStringLiteral("Cámara frigorífica")},
+    {QStringLiteral("Total Jamón ibérico"), QStringLiteral("988876,07")},
     {QStringLiteral("Fin del listado")},
+};
+
+// A listing as the engine lays one out over two pages: a letterhead (logo, company, date and page), the
+// title and a shaded strip of column titles in the page header; a group header with the article's code
+// under its own title and its name across the line; detail lines with a date, amounts and percentages;
+// the group's totals under a label; the article's header printed again on the second page; a second
+// article whose line has no percentage; and the summary's grand total.
+Documento listado() {
+    Documento d;
+    d.title = QStringLiteral("Listado situación lotes");
+    // Set in 8 points, as the module's listings are.
+    const QFont plain(QStringLiteral("DejaVu Sans"), 8);
+    QFont bold = plain;
+    bold.setBold(true);
+    auto texto = [&plain](double x, double y, double w, const QString& s, int row, Kind kind = Kind::Text,
+                          Qt::Alignment a = Qt::AlignLeft | Qt::AlignVCenter, const QFont& font = QFont()) {
+        return ::texto(x, y, w, s, row, kind, a, font == QFont() ? plain : font);
+    };
+    const auto right = Qt::AlignRight | Qt::AlignVCenter;
+    auto add = [&d](TipoFila kind, int page, bool again = false) {
+        d.rows.push_back({kind, page, again});
+        return int(d.rows.size()) - 1;
+    };
+    auto head = [&](Pagina& p, int page) {
+        const int row = add(TipoFila::CabeceraPagina, page);
+        p.items.push_back(ImagenPagina{QRectF(10, 10, 30, 15), logotipo(), row});
+        p.items.push_back(texto(44, 10, 100, QStringLiteral("Cárnicas del Sur, S.L."), row));
+        p.items.push_back(texto(150, 10, 13, QStringLiteral("Fecha"), row));
+        p.items.push_back(texto(163, 10, 37, QStringLiteral("05/06/2024 10:30:00"), row, Kind::Date));
+        p.items.push_back(texto(150, 15, 13, QStringLiteral("Página"), row));
+        p.items.push_back(texto(163, 15, 20, QString::number(page + 1), row));
+        TextoPagina title = texto(40, 25, 130, QStringLiteral("LISTADO SITUACIÓN LOTES"), row, Kind::Text,
+                                  Qt::AlignCenter, kTitulo);
+        title.rect.setHeight(8);
+        p.items.push_back(title);
+        p.items.push_back(RectanguloPagina{QRectF(10, 39.5, 190, 6), kPlata, row});
+        const QList<std::tuple<double, double, QString, Qt::Alignment>> titles = {
+            {10, 24, QStringLiteral("Artículo"), Qt::AlignLeft},
+            {34, 24, QStringLiteral("F. Fabricación"), Qt::AlignLeft},
+            {58, 20, QStringLiteral("Lote"), Qt::AlignLeft},
+            {78, 22, QStringLiteral("Fabricado"), Qt::AlignRight},
+            {100, 18, QStringLiteral("% Merma"), Qt::AlignRight},
+            {118, 24, QStringLiteral("Lote Cerrado"), Qt::AlignHCenter}};
+        for (const auto& [x, w, s, a] : titles) {
+            TextoPagina t = texto(x, 40, w, s, row, Kind::Text, a | Qt::AlignVCenter, bold);
+            p.items.push_back(t);
+        }
+        p.items.push_back(LineaPagina{QLineF(10, 46, 200, 46), 0.2, Qt::black, row});
+    };
+    auto group = [&](Pagina& p, int page, double y, const QString& code, const QString& name, bool again) {
+        const int row = add(TipoFila::CabeceraGrupo, page, again);
+        p.items.push_back(texto(10, y, 24, code, row, Kind::Text, Qt::AlignLeft | Qt::AlignVCenter, bold));
+        p.items.push_back(texto(34, y, 166, again ? name + QStringLiteral(" (continuación)") : name, row,
+                                Kind::Text, Qt::AlignLeft | Qt::AlignVCenter, bold));
+    };
+    auto line = [&](Pagina& p, int page, double y, const QStringList& c) {
+        const int row = add(TipoFila::Detalle, page);
+        p.items.push_back(texto(34, y, 24, c[0], row, Kind::Date));
+        p.items.push_back(texto(58, y, 20, c[1], row));
+        p.items.push_back(texto(78, y, 22, c[2], row, Kind::Number, right));
+        p.items.push_back(texto(100, y, 18, c[3], row, Kind::Number, right));
+        p.items.push_back(texto(118, y, 24, c[4], row, Kind::Text, Qt::AlignCenter));
+    };
+    auto totals = [&](Pagina& p, int page, double y, TipoFila kind, const QString& kilos,
+                      const QString& pct) {
+        const int row = add(kind, page);
+        p.items.push_back(LineaPagina{QLineF(78, y, 118, y), 0.2, Qt::black, row});
+        p.items.push_back(texto(58, y, 20, QStringLiteral("Totales...:"), row, Kind::Text,
+                                Qt::AlignLeft | Qt::AlignVCenter, bold));
+        p.items.push_back(texto(78, y, 22, kilos, row, Kind::Number, right, bold));
+        p.items.push_back(texto(100, y, 18, pct, row, Kind::Number, right, bold));
+    };
+    Pagina first, second;
+    head(first, 0);
+    group(first, 0, 48, QStringLiteral("JAM-IB"), QStringLiteral("Jamón ibérico"), false);
+    line(first, 0, 54, {"15/03/2024", "L-0001", "1.234,50", "4,00%", "Si"});
+    line(first, 0, 59, {"16/03/2024", "L-0002", "-12,75", "12,50%", "No"});
+    head(second, 1);
+    group(second, 1, 48, QStringLiteral("JAM-IB"), QStringLiteral("Jamón ibérico"), true);
+    line(second, 1, 54, {"01/04/2024", "L-0003", "987.654,32", "0,00%", "No"});
+    totals(second, 1, 59, TipoFila::PieGrupo, QStringLiteral("988.876,07"), QStringLiteral("3,10%"));
+    group(second, 1, 66, QStringLiteral("PAL-01"), QStringLiteral("Paleta curada"), false);
+    line(second, 1, 72, {"02/04/2024", "L-0004", "50,00", "", "Si"});
+    totals(second, 1, 77, TipoFila::PieGrupo, QStringLiteral("50,00"), QString());
+    totals(second, 1, 85, TipoFila::Resumen, QStringLiteral("988.926,07"), QString());
+    d.pages = {first, second};
+    return d;
+}
+
+// The listing's data as a table: the column titles, the article leading each line, the totals marked.
+const QList<QStringList> kTablaListado = {
+    {"", "Artículo", "Artículo (2)", "F. Fabricación", "Lote", "Fabricado", "% Merma", "Lote Cerrado"},
+    {"", "JAM-IB", "Jamón ibérico", "15/03/2024", "L-0001", "1234,50", "4,00", "Si"},
+    {"", "JAM-IB", "Jamón ibérico", "16/03/2024", "L-0002", "-12,75", "12,50", "No"},
+    {"", "JAM-IB", "Jamón ibérico", "01/04/2024", "L-0003", "987654,32", "0,00", "No"},
+    {"Total", "JAM-IB", "Jamón ibérico", "", "", "988876,07", "3,10", ""},
+    {"", "PAL-01", "Paleta curada", "02/04/2024", "L-0004", "50,00", "", "Si"},
+    {"Total", "PAL-01", "Paleta curada", "", "", "50,00", "", ""},
+    {"Total general", "", "", "", "", "988926,07", "", ""},
 };
 
 QByteArray leer(const QString& path) {
@@ -272,6 +374,11 @@ private slots:
     void xls();
     void txt();
     void csv();
+    void rtfCabeceraEntera();
+    void tablaListado_data();
+    void tablaListado();
+    void tablaSinTitulos_data();
+    void tablaSinTitulos();
     void documentosRaros_data();
     void documentosRaros();
 
@@ -554,6 +661,7 @@ namespace {
 struct CeldaHoja {
     QString type; // office:value-type
     QString value;
+    QString date; // office:date-value
     QString text;
     QString font; // as LibreOffice resolved the cell's style: "family size weight"
 };
@@ -590,6 +698,7 @@ QList<QList<CeldaHoja>> hoja(const QByteArray& fods) {
                    xml.qualifiedName() == u"table:covered-table-cell") {
             CeldaHoja cell{attrs.value(QStringLiteral("office:value-type")).toString(),
                            attrs.value(QStringLiteral("office:value")).toString(),
+                           attrs.value(QStringLiteral("office:date-value")).toString(),
                            {},
                            fonts.value(attrs.value(QStringLiteral("table:style-name")).toString())};
             const int repeat =
@@ -653,32 +762,38 @@ void TestExportacion::xls() {
     QCOMPARE(rows.size(), kTabla.size());
     const QList<double> amounts = {1234.5, -12.75, 987654.32};
     const QList<double> percents = {4, 12.5, 0};
+    const QStringList dates = {"2024-03-15", "2024-03-16", "2024-04-01"};
     for (int r = 0; r < rows.size(); ++r) {
         QCOMPARE(rows[r].size(), kTabla[r].size());
         for (int c = 0; c < rows[r].size(); ++c) {
             const CeldaHoja& cell = rows[r][c];
-            const bool number = r >= 2 && r <= 4 && (c == 2 || c == 3);
+            const bool number = r >= 1 && r <= 3 && (c == 2 || c == 3);
             if (number) {
                 QCOMPARE(cell.type, QStringLiteral("float"));
-                QCOMPARE(cell.value.toDouble(), c == 2 ? amounts[r - 2] : percents[r - 2]);
-            } else if (r == 5 && c == 1) {
+                QCOMPARE(cell.value.toDouble(), c == 2 ? amounts[r - 1] : percents[r - 1]);
+            } else if (r >= 1 && r <= 3 && c == 1) {
+                // A date is a date of the sheet, which sorts by day, no longer the text it printed.
+                QCOMPARE(cell.type, QStringLiteral("date"));
+                QVERIFY2(cell.date.startsWith(dates[r - 1]), qPrintable(cell.date));
+                QCOMPARE(cell.text, kTabla[r][c]);
+            } else if (r == 4 && c == 1) {
                 QCOMPARE(cell.type, QStringLiteral("float"));
                 QCOMPARE(cell.value.toDouble(), 988876.07);
             } else {
-                QCOMPARE(cell.type, QStringLiteral("string")); // dates too: the text the report showed
+                QCOMPARE(cell.type, QStringLiteral("string"));
                 QCOMPARE(cell.text, kTabla[r][c]);
             }
         }
     }
     // The format keeps what the paper showed: two decimals, and the percent sign beside the number shown.
-    QVERIFY2(rows[2][2].text.contains(QStringLiteral("234")) &&
-                 rows[2][2].text.endsWith(QStringLiteral("50")),
-             qPrintable(rows[2][2].text));
-    QVERIFY2(rows[2][3].text.endsWith(QStringLiteral("00%")), qPrintable(rows[2][3].text));
+    QVERIFY2(rows[1][2].text.contains(QStringLiteral("234")) &&
+                 rows[1][2].text.endsWith(QStringLiteral("50")),
+             qPrintable(rows[1][2].text));
+    QVERIFY2(rows[1][3].text.endsWith(QStringLiteral("00%")), qPrintable(rows[1][3].text));
     // Cells keep the report's fonts.
-    QCOMPARE(rows[0][0].font, QStringLiteral("DejaVu Sans 14pt bold"));
-    QCOMPARE(rows[2][0].font, QStringLiteral("DejaVu Sans 9pt normal"));
-    QCOMPARE(rows[5][1].font, QStringLiteral("DejaVu Sans 9pt bold"));
+    QCOMPARE(rows[0][0].font, QStringLiteral("DejaVu Sans 9pt bold"));
+    QCOMPARE(rows[1][0].font, QStringLiteral("DejaVu Sans 9pt normal"));
+    QCOMPARE(rows[4][1].font, QStringLiteral("DejaVu Sans 9pt bold"));
 
     const auto long_ = hoja(leer(dir_.filePath(QStringLiteral("convertidos/largo.fods"))));
     QCOMPARE(long_.size(), 3000);
@@ -740,6 +855,185 @@ void TestExportacion::csv() {
     for (const auto& row : QJsonDocument::fromJson(p.out).array())
         rows << row.toVariant().toStringList();
     QCOMPARE(rows, kTabla);
+}
+
+namespace {
+
+// The rows of a CSV file as Python's csv module reads them.
+QList<QStringList> filasCSV(const QString& file) {
+    const Proceso p =
+        ejecutar(QStringLiteral("python3"),
+                 {QStringLiteral("-c"),
+                  QStringLiteral("import csv, json, sys\n"
+                                 "with open(sys.argv[1], encoding='utf-8-sig', newline='') as f:\n"
+                                 "    print(json.dumps(list(csv.reader(f, delimiter=';', strict=True))))\n"),
+                  file});
+    QList<QStringList> rows;
+    if (!p.error.isEmpty()) return {{QStringLiteral("ERROR: ") + p.error}};
+    for (const auto& row : QJsonDocument::fromJson(p.out).array())
+        rows << row.toVariant().toStringList();
+    return rows;
+}
+
+} // namespace
+
+void TestExportacion::rtfCabeceraEntera() {
+    // The page header of a listing prints several lines (letterhead, title, column titles): Writer must
+    // show every one of them, where one row of the letterhead's height used to clip all but the first.
+    const QString file = dir_.filePath(QStringLiteral("listado.rtf"));
+    buscarFiltro(QStringLiteral("RTF"))->exportar(listado(), file);
+    QVERIFY2(convertir({file}, QStringLiteral("txt:Text")).isEmpty(), "LibreOffice could not read the RTF");
+    const QString text = QString::fromUtf8(leer(dir_.filePath(QStringLiteral("convertidos/listado.txt"))));
+    for (const QString& s :
+         kTablaListado[0] + QStringList{"LISTADO SITUACIÓN LOTES", "Cárnicas del Sur, S.L.",
+                                        "05/06/2024 10:30:00", "Jamón ibérico (continuación)",
+                                        "Paleta curada", "988.926,07"}) {
+        if (s.isEmpty() || s.startsWith(QStringLiteral("Artículo ("))) continue;
+        QVERIFY2(text.contains(s), qPrintable(s + u'\n' + text));
+    }
+    QVERIFY(text.indexOf(QStringLiteral("LISTADO SITUACIÓN LOTES")) <
+            text.indexOf(QStringLiteral("% Merma")));
+    QVERIFY(text.indexOf(QStringLiteral("% Merma")) < text.indexOf(QStringLiteral("L-0001")));
+
+    // And on paper the strip of titles stays one line above the lines, in the columns' order.
+    QVERIFY2(convertir({file}, QStringLiteral("pdf")).isEmpty(), "LibreOffice could not convert the RTF");
+    const QStringList pages = paginasPDF(dir_.filePath(QStringLiteral("convertidos/listado.pdf")));
+    QCOMPARE(pages.size(), 2);
+    const QString strip = lineaCon(pages[0], QStringLiteral("% Merma"));
+    QVERIFY2(QRegularExpression(
+                 QStringLiteral("Artículo +F\\.( Fabricación)? +Lote +Fabricado +% Merma +Lote Cerrado"))
+                 .match(strip)
+                 .hasMatch(),
+             qPrintable(pages[0]));
+    QVERIFY2(lineaCon(pages[1], QStringLiteral("L-0003")).contains(QStringLiteral("987.654,32")),
+             qPrintable(pages[1]));
+}
+
+void TestExportacion::tablaListado_data() {
+    QTest::addColumn<QString>("extension");
+    QTest::newRow("CSV") << QStringLiteral("CSV");
+    QTest::newRow("XLS") << QStringLiteral("XLS");
+}
+
+void TestExportacion::tablaListado() {
+    QFETCH(QString, extension);
+    const QString file = dir_.filePath(QStringLiteral("tabla.") + extension.toLower());
+    buscarFiltro(extension)->exportar(listado(), file);
+    QList<QStringList> rows;
+    QList<QList<CeldaHoja>> cells;
+    if (extension == QStringLiteral("CSV")) {
+        rows = filasCSV(file);
+    } else {
+        QVERIFY2(convertir({file}, QStringLiteral("fods")).isEmpty(),
+                 "LibreOffice could not read the workbook");
+        cells = hoja(leer(dir_.filePath(QStringLiteral("convertidos/tabla.fods"))));
+        // Read back by value: what the sheet shows depends on LibreOffice's own locale.
+        QLocale spanish(QLocale::Spanish, QLocale::Spain);
+        spanish.setNumberOptions(QLocale::OmitGroupSeparator);
+        for (const auto& row : cells) {
+            QStringList texts;
+            for (const CeldaHoja& c : row)
+                texts << (c.type == QStringLiteral("float")  ? spanish.toString(c.value.toDouble(), 'f', 2)
+                          : c.type == QStringLiteral("date") ? QDate::fromString(c.date.left(10), Qt::ISODate)
+                                                                   .toString(QStringLiteral("dd/MM/yyyy"))
+                                                             : c.text);
+            rows << texts;
+        }
+    }
+    QList<QStringList> expected = kTablaListado;
+    if (extension == QStringLiteral("XLS"))
+        for (QStringList& row : expected) // the sheet has no empty cells at the end of a row
+            while (!row.isEmpty() && row.back().isEmpty())
+                row.removeLast();
+    QCOMPARE(rows, expected);
+
+    // What a spreadsheet is for: the kilos of the lines add up to the totals, and the dates sort by day.
+    double lines = 0, totals = 0, all = 0;
+    for (int r = 1; r < rows.size(); ++r) {
+        const double kilos = QLocale(QLocale::Spanish).toDouble(rows[r][5]);
+        (rows[r][0].isEmpty() ? lines : rows[r][0] == QStringLiteral("Total") ? totals : all) += kilos;
+    }
+    QCOMPARE(lines, totals);
+    QCOMPARE(lines, all);
+    if (cells.isEmpty()) return;
+    const QStringList dates = {"2024-03-15", "2024-03-16", "2024-04-01", "", "2024-04-02"};
+    for (int r = 1; r <= dates.size(); ++r) {
+        const CeldaHoja& date = cells[r][3];
+        if (dates[r - 1].isEmpty()) {
+            QVERIFY(date.type.isEmpty());
+            continue;
+        }
+        QCOMPARE(date.type, QStringLiteral("date"));
+        QVERIFY2(date.date.startsWith(dates[r - 1]), qPrintable(date.date));
+        QCOMPARE(cells[r][5].type, QStringLiteral("float"));
+        QCOMPARE(cells[r][6].type, cells[r][6].text.isEmpty() ? QString() : QStringLiteral("float"));
+    }
+    QCOMPARE(cells[4][5].value.toDouble(), 988876.07);
+    QCOMPARE(cells[0][1].font, QStringLiteral("DejaVu Sans 8pt bold"));
+}
+
+void TestExportacion::tablaSinTitulos_data() {
+    QTest::addColumn<QString>("extension");
+    QTest::newRow("CSV") << QStringLiteral("CSV");
+    QTest::newRow("XLS") << QStringLiteral("XLS");
+}
+
+void TestExportacion::tablaSinTitulos() {
+    // A document written as a letter is (sections, label and value pairs, tables of their own) has no strip
+    // of column titles: its rows stay as printed. A text that wraps in its cell gives one row, with the
+    // whole text, where its further lines used to add short rows of their own; a table's titles printed
+    // again on the next page give no second row; the letterhead is no row.
+    QFETCH(QString, extension);
+    Composicion c(Membrete{QStringLiteral("Cárnicas del Sur, S.L."),
+                           {},
+                           QStringLiteral("Expediente del lote"),
+                           QStringLiteral("05/06/2024")});
+    const QString note =
+        QStringLiteral("Retenido por análisis de laboratorio hasta recibir el resultado de la "
+                       "segunda muestra, que el cliente pidió por escrito");
+    c.seccion(QStringLiteral("1. Identificación"));
+    c.campos(
+        {{QStringLiteral("Lote"), {QStringLiteral("L-0001")}}, {QStringLiteral("Observaciones"), {note}}});
+    c.seccion(QStringLiteral("2. Movimientos"));
+    std::vector<std::vector<Celda>> lines;
+    for (int i = 1; i <= 60; ++i)
+        lines.push_back({fecha(QStringLiteral("%1/03/2024").arg(i % 28 + 1, 2, 10, QChar(u'0'))),
+                         {i == 3 ? note : QStringLiteral("Albarán A/%1").arg(i)},
+                         numero(QStringLiteral("1.%1,50").arg(i, 3, 10, QChar(u'0')))});
+    c.tabla({{QStringLiteral("Fecha"), 30},
+             {QStringLiteral("Documento"), 60},
+             {QStringLiteral("Kilos"), 30, Qt::AlignRight | Qt::AlignVCenter}},
+            lines);
+    const Documento d = c.terminar();
+    QVERIFY(d.pages.size() >= 2);
+
+    const QString file = dir_.filePath(QStringLiteral("carta.") + extension.toLower());
+    buscarFiltro(extension)->exportar(d, file);
+    QList<QStringList> rows;
+    if (extension == QStringLiteral("CSV")) {
+        rows = filasCSV(file);
+    } else {
+        QVERIFY2(convertir({file}, QStringLiteral("fods")).isEmpty(),
+                 "LibreOffice could not read the workbook");
+        for (const auto& row : hoja(leer(dir_.filePath(QStringLiteral("convertidos/carta.fods"))))) {
+            QStringList texts;
+            for (const CeldaHoja& cell : row)
+                texts << (cell.type == QStringLiteral("float")
+                              ? QString::number(cell.value.toDouble(), 'f', 2)
+                          : cell.type == QStringLiteral("date") ? cell.date.left(10)
+                                                                : cell.text);
+            rows << texts;
+        }
+    }
+    QCOMPARE(rows.size(), 4 + 60);
+    QCOMPARE(rows[0], QStringList{"1. Identificación"});
+    QCOMPARE(rows[1], QStringList({"Lote:", "L-0001", "Observaciones:", note}));
+    QCOMPARE(rows[2], QStringList{"2. Movimientos"});
+    QCOMPARE(rows[3], QStringList({"Fecha", "Documento", "Kilos"}));
+    const bool csv = extension == QStringLiteral("CSV");
+    QCOMPARE(rows[6], QStringList({csv ? "04/03/2024" : "2024-03-04", note, csv ? "1003,50" : "1003.50"}));
+    QCOMPARE(rows.back(),
+             QStringList({csv ? "05/03/2024" : "2024-03-05", "Albarán A/60", csv ? "1060,50" : "1060.50"}));
 }
 
 void TestExportacion::documentosRaros_data() {
