@@ -190,13 +190,18 @@ class TestListados : public QObject {
         QLocale::setDefault(locale);
         Conexion c(path);
         TFormListadoLotes listado(c.modulo());
+        abrirLotes(listado, empresa);
+        return imprimir(listado.informe(), *listado.qLotes, salida.filePath(QStringLiteral("lotes.pdf")),
+                        captura);
+    }
+    // The lot listing's statement as the selection leaves it with everything chosen, open for a company.
+    static void abrirLotes(TFormListadoLotes& listado, int empresa) {
         TkxIBQuery& q = *listado.qLotes;
         q.close();
         q.setSQL(seleccion(q.sql().split(u'\n')));
         q.paramByName(QStringLiteral("IdGrupoEmpresas")).setValue(1);
         q.paramByName(QStringLiteral("IdEmpresas")).setValue(empresa);
         q.open();
-        return imprimir(listado.informe(), q, salida.filePath(QStringLiteral("lotes.pdf")), captura);
     }
 
 private slots:
@@ -392,13 +397,8 @@ void TestListados::textoLargoEntero() {
     QLocale::setDefault(es);
     Conexion c(path);
     TFormListadoLotes listado(c.modulo());
-    TkxIBQuery& q = *listado.qLotes;
-    q.close();
-    q.setSQL(seleccion(q.sql().split(u'\n')));
-    q.paramByName(QStringLiteral("IdGrupoEmpresas")).setValue(1);
-    q.paramByName(QStringLiteral("IdEmpresas")).setValue(1);
-    q.open();
-    const report::Documento doc = listado.informe().generar(q);
+    abrirLotes(listado, 1);
+    const report::Documento doc = listado.informe().generar(*listado.qLotes);
     QStringList partes;
     QString completo;
     for (const auto& item : doc.pages.front().items) {
