@@ -286,6 +286,10 @@ std::vector<FilaDatos> tablaDatos(const Documento& documento) {
             header.insert(header.end(), f.cells.begin(), f.cells.end());
             continue;
         }
+        // A further line of a wrapped text is in the whole text its first line carries.
+        const bool printed = !f.cells.empty();
+        std::erase_if(f.cells, [](const TextoPagina* t) { return t->lineaSeguida; });
+        if (printed && f.cells.empty()) continue;
         if (filter.repetida(f) || filter.partida(f)) continue;
         body.push_back(std::move(f));
     }

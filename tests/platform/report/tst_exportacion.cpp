@@ -226,6 +226,18 @@ Documento listado() {
     totals(second, 1, 59, TipoFila::PieGrupo, QStringLiteral("988.876,07"), QStringLiteral("3,10%"));
     group(second, 1, 66, QStringLiteral("PAL-01"), QStringLiteral("Paleta curada"), false);
     line(second, 1, 72, {"02/04/2024", "L-0004", "50,00", "", "Si"});
+    // A lot number too long for its column goes on under itself; its first line holds it whole.
+    for (auto& item : second.items)
+        if (auto* t = std::get_if<TextoPagina>(&item); t && t->text == QStringLiteral("L-0004")) {
+            t->textoCompleto = QStringLiteral("L-0004 bis");
+            TextoPagina more = *t;
+            more.rect.translate(0, 3.5);
+            more.text = QStringLiteral("bis");
+            more.textoCompleto.clear();
+            more.lineaSeguida = true;
+            second.items.push_back(more);
+            break;
+        }
     totals(second, 1, 77, TipoFila::PieGrupo, QStringLiteral("50,00"), QString());
     totals(second, 1, 85, TipoFila::Resumen, QStringLiteral("988.926,07"), QString());
     d.pages = {first, second};
@@ -239,7 +251,7 @@ const QList<QStringList> kTablaListado = {
     {"", "JAM-IB", "Jamón ibérico", "16/03/2024", "L-0002", "-12,75", "12,50", "No"},
     {"", "JAM-IB", "Jamón ibérico", "01/04/2024", "L-0003", "987654,32", "0,00", "No"},
     {"Total", "JAM-IB", "Jamón ibérico", "", "", "988876,07", "3,10", ""},
-    {"", "PAL-01", "Paleta curada", "02/04/2024", "L-0004", "50,00", "", "Si"},
+    {"", "PAL-01", "Paleta curada", "02/04/2024", "L-0004 bis", "50,00", "", "Si"},
     {"Total", "PAL-01", "Paleta curada", "", "", "50,00", "", ""},
     {"Total general", "", "", "", "", "988926,07", "", ""},
 };
