@@ -13,6 +13,7 @@
 #include <QImage>
 #include <QLocale>
 #include <cmath>
+#include <set>
 
 using report::Celda;
 using report::ColumnaTabla;
@@ -23,23 +24,103 @@ const QColor kRojo(200, 0, 0);
 
 // ---- reading ---------------------------------------------------------------------------------------------
 
-const QStringList kSQLLote = {
-    QStringLiteral(
-        "SELECT L.NUMEROLOTE, L.LOTE_INTERNO, L.DISPONIBLE, L.FECHACADUCIDAD, L.FECHAFABRICACION,"),
-    QStringLiteral(
-        "  L.KILOSFABRICADOS, L.PERCHASFABRICADAS, L.PORCENTAJEMERMAENVASADO, L.KILOSMERMAENVASADO,"),
-    QStringLiteral("  L.LOTECERRADOSN, L.FECHACIERRELOTE, L.KILOSFINALESMERMA, L.PORCENTAJEMERMAFINAL,"),
-    QStringLiteral("  L.OBSERVACIONES, L.PRECIOCOSTELOTE, L.PRECIOMEDIOCOSTEARTICULO,"),
-    QStringLiteral("  L.ARTICULO, A.CODIGO, A.NOMBRE, A.DOBLESTOCK, A.PRECIOMEDIOCOSTE,"),
-    QStringLiteral("  UC.NOMBRE AS CREADOPOR, UZ.NOMBRE AS CERRADOPOR,"),
-    QStringLiteral(
-        "  E.NOMBRE AS NOMBREEMPRESA, E.LOGOTIPO, E.NOMBRESTOCK1, E.NOMBRESTOCK2, E.LOTEINTERNO_SN"),
-    QStringLiteral("FROM LOTES L"),
-    QStringLiteral("JOIN ARTICULOS A ON (A.IDARTICULOS = L.ARTICULO)"),
-    QStringLiteral("LEFT OUTER JOIN EMPRESAS E ON (E.IDEMPRESAS = :EMPRESA)"),
-    QStringLiteral("LEFT OUTER JOIN USUARIOS UC ON (UC.IDUSUARIOS = L.USUARIOCREACION)"),
-    QStringLiteral("LEFT OUTER JOIN USUARIOS UZ ON (UZ.IDUSUARIOS = L.USUARIOCIERRE)"),
-    QStringLiteral("WHERE (L.IDLOTES = :LOTE)")};
+// What the database holds of what the dossier reads without the module owning it, checked once per dossier
+// (the catalogue keeps the answers for the run). Whatever is missing is left out of the statements: a
+// lookup table is not joined and its id is shown, a column reads as NULL, and the dossier says so.
+struct Esquema {
+    bool usuarios = true, clientes = true, tiposParte = true, tiposMovimiento = true;
+    std::set<QString> faltan; // "TABLA.COLUMNA" of the optional columns missing
+
+    bool tiene(const char* tabla, const char* columna) const {
+        return !faltan.contains(QString::fromLatin1(tabla) + u'.' + QString::fromLatin1(columna));
+    }
+    // The column, or a NULL of its type in its place.
+    QString columna(const char* alias, const char* tabla, const char* nombre, const char* tipo,
+                    const char* como = nullptr) const {
+        const QString as = QString::fromLatin1(como ? como : nombre);
+        if (tiene(tabla, nombre))
+            return QString::fromLatin1(alias) + u'.' + QString::fromLatin1(nombre) +
+                   (como ? QStringLiteral(" AS ") + as : QString());
+        return QStringLiteral("CAST(NULL AS %1) AS %2").arg(QString::fromLatin1(tipo), as);
+    }
+};
+
+// The columns of a production order and of a delivery note beyond those the rest of the module reads, with
+// what the dossier shows without each.
+struct ColumnaOpcional {
+    const char *tabla, *columna, *consecuencia;
+};
+constexpr ColumnaOpcional kColumnasOpcionales[] = {
+    {"CABEPROD", "SERIEDOCUMENTO", "las órdenes de producción se muestran sin su serie"},
+    {"CABEPROD", "NUMERO", "las órdenes de producción se muestran sin número (s/n)"},
+    {"CABEPROD", "FECHAPARTE", "las órdenes de producción se muestran sin su fecha"},
+    {"CABEPROD", "CERRADO", "una orden de producción se da por cerrada cuando tiene fecha de cierre"},
+    {"CABEPROD", "OBSERVACIONES", "las órdenes de producción se muestran sin sus observaciones"},
+    {"CABEPROD", "IDCABEPROD", nullptr}, // it only orders the orders of one day
+    {"ALBARANESVENTA", "SERIEDOCUMENTO", "los albaranes se muestran sin su serie"},
+    {"ALBARANESVENTA", "NUMERO", "los albaranes se muestran sin número (s/n)"},
+    {"ALBARANESVENTA", "REFERENCIA", "los albaranes se muestran sin su referencia"},
+};
+
+struct TablaOpcional {
+    bool Esquema::*presente;
+    const char *tabla, *consecuencia;
+};
+const TablaOpcional kTablasOpcionales[] = {
+    {&Esquema::usuarios, "USUARIOS", "los usuarios se muestran por su número"},
+    {&Esquema::clientes, "CLIENTES", "los clientes se muestran por su número"},
+    {&Esquema::tiposParte, "TIPOSPARTEALMACEN",
+     "los tipos de parte se muestran por su código, del que se deduce si entran o salen"},
+    {&Esquema::tiposMovimiento, "TIPOSMOVIMIENTOSALMACEN",
+     "si un parte entra o sale se deduce del código de su tipo"},
+};
+
+Esquema leerEsquema(db::IBDatabase& bd, std::vector<QString>& avisos) {
+    Esquema d;
+    CatalogoBD& cat = CatalogoBD::De(bd);
+    for (const TablaOpcional& t : kTablasOpcionales) {
+        d.*t.presente = cat.ExisteTabla(QString::fromLatin1(t.tabla));
+        if (!(d.*t.presente))
+            avisos.push_back(QStringLiteral("La base de datos no tiene la tabla %1: %2.")
+                                 .arg(QString::fromLatin1(t.tabla), QString::fromUtf8(t.consecuencia)));
+    }
+    // The movement types are reached through the document types.
+    if (!d.tiposParte) d.tiposMovimiento = false;
+    for (const ColumnaOpcional& c : kColumnasOpcionales) {
+        if (cat.ExisteColumna(QString::fromLatin1(c.tabla), QString::fromLatin1(c.columna))) continue;
+        d.faltan.insert(QString::fromLatin1(c.tabla) + u'.' + QString::fromLatin1(c.columna));
+        if (c.consecuencia)
+            avisos.push_back(QStringLiteral("La base de datos no tiene la columna %1.%2: %3.")
+                                 .arg(QString::fromLatin1(c.tabla), QString::fromLatin1(c.columna),
+                                      QString::fromUtf8(c.consecuencia)));
+    }
+    return d;
+}
+
+QStringList sqlLote(const Esquema& d) {
+    QStringList sql = {
+        QStringLiteral(
+            "SELECT L.NUMEROLOTE, L.LOTE_INTERNO, L.DISPONIBLE, L.FECHACADUCIDAD, L.FECHAFABRICACION,"),
+        QStringLiteral(
+            "  L.KILOSFABRICADOS, L.PERCHASFABRICADAS, L.PORCENTAJEMERMAENVASADO, L.KILOSMERMAENVASADO,"),
+        QStringLiteral("  L.LOTECERRADOSN, L.FECHACIERRELOTE, L.KILOSFINALESMERMA, L.PORCENTAJEMERMAFINAL,"),
+        QStringLiteral("  L.OBSERVACIONES, L.PRECIOCOSTELOTE, L.PRECIOMEDIOCOSTEARTICULO,"),
+        QStringLiteral("  L.ARTICULO, A.CODIGO, A.NOMBRE, A.DOBLESTOCK, A.PRECIOMEDIOCOSTE,"),
+        QStringLiteral("  L.USUARIOCREACION, L.USUARIOCIERRE,"),
+        d.usuarios ? QStringLiteral("  UC.NOMBRE AS CREADOPOR, UZ.NOMBRE AS CERRADOPOR,")
+                   : QStringLiteral("  CAST(NULL AS VARCHAR(60)) AS CREADOPOR, CAST(NULL AS VARCHAR(60)) AS "
+                                    "CERRADOPOR,"),
+        QStringLiteral(
+            "  E.NOMBRE AS NOMBREEMPRESA, E.LOGOTIPO, E.NOMBRESTOCK1, E.NOMBRESTOCK2, E.LOTEINTERNO_SN"),
+        QStringLiteral("FROM LOTES L"),
+        QStringLiteral("JOIN ARTICULOS A ON (A.IDARTICULOS = L.ARTICULO)"),
+        QStringLiteral("LEFT OUTER JOIN EMPRESAS E ON (E.IDEMPRESAS = :EMPRESA)")};
+    if (d.usuarios)
+        sql << QStringLiteral("LEFT OUTER JOIN USUARIOS UC ON (UC.IDUSUARIOS = L.USUARIOCREACION)")
+            << QStringLiteral("LEFT OUTER JOIN USUARIOS UZ ON (UZ.IDUSUARIOS = L.USUARIOCIERRE)");
+    sql << QStringLiteral("WHERE (L.IDLOTES = :LOTE)");
+    return sql;
+}
 
 const QStringList kSQLAlmacenes = {
     QStringLiteral("SELECT AL.CODIGO, AL.NOMBRE, LA.ESTANTERIA, LA.CANTIDADSTOCK1, LA.CANTIDADSTOCK2,"),
@@ -55,56 +136,86 @@ const QStringList kSQLEnvasados = {
     QStringLiteral("  SECADERO"), QStringLiteral("FROM LOTESENVASADOS"),
     QStringLiteral("WHERE (LOTE = :LOTE)"), QStringLiteral("ORDER BY FECHAENVASADO, IDLOTESENVASADOS")};
 
-const QStringList kSQLOrdenes = {
-    QStringLiteral("SELECT S.CODIGO AS SERIE, C.NUMERO, C.FECHAPARTE, C.CERRADO, C.FECHAPARTECERRADO,"),
-    QStringLiteral("  C.PRECIOCOSTOCERRADO, C.CANTIDAD1, C.CANTIDAD2, C.OBSERVACIONES"),
-    QStringLiteral("FROM CABEPROD C"),
-    QStringLiteral("LEFT OUTER JOIN SERIESDOCUMENTOS S ON (S.IDSERIESDOCUMENTOS = C.SERIEDOCUMENTO)"),
-    QStringLiteral("WHERE (C.LOTE = :LOTE)"),
-    QStringLiteral("ORDER BY C.FECHAPARTE, C.IDCABEPROD")};
+QStringList sqlOrdenes(const Esquema& d) {
+    const bool serie = d.tiene("CABEPROD", "SERIEDOCUMENTO");
+    QStringList sql = {QStringLiteral("SELECT %1, %2, %3, %4, C.FECHAPARTECERRADO,")
+                           .arg(serie ? QStringLiteral("S.CODIGO AS SERIE")
+                                      : QStringLiteral("CAST(NULL AS VARCHAR(10)) AS SERIE"),
+                                d.columna("C", "CABEPROD", "NUMERO", "INTEGER"),
+                                d.columna("C", "CABEPROD", "FECHAPARTE", "DATE"),
+                                d.columna("C", "CABEPROD", "CERRADO", "SMALLINT")),
+                       QStringLiteral("  C.PRECIOCOSTOCERRADO, C.CANTIDAD1, C.CANTIDAD2, %1")
+                           .arg(d.columna("C", "CABEPROD", "OBSERVACIONES", "VARCHAR(1024)")),
+                       QStringLiteral("FROM CABEPROD C")};
+    if (serie)
+        sql << QStringLiteral(
+            "LEFT OUTER JOIN SERIESDOCUMENTOS S ON (S.IDSERIESDOCUMENTOS = C.SERIEDOCUMENTO)");
+    sql << QStringLiteral("WHERE (C.LOTE = :LOTE)");
+    QStringList orden;
+    orden << (d.tiene("CABEPROD", "FECHAPARTE") ? QStringLiteral("C.FECHAPARTE")
+                                                : QStringLiteral("C.FECHAPARTECERRADO"));
+    if (d.tiene("CABEPROD", "IDCABEPROD")) orden << QStringLiteral("C.IDCABEPROD");
+    sql << QStringLiteral("ORDER BY ") + orden.join(QStringLiteral(", "));
+    return sql;
+}
 
 // Both kinds of document line in one statement, in date order: the warehouse documents with their type's
 // direction and the movement each line produced (the write-off of a closing says so in its description),
 // then the delivery notes with their customers.
-const QStringList kSQLMovimientos = {
-    QStringLiteral("SELECT 0 AS ALBARAN, P.TIPOMOVIMIENTO AS TIPO, TP.NOMBRE AS NOMBRETIPO, TM.SIGNO,"),
-    QStringLiteral("  S.CODIGO AS SERIE, P.NUMERO, P.FECHAPARTE AS FECHA, AL.CODIGO AS ALMACEN,"),
-    QStringLiteral("  CA.CODIGOARTICULO AS ARTICULO, X.CANTIDADPEDIDASTOCK1, X.CANTIDADPEDIDASTOCK2,"),
-    QStringLiteral("  CL.NOMBRE AS CLIENTE, P.REFERENCIAPARTE AS REFERENCIA, LP.REFERENCIALINEAS,"),
-    QStringLiteral("  M.DESCRIPCIONMOVIMIENTO, CA.ARTICULO AS IDARTICULO, AR.DOBLESTOCK,"),
-    QStringLiteral("  LP.CANTIDADSTOCK1 AS LINEA1, LP.CANTIDADSTOCK2 AS LINEA2"),
-    QStringLiteral("FROM LOTESLINEAPARTEALMACEN X"),
-    QStringLiteral("JOIN LINEASPARTEALMACEN LP ON (LP.IDLINEASPARTEALMACEN = X.LINEAPARTEALMACEN)"),
-    QStringLiteral("JOIN PARTEALMACEN P ON (P.IDPARTEALMACEN = LP.PARTEALMACEN)"),
-    QStringLiteral("LEFT OUTER JOIN TIPOSPARTEALMACEN TP ON (TP.CODIGO = P.TIPOMOVIMIENTO)"),
-    QStringLiteral("LEFT OUTER JOIN TIPOSMOVIMIENTOSALMACEN TM"),
-    QStringLiteral("  ON (TM.IDTIPOSMOVIMIENTOSALMACEN = TP.TIPOMOVIMIENTOALMACEN)"),
-    QStringLiteral("LEFT OUTER JOIN SERIESDOCUMENTOS S ON (S.IDSERIESDOCUMENTOS = P.SERIEDOCUMENTO)"),
-    QStringLiteral("LEFT OUTER JOIN ALMACENES AL ON (AL.IDALMACENES = LP.ALMACEN)"),
-    QStringLiteral(
-        "LEFT OUTER JOIN CARACTERISTICASARTICULO CA ON (CA.IDCARACTERISTICASARTICULO = LP.ARTICULO)"),
-    QStringLiteral("LEFT OUTER JOIN CLIENTES CL ON (CL.IDCLIENTES = P.CLIENTE)"),
-    QStringLiteral("LEFT OUTER JOIN ARTICULOS AR ON (AR.IDARTICULOS = CA.ARTICULO)"),
-    QStringLiteral("LEFT OUTER JOIN MOVIMIENTOSALMACEN M ON (M.IDMOVIMIENTOSALMACEN = LP.MOVIMIENTOALMACEN)"),
-    QStringLiteral("WHERE (X.LOTE = :LOTE)"),
-    QStringLiteral("UNION ALL"),
-    QStringLiteral("SELECT 1, 'V', CAST(NULL AS VARCHAR(35)), -1,"),
-    QStringLiteral("  S.CODIGO, AV.NUMERO, AV.FECHAALBARAN, AL.CODIGO,"),
-    QStringLiteral("  CA.CODIGOARTICULO, X.CANTIDADPEDIDASTOCK1, X.CANTIDADPEDIDASTOCK2,"),
-    QStringLiteral("  CL.NOMBRE, AV.REFERENCIA, CAST(NULL AS VARCHAR(25)),"),
-    QStringLiteral("  CAST(NULL AS VARCHAR(1024)), CA.ARTICULO, AR.DOBLESTOCK,"),
-    QStringLiteral("  LV.CANTIDADSTOCK1, LV.CANTIDADSTOCK2"),
-    QStringLiteral("FROM LOTESLINEAALBVENTA X"),
-    QStringLiteral("JOIN LINEASALBARANVENTA LV ON (LV.IDLINEASALBARANVENTA = X.LINEAALBVENTA)"),
-    QStringLiteral("JOIN ALBARANESVENTA AV ON (AV.IDALBARANESVENTA = LV.ALBARANVENTA)"),
-    QStringLiteral("LEFT OUTER JOIN SERIESDOCUMENTOS S ON (S.IDSERIESDOCUMENTOS = AV.SERIEDOCUMENTO)"),
-    QStringLiteral("LEFT OUTER JOIN ALMACENES AL ON (AL.IDALMACENES = LV.ALMACEN)"),
-    QStringLiteral(
-        "LEFT OUTER JOIN CARACTERISTICASARTICULO CA ON (CA.IDCARACTERISTICASARTICULO = LV.ARTICULO)"),
-    QStringLiteral("LEFT OUTER JOIN ARTICULOS AR ON (AR.IDARTICULOS = CA.ARTICULO)"),
-    QStringLiteral("LEFT OUTER JOIN CLIENTES CL ON (CL.IDCLIENTES = AV.CLIENTE)"),
-    QStringLiteral("WHERE (X.LOTE = :LOTE)"),
-    QStringLiteral("ORDER BY 7, 1, 5, 6")};
+QStringList sqlMovimientos(const Esquema& d) {
+    const QString cliente =
+        d.clientes ? QStringLiteral("CL.NOMBRE") : QStringLiteral("CAST(NULL AS VARCHAR(60))");
+    QStringList sql = {
+        QStringLiteral("SELECT 0 AS ALBARAN, P.TIPOMOVIMIENTO AS TIPO, %1 AS NOMBRETIPO, %2 AS SIGNO,")
+            .arg(d.tiposParte ? QStringLiteral("TP.NOMBRE") : QStringLiteral("CAST(NULL AS VARCHAR(35))"),
+                 d.tiposMovimiento ? QStringLiteral("TM.SIGNO") : QStringLiteral("CAST(NULL AS SMALLINT)")),
+        QStringLiteral("  S.CODIGO AS SERIE, P.NUMERO, P.FECHAPARTE AS FECHA, AL.CODIGO AS ALMACEN,"),
+        QStringLiteral("  CA.CODIGOARTICULO AS ARTICULO, X.CANTIDADPEDIDASTOCK1, X.CANTIDADPEDIDASTOCK2,"),
+        QStringLiteral("  %1 AS CLIENTE, P.CLIENTE AS IDCLIENTE,").arg(cliente),
+        QStringLiteral("  P.REFERENCIAPARTE AS REFERENCIA, LP.REFERENCIALINEAS,"),
+        QStringLiteral("  M.DESCRIPCIONMOVIMIENTO, CA.ARTICULO AS IDARTICULO, AR.DOBLESTOCK,"),
+        QStringLiteral("  LP.CANTIDADSTOCK1 AS LINEA1, LP.CANTIDADSTOCK2 AS LINEA2"),
+        QStringLiteral("FROM LOTESLINEAPARTEALMACEN X"),
+        QStringLiteral("JOIN LINEASPARTEALMACEN LP ON (LP.IDLINEASPARTEALMACEN = X.LINEAPARTEALMACEN)"),
+        QStringLiteral("JOIN PARTEALMACEN P ON (P.IDPARTEALMACEN = LP.PARTEALMACEN)")};
+    if (d.tiposParte)
+        sql << QStringLiteral("LEFT OUTER JOIN TIPOSPARTEALMACEN TP ON (TP.CODIGO = P.TIPOMOVIMIENTO)");
+    if (d.tiposMovimiento)
+        sql << QStringLiteral("LEFT OUTER JOIN TIPOSMOVIMIENTOSALMACEN TM")
+            << QStringLiteral("  ON (TM.IDTIPOSMOVIMIENTOSALMACEN = TP.TIPOMOVIMIENTOALMACEN)");
+    sql << QStringLiteral("LEFT OUTER JOIN SERIESDOCUMENTOS S ON (S.IDSERIESDOCUMENTOS = P.SERIEDOCUMENTO)")
+        << QStringLiteral("LEFT OUTER JOIN ALMACENES AL ON (AL.IDALMACENES = LP.ALMACEN)")
+        << QStringLiteral(
+               "LEFT OUTER JOIN CARACTERISTICASARTICULO CA ON (CA.IDCARACTERISTICASARTICULO = LP.ARTICULO)");
+    if (d.clientes) sql << QStringLiteral("LEFT OUTER JOIN CLIENTES CL ON (CL.IDCLIENTES = P.CLIENTE)");
+    sql << QStringLiteral("LEFT OUTER JOIN ARTICULOS AR ON (AR.IDARTICULOS = CA.ARTICULO)")
+        << QStringLiteral(
+               "LEFT OUTER JOIN MOVIMIENTOSALMACEN M ON (M.IDMOVIMIENTOSALMACEN = LP.MOVIMIENTOALMACEN)")
+        << QStringLiteral("WHERE (X.LOTE = :LOTE)") << QStringLiteral("UNION ALL");
+    const bool serie = d.tiene("ALBARANESVENTA", "SERIEDOCUMENTO");
+    sql << QStringLiteral("SELECT 1, 'V', CAST(NULL AS VARCHAR(35)), -1,")
+        << QStringLiteral("  %1, %2, AV.FECHAALBARAN, AL.CODIGO,")
+               .arg(serie ? QStringLiteral("S.CODIGO") : QStringLiteral("CAST(NULL AS VARCHAR(10))"),
+                    d.columna("AV", "ALBARANESVENTA", "NUMERO", "INTEGER"))
+        << QStringLiteral("  CA.CODIGOARTICULO, X.CANTIDADPEDIDASTOCK1, X.CANTIDADPEDIDASTOCK2,")
+        << QStringLiteral("  %1, AV.CLIENTE, %2, CAST(NULL AS VARCHAR(25)),")
+               .arg(cliente, d.columna("AV", "ALBARANESVENTA", "REFERENCIA", "VARCHAR(25)"))
+        << QStringLiteral("  CAST(NULL AS VARCHAR(1024)), CA.ARTICULO, AR.DOBLESTOCK,")
+        << QStringLiteral("  LV.CANTIDADSTOCK1, LV.CANTIDADSTOCK2")
+        << QStringLiteral("FROM LOTESLINEAALBVENTA X")
+        << QStringLiteral("JOIN LINEASALBARANVENTA LV ON (LV.IDLINEASALBARANVENTA = X.LINEAALBVENTA)")
+        << QStringLiteral("JOIN ALBARANESVENTA AV ON (AV.IDALBARANESVENTA = LV.ALBARANVENTA)");
+    if (serie)
+        sql << QStringLiteral(
+            "LEFT OUTER JOIN SERIESDOCUMENTOS S ON (S.IDSERIESDOCUMENTOS = AV.SERIEDOCUMENTO)");
+    sql << QStringLiteral("LEFT OUTER JOIN ALMACENES AL ON (AL.IDALMACENES = LV.ALMACEN)")
+        << QStringLiteral(
+               "LEFT OUTER JOIN CARACTERISTICASARTICULO CA ON (CA.IDCARACTERISTICASARTICULO = LV.ARTICULO)")
+        << QStringLiteral("LEFT OUTER JOIN ARTICULOS AR ON (AR.IDARTICULOS = CA.ARTICULO)");
+    if (d.clientes) sql << QStringLiteral("LEFT OUTER JOIN CLIENTES CL ON (CL.IDCLIENTES = AV.CLIENTE)");
+    sql << QStringLiteral("WHERE (X.LOTE = :LOTE)") << QStringLiteral("ORDER BY 7, 1, 5, 6");
+    return sql;
+}
 
 // What the closing's write-off writes into the movement and, when the user leaves the reference empty, into
 // the line.
@@ -160,9 +271,21 @@ std::optional<double> opcional(const db::DataSet& q, const char* campo) {
     if (f.isNull()) return std::nullopt;
     return f.asFloat();
 }
+std::optional<int> entero(const db::DataSet& q, const char* campo) {
+    const db::Field& f = q.fieldByName(QString::fromLatin1(campo));
+    if (f.isNull()) return std::nullopt;
+    return f.asInteger();
+}
+// The name read from a lookup table, or, on a database without that table, who it is by its id.
+QString nombreOId(const db::DataSet& q, const char* nombre, const char* id, bool hayTabla,
+                  const QString& que) {
+    if (hayTabla) return texto(q, nombre);
+    const std::optional<int> n = entero(q, id);
+    return n ? que + u' ' + QString::number(*n) : QString();
+}
 
-void leerLote(Lector& l, int idLote, int idEmpresa, ExpedienteLote& e) {
-    db::IBQuery& q = l.abrir(kSQLLote, idLote, idEmpresa);
+void leerLote(Lector& l, const Esquema& d, int idLote, int idEmpresa, ExpedienteLote& e) {
+    db::IBQuery& q = l.abrir(sqlLote(d), idLote, idEmpresa);
     if (q.eof()) return;
     e.encontrado = true;
     e.idArticulo = q.fieldByName(QStringLiteral("ARTICULO")).asInteger();
@@ -186,10 +309,12 @@ void leerLote(Lector& l, int idLote, int idEmpresa, ExpedienteLote& e) {
     e.perchasFabricadas = numero(q, "PERCHASFABRICADAS");
     e.porcentajeMermaEnvasado = numero(q, "PORCENTAJEMERMAENVASADO");
     e.kilosMermaEnvasado = numero(q, "KILOSMERMAENVASADO");
-    e.usuarioCreacion = texto(q, "CREADOPOR");
+    e.usuarioCreacion = nombreOId(q, "CREADOPOR", "USUARIOCREACION", d.usuarios, QStringLiteral("Usuario"));
     if (q.fieldByName(QStringLiteral("LOTECERRADOSN")).asInteger() == 1)
-        e.cierre = ExpedienteLote::Cierre{momento(q, "FECHACIERRELOTE"), texto(q, "CERRADOPOR"),
-                                          numero(q, "KILOSFINALESMERMA"), numero(q, "PORCENTAJEMERMAFINAL")};
+        e.cierre = ExpedienteLote::Cierre{
+            momento(q, "FECHACIERRELOTE"),
+            nombreOId(q, "CERRADOPOR", "USUARIOCIERRE", d.usuarios, QStringLiteral("Usuario")),
+            numero(q, "KILOSFINALESMERMA"), numero(q, "PORCENTAJEMERMAFINAL")};
     e.observaciones = texto(q, "OBSERVACIONES");
     e.precioCosteLote = opcional(q, "PRECIOCOSTELOTE");
     e.precioMedioAnterior = opcional(q, "PRECIOMEDIOCOSTEARTICULO");
@@ -212,33 +337,41 @@ void leerEnvasados(Lector& l, int idLote, ExpedienteLote& e) {
                                texto(q, "SECADERO")});
 }
 
-void leerOrdenes(Lector& l, int idLote, ExpedienteLote& e) {
-    db::IBQuery& q = l.abrir(kSQLOrdenes, idLote);
-    for (; !q.eof(); q.next())
-        e.ordenes.push_back({texto(q, "SERIE"), q.fieldByName(QStringLiteral("NUMERO")).asInteger(),
-                             momento(q, "FECHAPARTE"), momento(q, "FECHAPARTECERRADO"),
-                             q.fieldByName(QStringLiteral("CERRADO")).asInteger() != 0,
-                             numero(q, "PRECIOCOSTOCERRADO"), numero(q, "CANTIDAD1"), numero(q, "CANTIDAD2"),
-                             texto(q, "OBSERVACIONES")});
+void leerOrdenes(Lector& l, const Esquema& d, int idLote, ExpedienteLote& e) {
+    db::IBQuery& q = l.abrir(sqlOrdenes(d), idLote);
+    for (; !q.eof(); q.next()) {
+        ExpedienteLote::OrdenProduccion o;
+        o.serie = texto(q, "SERIE");
+        o.numero = entero(q, "NUMERO");
+        o.fecha = momento(q, "FECHAPARTE");
+        o.fechaCierre = momento(q, "FECHAPARTECERRADO");
+        // Without the flag, an order with its closing date is a closed one, as closing it writes both.
+        const std::optional<int> cerrado = entero(q, "CERRADO");
+        o.cerrada = cerrado ? *cerrado != 0 : o.fechaCierre.isValid();
+        o.coste = numero(q, "PRECIOCOSTOCERRADO");
+        o.cantidad1 = numero(q, "CANTIDAD1");
+        o.cantidad2 = numero(q, "CANTIDAD2");
+        o.observaciones = texto(q, "OBSERVACIONES");
+        e.ordenes.push_back(std::move(o));
+    }
 }
 
-void leerMovimientos(Lector& l, int idLote, ExpedienteLote& e) {
-    db::IBQuery& q = l.abrir(kSQLMovimientos, idLote);
+void leerMovimientos(Lector& l, const Esquema& d, int idLote, ExpedienteLote& e) {
+    db::IBQuery& q = l.abrir(sqlMovimientos(d), idLote);
     const db::Field& albaran = q.fieldByName(QStringLiteral("ALBARAN"));
     const db::Field& signo = q.fieldByName(QStringLiteral("SIGNO"));
-    const db::Field& numeroDoc = q.fieldByName(QStringLiteral("NUMERO"));
     for (; !q.eof(); q.next()) {
         ExpedienteLote::Movimiento m;
         m.albaran = albaran.asInteger() == 1;
         m.tipo = texto(q, "TIPO");
         m.serie = texto(q, "SERIE");
-        m.numero = numeroDoc.asInteger();
+        m.numero = entero(q, "NUMERO");
         m.fecha = momento(q, "FECHA");
         m.almacen = texto(q, "ALMACEN");
         m.articulo = texto(q, "ARTICULO");
         m.cantidad1 = numero(q, "CANTIDADPEDIDASTOCK1");
         m.cantidad2 = numero(q, "CANTIDADPEDIDASTOCK2");
-        const QString cliente = texto(q, "CLIENTE");
+        const QString cliente = nombreOId(q, "CLIENTE", "IDCLIENTE", d.clientes, QStringLiteral("Cliente"));
         m.tercero = cliente.isEmpty() ? texto(q, "REFERENCIA") : cliente;
         if (m.albaran) {
             // A line with a negative quantity is a return: the lot comes back into the warehouse.
@@ -318,14 +451,19 @@ QString siNo(bool v) {
     return v ? QStringLiteral("Sí") : QStringLiteral("No");
 }
 
+// "A/5"; "s/n" for a document whose number the database does not keep.
+QString numeroDocumento(const QString& serie, const std::optional<int>& numero) {
+    const QString n = numero ? QString::number(*numero) : QStringLiteral("s/n");
+    return serie.isEmpty() ? n : serie + u'/' + n;
+}
+
 QString documento(const ExpedienteLote::Movimiento& m) {
-    const QString numero =
-        m.serie.isEmpty() ? QString::number(m.numero) : m.serie + u'/' + QString::number(m.numero);
-    return (m.albaran ? QStringLiteral("Albarán ") : QStringLiteral("Parte ")) + numero;
+    return (m.albaran ? QStringLiteral("Albarán ") : QStringLiteral("Parte ")) +
+           numeroDocumento(m.serie, m.numero);
 }
 
 QString orden(const ExpedienteLote::OrdenProduccion& o) {
-    return o.serie.isEmpty() ? QString::number(o.numero) : o.serie + u'/' + QString::number(o.numero);
+    return numeroDocumento(o.serie, o.numero);
 }
 
 // What a cost is worth per: a kilo for an article kept in pieces and kilos, a unit otherwise.
@@ -569,20 +707,22 @@ void balance(report::Composicion& c, const ExpedienteLote& e, const Formato& f) 
 } // namespace
 
 const std::vector<QStringList>& SentenciasExpediente() {
-    static const std::vector<QStringList> sentencias = {kSQLLote, kSQLAlmacenes, kSQLEnvasados, kSQLOrdenes,
-                                                        kSQLMovimientos};
+    static const Esquema completo;
+    static const std::vector<QStringList> sentencias = {sqlLote(completo), kSQLAlmacenes, kSQLEnvasados,
+                                                        sqlOrdenes(completo), sqlMovimientos(completo)};
     return sentencias;
 }
 
 ExpedienteLote LeerExpedienteLote(db::IBDatabase& bd, int idLote, int idEmpresa) {
     ExpedienteLote e;
+    const Esquema d = leerEsquema(bd, e.avisos);
     Lector l(bd);
-    leerLote(l, idLote, idEmpresa, e);
+    leerLote(l, d, idLote, idEmpresa, e);
     if (!e.encontrado) return e;
     leerAlmacenes(l, idLote, e);
     leerEnvasados(l, idLote, e);
-    leerOrdenes(l, idLote, e);
-    leerMovimientos(l, idLote, e);
+    leerOrdenes(l, d, idLote, e);
+    leerMovimientos(l, d, idLote, e);
     calcularBalance(e);
     return e;
 }
@@ -603,6 +743,12 @@ report::Documento DocumentoExpediente(const ExpedienteLote& e, const QDateTime& 
     coste(c, e, f);
     movimientos(c, e, f);
     balance(c, e, f);
+    // What this database could not tell, under everything else: the figures above stand without it.
+    if (!e.avisos.empty()) {
+        c.espacio(1.5);
+        for (const QString& a : e.avisos)
+            c.texto({a});
+    }
     return c.terminar();
 }
 

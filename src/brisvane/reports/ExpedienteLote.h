@@ -35,7 +35,7 @@ struct ExpedienteLote {
     };
     struct OrdenProduccion {
         QString serie;
-        int numero = 0;
+        std::optional<int> numero; // none on a database whose orders keep no number
         QDateTime fecha, fechaCierre;
         bool cerrada = false;
         double coste = 0, cantidad1 = 0, cantidad2 = 0;
@@ -48,7 +48,7 @@ struct ExpedienteLote {
         QString nombreTipo;   // as the suite names the type; "Venta" or "Devolución" on delivery notes
         int signo = -1;       // +1 into the warehouse, -1 out of it
         QString serie;
-        int numero = 0;
+        std::optional<int> numero; // none on a database whose delivery notes keep no number
         QDateTime fecha;
         QString almacen;                     // code
         QString articulo;                    // code of the line's article
@@ -97,15 +97,22 @@ struct ExpedienteLote {
     std::vector<OrdenProduccion> ordenes;
     std::vector<Movimiento> movimientos;
     Balance balance;
+    // What the database could not show, one sentence each, with what is shown instead: a suite database may
+    // lack tables and columns the module does not own (users, customers, the movement types, some columns
+    // of the orders and delivery notes).
+    std::vector<QString> avisos;
 };
 
 // Reads the lot's dossier through its own read-only transaction on the connection: nothing is written, and
 // nothing pending in the run's transaction is committed. One statement per part, every lookup by lot a bound
-// parameter. A lot that does not exist gives encontrado false.
+// parameter, built for what the database holds (CatalogoBD): a missing lookup table shows the id, a missing
+// optional column reads as empty, and each is told in avisos. A lot that does not exist gives encontrado
+// false.
 ExpedienteLote LeerExpedienteLote(db::IBDatabase& bd, int idLote, int idEmpresa);
 
-// The statements the dossier reads, one per part (the lot, its warehouses, its packagings, its production
-// orders, its movements); :LOTE and :EMPRESA are their parameters. For whoever measures them.
+// The statements the dossier reads on a complete suite database, one per part (the lot, its warehouses, its
+// packagings, its production orders, its movements); :LOTE and :EMPRESA are their parameters. For whoever
+// measures them.
 const std::vector<QStringList>& SentenciasExpediente();
 
 // The dossier as a document: A4, in Spanish, its sections in order, each empty one saying so.
