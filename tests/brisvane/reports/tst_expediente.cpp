@@ -4,6 +4,7 @@
 // -layout, blanks collapsed) is what is checked, section by section, beside the figures the dossier returns.
 #include "ConexionPrueba.h"
 #include "TestDb.h"
+#include "app/ConexionModulo.h"
 #include "app/Parametros.h"
 #include "db/IBQuery.h"
 #include "db/IBStoredProc.h"
@@ -157,6 +158,46 @@ QStringList seccion(const QStringList& t, const QString& titulo) {
             continue;
         r << t[j];
     }
+    return r;
+}
+
+// Every figure of every section, as text: the warehouses' stock, the manufacture and its packagings, the
+// closing, the cost and orders, each movement (in an order of their own, which a missing column may not
+// keep) and the balance.
+QStringList cifras(const ExpedienteLote& e) {
+    const auto n = [](double v) { return QString::number(v, 'f', 4); };
+    QStringList r;
+    for (const ExpedienteLote::Almacen& a : e.almacenes)
+        r << QStringLiteral("almacén %1 %2 %3 %4").arg(a.codigo, n(a.stock1), n(a.stock2), a.estanteria);
+    r << QStringLiteral("fabricado %1 %2 %3 %4")
+             .arg(n(e.kilosFabricados), n(e.perchasFabricadas), n(e.porcentajeMermaEnvasado),
+                  n(e.kilosMermaEnvasado));
+    for (const ExpedienteLote::Envasado& v : e.envasados)
+        r << QStringLiteral("envasado %1 %2 %3 %4")
+                 .arg(v.fecha.toString(Qt::ISODate), n(v.perchas), n(v.kilosPesados), n(v.kilosMerma));
+    if (e.cierre)
+        r << QStringLiteral("cierre %1 %2 %3")
+                 .arg(e.cierre->fecha.toString(Qt::ISODate), n(e.cierre->kilosMerma),
+                      n(e.cierre->porcentajeMerma));
+    r << QStringLiteral("coste %1 %2 %3")
+             .arg(n(e.precioCosteLote.value_or(-1)), n(e.precioMedioAnterior.value_or(-1)),
+                  n(e.precioMedioArticulo));
+    for (const ExpedienteLote::OrdenProduccion& o : e.ordenes)
+        r << QStringLiteral("orden %1 %2 %3 %4 %5")
+                 .arg(o.fechaCierre.toString(Qt::ISODate), o.cerrada ? QStringLiteral("cerrada") : QString(),
+                      n(o.cantidad1), n(o.cantidad2), n(o.coste));
+    QStringList mov;
+    for (const ExpedienteLote::Movimiento& m : e.movimientos)
+        mov << QStringLiteral("movimiento %1 %2 %3 %4 %5 %6 %7 %8")
+                   .arg(m.fecha.toString(Qt::ISODate), m.tipo, QString::number(m.signo), m.almacen,
+                        m.articulo, n(m.cantidad1), n(m.cantidad2),
+                        m.bajaMerma ? QStringLiteral("baja") : QString());
+    mov.sort();
+    r << mov;
+    const ExpedienteLote::Balance& b = e.balance;
+    r << QStringLiteral("balance %1 %2 %3 %4 %5 %6 %7 %8 %9")
+             .arg(n(b.fabricado), n(b.vendido), n(b.devuelto), n(b.bajas), n(b.otrasSalidas), n(b.traspasos),
+                  n(b.otrasEntradas), n(b.stock), n(b.diferencia));
     return r;
 }
 
@@ -388,6 +429,180 @@ private slots:
         QVERIFY2(mov.contains(QStringLiteral(
                      "01/12/2025 Albarán A/6 Venta EXP JAM-LON Salida 0,00 5,00 50,00 Piezas Casa Curro")),
                  qPrintable(mov.join(u'\n')));
+    }
+
+    // A suite database may lack what the module does not own: each case takes one such table or column out
+    // of the full fixture (with whatever of the suite's own logic stands on it, its work being done by then).
+    // The dossier still builds, every figure is the one of the full database, the id or code stands where
+    // the name was, and one line at the end says what is missing.
+    void baseReducida_data() {
+        QTest::addColumn<QStringList>("ddl");
+        QTest::addColumn<QString>("seccion");
+        QTest::addColumn<QStringList>("lineas"); // lines of that section as printed on this database
+        QTest::addColumn<QString>("aviso");      // one sentence a line
+        const QString fab = QStringLiteral("2. Fabricación y control de mermas");
+        const QString cierre = QStringLiteral("4. Cierre");
+        const QString coste = QStringLiteral("5. Coste");
+        const QString mov = QStringLiteral("6. Movimientos");
+        QTest::newRow("sin USUARIOS")
+            << QStringList{"DROP TABLE USUARIOS"} << fab << QStringList{"Creado por: Usuario 2"}
+            << "La base de datos no tiene la tabla USUARIOS: los usuarios se "
+               "muestran por su número.";
+        QTest::newRow("sin USUARIOS, el cierre")
+            << QStringList{"DROP TABLE USUARIOS"} << cierre
+            << QStringList{"Fecha de cierre: 27/02/2026 Cerrado por: Usuario 3"}
+            << "La base de datos no tiene la tabla USUARIOS: los usuarios se muestran por su número.";
+        QTest::newRow("sin CLIENTES")
+            << QStringList{"ALTER TABLE PARTEALMACEN DROP CONSTRAINT FKPARTEALMACEN_CLIENTE",
+                           "ALTER TABLE ALBARANESVENTA DROP CONSTRAINT FKALBARANESVENTA_CLIENTE",
+                           // the pricing of new lines reads the customer's terms
+                           "DROP TRIGGER LINEASALBARANVENTA_BIU", "DROP TRIGGER LINEASALBARANVENTA_BI",
+                           "DROP TABLE CLIENTES"}
+            << mov
+            << QStringList{"03/11/2025 Albarán A/5 Venta EXP JAM Salida 20,00 200,00 Cliente 1",
+                           "01/12/2025 Albarán A/6 Venta EXP JAM Salida 10,00 100,00 Cliente 2",
+                           // a warehouse document without a customer keeps its reference
+                           "15/10/2025 Parte A/20 Salida por SEC JAM Salida 30,00 300,00 TRASPASO 1"}
+            << "La base de datos no tiene la tabla CLIENTES: los clientes se muestran por su número.";
+        const QStringList sinTiposParte = {"ALTER TABLE PARTEALMACEN DROP CONSTRAINT FKPARTEALMACEN_TIPO",
+                                           "DROP TRIGGER LINEASPARTEALMACEN_BI",
+                                           "DROP TABLE TIPOSPARTEALMACEN"};
+        QTest::newRow("sin TIPOSPARTEALMACEN")
+            << sinTiposParte << mov
+            << QStringList{"01/10/2025 Parte FAB/7 EF SEC JAM Entrada 100,00 1.000,00 OF FAB/12",
+                           "15/10/2025 Parte A/20 ST SEC JAM Salida 30,00 300,00 TRASPASO 1",
+                           "15/10/2025 Parte A/21 ET EXP JAM Entrada 30,00 300,00 TRASPASO 1"}
+            << "La base de datos no tiene la tabla TIPOSPARTEALMACEN: los tipos de parte se muestran por su "
+               "código, del que se deduce si entran o salen.";
+        QTest::newRow("sin TIPOSMOVIMIENTOSALMACEN")
+            << QStringList{"ALTER TABLE TIPOSPARTEALMACEN DROP CONSTRAINT FKTIPOSPARTE_TIPOMOVIMIENTO",
+                           "ALTER TABLE MOVIMIENTOSALMACEN DROP CONSTRAINT FKMOVIMIENTOS_TIPO",
+                           "CREATE OR ALTER FUNCTION F_SIGNOMOVIMIENTOALMACEN (PARMOVIMIENTO INTEGER) "
+                           "RETURNS "
+                           "SMALLINT AS BEGIN RETURN 1; END",
+                           "DROP TABLE TIPOSMOVIMIENTOSALMACEN"}
+            << mov
+            << QStringList{"15/10/2025 Parte A/20 Salida por SEC JAM Salida 30,00 300,00 TRASPASO 1",
+                           "Traspaso"}
+            << "La base de datos no tiene la tabla TIPOSMOVIMIENTOSALMACEN: si un parte entra o sale se "
+               "deduce del código de su tipo.";
+        QTest::newRow("sin CABEPROD.NUMERO")
+            << QStringList{"ALTER TABLE CABEPROD DROP NUMERO"} << coste
+            << QStringList{"FAB/s/n 20/01/2025 Sí 01/10/2025 100,00 1.000,00 2.500,00 €"}
+            << "La base de datos no tiene la columna CABEPROD.NUMERO: las órdenes de producción se muestran "
+               "sin número (s/n).";
+        // Closing an order writes its date with the flag: the date alone still tells a closed order.
+        QTest::newRow("sin CABEPROD.CERRADO")
+            << QStringList{"ALTER TABLE CABEPROD DROP CERRADO"} << coste
+            << QStringList{"FAB/12 20/01/2025 Sí 01/10/2025 100,00 1.000,00 2.500,00 €"}
+            << "La base de datos no tiene la columna CABEPROD.CERRADO: una orden de producción se da por "
+               "cerrada cuando tiene fecha de cierre.";
+        QTest::newRow("sin CABEPROD.SERIEDOCUMENTO y FECHAPARTE")
+            << QStringList{"ALTER TABLE CABEPROD DROP CONSTRAINT FKCABEPROD_SERIE",
+                           "ALTER TABLE CABEPROD DROP SERIEDOCUMENTO", "ALTER TABLE CABEPROD DROP FECHAPARTE"}
+            << coste << QStringList{"12 Sí 01/10/2025 100,00 1.000,00 2.500,00 €"}
+            << "La base de datos no tiene la columna CABEPROD.SERIEDOCUMENTO: las órdenes de producción se "
+               "muestran sin su serie.\n"
+               "La base de datos no tiene la columna CABEPROD.FECHAPARTE: las órdenes de producción se "
+               "muestran sin su fecha.";
+        QTest::newRow("sin CABEPROD.OBSERVACIONES")
+            << QStringList{"ALTER TABLE CABEPROD DROP OBSERVACIONES"} << coste
+            << QStringList{"FAB/12 20/01/2025 Sí 01/10/2025 100,00 1.000,00 2.500,00 €"}
+            << "La base de datos no tiene la columna CABEPROD.OBSERVACIONES: las órdenes de producción se "
+               "muestran sin sus observaciones.";
+        QTest::newRow("sin ALBARANESVENTA.NUMERO")
+            << QStringList{// the numbering of new notes and the description of their lines' movements
+                           "DROP TRIGGER ALBARANESVENTA_BI", "DROP TRIGGER LINEASALBARANVENTA_BI",
+                           "ALTER TABLE ALBARANESVENTA DROP NUMERO"} << mov
+            << QStringList{"03/11/2025 Albarán A/s/n Venta EXP JAM Salida 20,00 200,00 Supermercados del",
+                           "01/12/2025 Albarán A/s/n Venta EXP JAM Salida 10,00 100,00 Casa Curro"}
+            << "La base de datos no tiene la columna ALBARANESVENTA.NUMERO: los albaranes se muestran sin "
+               "número (s/n).";
+        QTest::newRow("sin ALBARANESVENTA.REFERENCIA")
+            << QStringList{"ALTER TABLE ALBARANESVENTA DROP REFERENCIA"} << mov
+            << QStringList{"01/12/2025 Albarán A/6 Venta EXP JAM Salida 10,00 100,00 Casa Curro"}
+            << "La base de datos no tiene la columna ALBARANESVENTA.REFERENCIA: los albaranes se muestran "
+               "sin su referencia.";
+    }
+    void baseReducida() {
+        QFETCH(QStringList, ddl);
+        QFETCH(QString, seccion);
+        QFETCH(QStringList, lineas);
+        QFETCH(QString, aviso);
+        const QString path = suite.fresh();
+        prepararBase(path);
+        // One transaction each: the engine takes a drop only once what stood on the object is gone for good.
+        for (const QString& s : ddl) {
+            try {
+                TestDb::executeUnparsed(path, s);
+            } catch (const std::exception& x) {
+                QFAIL(qPrintable(s + QStringLiteral(": ") + QString::fromLocal8Bit(x.what())));
+            }
+        }
+
+        const ExpedienteLote e = leer(path, kLote);
+        QVERIFY(e.encontrado);
+        QCOMPARE(cifras(e), cifras(leer(base, kLote)));
+        const QStringList avisos = aviso.split(u'\n');
+        QCOMPARE(QStringList(e.avisos.begin(), e.avisos.end()), avisos);
+
+        const QString nombre =
+            QString::fromLatin1(QTest::currentDataTag())
+                .replace(QRegularExpression(QStringLiteral("[^A-Za-z]+")), QStringLiteral("_"));
+        const QStringList t = documento(e, QStringLiteral("reducida") + nombre + QStringLiteral(".pdf"));
+        const QStringList s = ::seccion(t, seccion);
+        for (const QString& l : lineas)
+            QVERIFY2(s.contains(l), qPrintable(l + QStringLiteral("\n---\n") + s.join(u'\n')));
+        // The note closes the document, after the balance (a long one may wrap).
+        const qsizetype fin = t.lastIndexOf(QStringLiteral("Diferencia 0,00"));
+        QVERIFY(fin > 0);
+        QCOMPARE(t.mid(fin + 1).join(u' '), avisos.join(u' '));
+    }
+
+    // On the full database nothing is missing and nothing is said.
+    void baseCompletaSinAvisos() {
+        const ExpedienteLote e = leer(base, kLote);
+        QVERIFY(e.avisos.empty());
+    }
+
+    // What the module asks of the system tables: a table or column there or not, whatever the case of the
+    // name, the name a bound parameter (a quote in it is a name that does not exist), one statement per
+    // table for all its columns, and nothing of the run's pending work committed by asking.
+    void catalogo() {
+        const QString path = suite.fresh();
+        prepararBase(path);
+        TestDb::executeUnparsed(path, QStringLiteral("ALTER TABLE CABEPROD DROP OBSERVACIONES"));
+        TestDb::executeUnparsed(path, QStringLiteral("DROP TABLE USUARIOS"));
+        ConexionPrueba c(path);
+        const ConexionModulo m{nullptr, &c.bd, &c.tr};
+        db::IBSQL pendiente;
+        pendiente.setDatabase(&c.bd);
+        pendiente.setTransaction(&c.tr);
+        pendiente.sql = QStringLiteral("UPDATE LOTES SET NUMEROLOTE = 'CAMBIADO' WHERE IDLOTES = 100");
+        pendiente.execQuery();
+
+        QVERIFY(m.ExisteTabla(QStringLiteral("LOTES")));
+        QVERIFY(m.ExisteTabla(QStringLiteral("cabeprod")));
+        QVERIFY(!m.ExisteTabla(QStringLiteral("USUARIOS")));
+        QVERIFY(!m.ExisteTabla(QStringLiteral("LOTES' OR '1' = '1")));
+        QVERIFY(m.ExisteColumna(QStringLiteral("CABEPROD"), QStringLiteral("NUMERO")));
+        QVERIFY(m.ExisteColumna(QStringLiteral("CABEPROD"), QStringLiteral("precioCostoCerrado")));
+        QVERIFY(!m.ExisteColumna(QStringLiteral("CABEPROD"), QStringLiteral("OBSERVACIONES")));
+        QVERIFY(!m.ExisteColumna(QStringLiteral("USUARIOS"), QStringLiteral("NOMBRE")));
+        const int consultas = CatalogoBD::De(c.bd).Consultas();
+        QCOMPARE(consultas, 4);
+        QVERIFY(m.ExisteColumna(QStringLiteral("LOTES"), QStringLiteral("IDLOTES")));
+        QVERIFY(!m.ExisteTabla(QStringLiteral("USUARIOS")));
+        QVERIFY(m.ExisteColumna(QStringLiteral("CABEPROD"), QStringLiteral("LOTE")));
+        QCOMPARE(CatalogoBD::De(c.bd).Consultas(), consultas);
+        // The dossier asks the same catalogue: no new statement for what it already knows.
+        QCOMPARE(LeerExpedienteLote(c.bd, kLote, kEmpresa).numeroLote, QStringLiteral("JC-T1"));
+
+        QVERIFY(c.tr.inTransaction());
+        c.tr.rollback();
+        QCOMPARE(TestDb::committed(path, QStringLiteral("SELECT NUMEROLOTE FROM LOTES WHERE IDLOTES = 100"))
+                     .toString(),
+                 QStringLiteral("JC-T1"));
     }
 
     // A lot with nothing but its number: every section says so in one line.
