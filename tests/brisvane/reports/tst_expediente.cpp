@@ -595,8 +595,13 @@ private slots:
         QVERIFY(!m.ExisteTabla(QStringLiteral("USUARIOS")));
         QVERIFY(m.ExisteColumna(QStringLiteral("CABEPROD"), QStringLiteral("LOTE")));
         QCOMPARE(CatalogoBD::De(c.bd).Consultas(), consultas);
-        // The dossier asks the same catalogue: no new statement for what it already knows.
+        // The dossier asks the same catalogue: one statement for each table it had not asked about yet
+        // (CLIENTES, the two type tables, ALBARANESVENTA), none the second time; and it does not see the
+        // run's pending change.
         QCOMPARE(LeerExpedienteLote(c.bd, kLote, kEmpresa).numeroLote, QStringLiteral("JC-T1"));
+        QCOMPARE(CatalogoBD::De(c.bd).Consultas(), consultas + 4);
+        QCOMPARE(LeerExpedienteLote(c.bd, kLote, kEmpresa).usuarioCreacion, QStringLiteral("Usuario 2"));
+        QCOMPARE(CatalogoBD::De(c.bd).Consultas(), consultas + 4);
 
         QVERIFY(c.tr.inTransaction());
         c.tr.rollback();
