@@ -132,6 +132,13 @@ Grupo grupoArticulo() {
     return g;
 }
 
+// A lot's own figures print on the first of its warehouses' lines only: a column adds up to its total, on
+// paper and in a spreadsheet.
+TextoDato unaVezPorLote(TextoDato t) {
+    t.unaVezPorClave = true;
+    return t;
+}
+
 Banda detalle(TkxIBQuery* q) {
     Banda b;
     b.alto = kAltoDetalle;
@@ -139,10 +146,10 @@ Banda detalle(TkxIBQuery* q) {
         dato(kFecha, kAltoDetalle, "FECHAFABRICACION", QStringLiteral("dd/mm/yyyy")),
         dato(kLote, kAltoDetalle, "NUMEROLOTE"),
         dato(kAlmacen, kAltoDetalle, "CODIGOALMACEN"),
-        dato(kFabricado, kAltoDetalle, "KILOSFABRICADOS", kKilos),
-        dato(kVendido, kAltoDetalle, "KilosVendidos", kKilos),
-        dato(kPorcentajeMerma, kAltoDetalle, "PorcentajeMerma", kPorcentaje),
-        dato(kMerma, kAltoDetalle, "StockSinCierre", kKilos),
+        unaVezPorLote(dato(kFabricado, kAltoDetalle, "KILOSFABRICADOS", kKilos)),
+        unaVezPorLote(dato(kVendido, kAltoDetalle, "KilosVendidos", kKilos)),
+        unaVezPorLote(dato(kPorcentajeMerma, kAltoDetalle, "PorcentajeMerma", kPorcentaje)),
+        unaVezPorLote(dato(kMerma, kAltoDetalle, "StockSinCierre", kKilos)),
         dato(kCerrado, kAltoDetalle, "LOTECERRADOSN"),
     };
     b.antesDeImprimir = [q](BandaImpresa& banda) {

@@ -47,6 +47,10 @@ struct TextoDato {
     QString mascara{};
     Estilo estilo{};
     QString nombre{};
+    // In the detail, printed only on the first of consecutive records of one value of the report's
+    // sumarUnaVezPor (a lot's own figures on the first of its warehouses' lines); blank on the others, so
+    // that a column of figures adds up to the totals.
+    bool unaVezPorClave = false;
 };
 
 // The moment the layout started, or the page number; the page count is written into every page once the

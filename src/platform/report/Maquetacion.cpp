@@ -99,6 +99,9 @@ struct Maquetacion::Estado {
     std::vector<const db::Field*> camposSuma;
     std::vector<Ambito> ambitos;
     const db::Field* claveSuma = nullptr;
+    // The key of the detail printed last, and whether the current record repeats it.
+    QString ultimaClave;
+    bool claveRepetida = false, detalleImpreso = false;
 
     Documento doc;
     enum class Fase { Inicio, Registros, Fin } fase = Fase::Inicio;
@@ -362,6 +365,9 @@ void Maquetacion::Estado::procesarRegistro() {
     gruposAbiertos = true;
 
     const QString clave = claveSuma ? claveSuma->asString() : QString();
+    claveRepetida = claveSuma && detalleImpreso && clave == ultimaClave;
+    ultimaClave = clave;
+    detalleImpreso = true;
     for (Ambito& a : ambitos) {
         if (claveSuma) {
             if (a.contados.contains(clave)) continue;
@@ -499,7 +505,10 @@ void Maquetacion::Estado::calcular(BandaCompilada& banda, Compilado& c, SalidaEl
         s.texto = c.texto.text;
         break;
     case Compilado::Tipo::Dato:
-        s.texto = c.diferido ? c.ultimoTexto : textoDato(c);
+        if (claveRepetida && banda.kind == TipoFila::Detalle && std::get<TextoDato>(*c.def).unaVezPorClave)
+            s.texto.clear();
+        else
+            s.texto = c.diferido ? c.ultimoTexto : textoDato(c);
         break;
     case Compilado::Tipo::Sistema:
         if (c.sistema == DatoSistema::Tipo::NumeroPagina)

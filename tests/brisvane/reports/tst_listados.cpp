@@ -278,13 +278,13 @@ void TestListados::lineasYTotalesPorArticulo_data() {
         << es
         << QStringList{"ART-CER Chorizo sin kilos", "15/01/2024 Z-1 CEN 0,00 0,00 0,00% 0,00 No",
                        "Totales...: 0,00 0,00 0,00"};
-    // One line per warehouse that holds the lot, each saying which; the lot's figures count once in the
-    // totals (they once added up every warehouse's line: 160,00 manufactured for a lot of 80).
+    // One line per warehouse that holds the lot, each saying which; the lot's figures print on its first
+    // line only and count once in the totals (they once added up every warehouse's line: 160,00
+    // manufactured for a lot of 80), so that the column adds up to its total in a spreadsheet too.
     QTest::newRow("lote en dos almacenes: dos líneas, una vez en los totales")
         << es
         << QStringList{"ART-DOS Salchichón extra", "01/04/2024 W-DOS CEN 80,00 60,00 75,00% 60,00 No",
-                       "01/04/2024 W-DOS SEC 80,00 60,00 75,00% 60,00 No",
-                       "Totales...: 80,00 60,00 25,00% 60,00"};
+                       "01/04/2024 W-DOS SEC No", "Totales...: 80,00 60,00 25,00% 60,00"};
 }
 
 void TestListados::lineasYTotalesPorArticulo() {
