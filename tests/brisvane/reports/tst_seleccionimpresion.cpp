@@ -17,11 +17,14 @@
 #include "reports/VistaPreviaListado.h"
 
 #include <QCheckBox>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QProcess>
 #include <QRadioButton>
 #include <QScopeGuard>
 #include <QtTest>
 #include <functional>
+#include <map>
 
 namespace {
 
@@ -105,7 +108,8 @@ class TestSeleccionImpresion : public QObject {
         QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
         return path;
     }
-    QString listadoExportado(const std::function<void(TFormSeleccionImpresion*)>& eleccion);
+    QString listadoExportado(const std::function<void(TFormSeleccionImpresion*)>& eleccion,
+                             const QString& tipo = QStringLiteral("PDF"));
     // Opens the selection from the browser's print menu item and works it with the action.
     void desdeElMenu(TFormCierreLotes* d, int opcion, std::function<void(TFormSeleccionImpresion*)> accion) {
         alAbrirseModal<TFormSeleccionImpresion>([accion](TFormSeleccionImpresion* s) {
@@ -156,6 +160,7 @@ private slots:
     void envasadosHastaFinDeDia();
     void exportacionDesatendida();
     void listadoVacioConMembrete();
+    void listadoEnHojaDeCalculo();
 };
 
 // The statement over the lot listing's base (packagings for the dates row): the base's WHERE line stays,
@@ -371,15 +376,15 @@ void TestSeleccionImpresion::envasadosHastaFinDeDia() {
     QCOMPARE(mensajes, QStringList());
 }
 
-// With the suite's settings file naming an export file, the listing chosen in the browser goes through the
-// real preview, lands in that file and the preview closes by itself; the browser is still there afterwards.
-// The lot listing chosen in the selection, exported unattended to a PDF as the suite's settings ask, and
-// the PDF's text.
+// The lot listing chosen in the selection, exported unattended to a file of the type given as the suite's
+// settings ask, read back by its real reader: a PDF's text (pdftotext), a CSV's rows as Python's csv reads
+// them (as JSON).
 QString
-TestSeleccionImpresion::listadoExportado(const std::function<void(TFormSeleccionImpresion*)>& eleccion) {
+TestSeleccionImpresion::listadoExportado(const std::function<void(TFormSeleccionImpresion*)>& eleccion,
+                                         const QString& tipo) {
     const QString path = copia();
     QTemporaryDir carpeta;
-    const QString pdf = carpeta.filePath(QStringLiteral("L.PDF"));
+    const QString pdf = carpeta.filePath(QStringLiteral("L.") + tipo);
     {
         QFile ini(carpeta.filePath(QStringLiteral("ListaDireccionesEMail.ini")));
         if (!ini.open(QIODevice::WriteOnly)) return QStringLiteral("<no ini>");
@@ -406,11 +411,20 @@ TestSeleccionImpresion::listadoExportado(const std::function<void(TFormSeleccion
     });
     if (codigo != 0 || !hecho) return QStringLiteral("<la ejecución falló>");
     QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    if (!p.waitForFinished(30000) || p.exitCode() != 0) return QStringLiteral("<pdftotext falló>");
+    if (tipo == u"CSV")
+        p.start(QStringLiteral("python3"),
+                {QStringLiteral("-c"),
+                 QStringLiteral("import csv, json, sys; print(json.dumps(list(csv.reader(open(sys.argv[1], "
+                                "encoding='utf-8-sig', newline=''), delimiter=';'))))"),
+                 pdf});
+    else
+        p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    if (!p.waitForFinished(30000) || p.exitCode() != 0) return QStringLiteral("<el lector falló>");
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
+// With the suite's settings file naming an export file, the listing chosen in the browser goes through the
+// real preview, lands in that file and the preview closes by itself; the browser is still there afterwards.
 void TestSeleccionImpresion::exportacionDesatendida() {
     const QString texto = listadoExportado([this](TFormSeleccionImpresion* s) {
         s->ArticulosTodos->setChecked(false);
@@ -440,6 +454,42 @@ void TestSeleccionImpresion::listadoVacioConMembrete() {
                                            "01/01/2030 al 31/12/2030 · Cerrados")),
              qPrintable(texto));
     QVERIFY(!texto.contains(QStringLiteral("Totales")));
+    QCOMPARE(mensajes, QStringList());
+}
+
+// The lot listing as a spreadsheet, read by Python's csv: one row of column titles, every line with its
+// article, the warehouse and the date in columns of their own, and each article's figures adding up to its
+// total row (a lot held in two warehouses counts once).
+void TestSeleccionImpresion::listadoEnHojaDeCalculo() {
+    const QString json = listadoExportado([](TFormSeleccionImpresion* s) { s->VerTodos->setChecked(true); },
+                                          QStringLiteral("CSV"));
+    const QJsonArray filas = QJsonDocument::fromJson(json.toUtf8()).array();
+    QVERIFY2(filas.size() > 3, qPrintable(json));
+    QStringList titulos;
+    for (const QJsonValue& v : filas[0].toArray())
+        titulos << v.toString();
+    QCOMPARE(titulos.mid(1, 6),
+             (QStringList{"Artículo", "Artículo (2)", "F. Fabricación", "Lote", "Almacén", "Fabricado"}));
+    const auto numero = [](const QJsonValue& v) { return QLocale(QLocale::Spanish).toDouble(v.toString()); };
+    std::map<QString, double> sumas, totales;
+    for (qsizetype i = 1; i < filas.size(); ++i) {
+        const QJsonArray f = filas[i].toArray();
+        const QString articulo = f[1].toString();
+        QVERIFY2(!articulo.isEmpty(), qPrintable(json));
+        if (f[0].toString() == u"Total") {
+            totales[articulo] = numero(f[6]);
+            continue;
+        }
+        QVERIFY2(QDate::fromString(f[3].toString(), QStringLiteral("dd/MM/yyyy")).isValid() ||
+                     f[3].toString().isEmpty(),
+                 qPrintable(f[3].toString()));
+        QVERIFY(!f[5].toString().isEmpty());
+        sumas[articulo] += numero(f[6]);
+    }
+    QVERIFY(!totales.empty());
+    for (const auto& [articulo, total] : totales)
+        QVERIFY2(qAbs(sumas[articulo] - total) < 0.005,
+                 qPrintable(QStringLiteral("%1: %2 / %3").arg(articulo).arg(sumas[articulo]).arg(total)));
     QCOMPARE(mensajes, QStringList());
 }
 
