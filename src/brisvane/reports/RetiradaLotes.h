@@ -1,0 +1,106 @@
+#pragma once
+
+#include "report/Pagina.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+#include <optional>
+#include <vector>
+
+class QWidget;
+struct ConexionModulo;
+namespace db {
+class IBDatabase;
+}
+
+// The recall of one or more suspect lots: one step back (what made them) and one step forward (whom they
+// went to, and what is still in the warehouses to withdraw). Kilos are the article's main unit: the second
+// one for an article kept in pieces and kilos, the first one otherwise.
+struct RetiradaLotes {
+    struct Orden {
+        QString serie;
+        std::optional<int> numero; // none on a database whose orders keep no number
+        QDateTime fecha, fechaCierre;
+        bool cerrada = false;
+        double cantidad1 = 0, cantidad2 = 0, coste = 0;
+        QString observaciones;
+    };
+    struct Lote {
+        int id = 0;
+        QString numero, codigoArticulo, nombreArticulo;
+        bool dobleStock = false;
+        QDateTime fechaFabricacion, fechaCaducidad;
+        bool disponible = true; // false: held back
+        QString observaciones;
+        std::vector<Orden> ordenes;
+        // What the lot adds to the summary.
+        double fabricado = 0, entregado = 0, devuelto = 0, bajas = 0, stock = 0;
+    };
+    // A delivery-note line that took kilos of a lot: of the lot's own article or of one made from it.
+    struct Entrega {
+        QString serie;
+        std::optional<int> numero;
+        QDateTime fecha;
+        QString lote, articulo;
+        bool derivado = false;        // an article other than the lot's
+        bool dobleStockLinea = false; // the line's article keeps two units
+        double cantidadLinea1 = 0, cantidadLinea2 = 0;
+        double kilos = 0; // the lot's kilos in the line; negative for a return
+    };
+    struct Cliente {
+        int id = 0;
+        QString codigo, nombre, cif, direccion, poblacion, telefono, email;
+        std::vector<Entrega> entregas;
+        double entregado = 0, devuelto = 0;
+        int albaranes = 0;
+    };
+    struct Existencia {
+        QString almacen, nombreAlmacen, lote, estanteria;
+        double stock1 = 0, stock2 = 0;
+        bool disponible = true;
+    };
+    // A warehouse-document line that took the lot or brought it in.
+    struct Movimiento {
+        QString tipo, nombreTipo; // the document type's code and name
+        int signo = -1;           // +1 into the warehouse, -1 out of it
+        QString serie;
+        std::optional<int> numero;
+        QDateTime fecha;
+        QString almacen, almacenDestino, lote, articulo, referencia;
+        double cantidad1 = 0, cantidad2 = 0;
+        double kilos = 0;
+        bool bajaMerma = false; // the write-off of a closing's final waste
+    };
+    struct StockAlmacen {
+        QString almacen;
+        double kilos = 0;
+    };
+
+    QString empresa;
+    QByteArray logotipo;
+    QString unidad1, unidad2;
+    std::vector<Lote> lotes;             // by number; the ids that are no lot are left out
+    std::vector<Cliente> clientes;       // by code (by id without the customers' table)
+    std::vector<Existencia> existencias; // by warehouse, then lot
+    std::vector<Movimiento> movimientos; // by date
+    // Summary
+    double fabricado = 0, entregado = 0, devuelto = 0, bajas = 0, stock = 0;
+    std::vector<StockAlmacen> stockAlmacenes;
+    int numeroClientes = 0, numeroAlbaranes = 0;
+    QDateTime generado;
+    qint64 milisegundos = 0; // what reading it took
+    // What this database could not show, one sentence each.
+    std::vector<QString> avisos;
+};
+
+// Reads the recall through a read-only transaction of its own: one statement per section for all the lots,
+// each lot id a bound parameter; nothing is written and nothing pending in the run is committed.
+RetiradaLotes LeerRetiradaLotes(db::IBDatabase& bd, const std::vector<int>& idLotes, int idEmpresa);
+
+// The recall as a document: A4, in Spanish, "RETIRADA DE LOTES".
+report::Documento DocumentoRetirada(const RetiradaLotes& r);
+
+// "Retirada de Lotes" for the lots, shown in the listings' preview. Returns when the preview has closed.
+void MostrarRetiradaLotes(const ConexionModulo& modulo, const std::vector<int>& idLotes,
+                          QWidget* parent = nullptr);
