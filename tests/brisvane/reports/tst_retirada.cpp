@@ -8,6 +8,7 @@
 #include "report/EscritorPDF.h"
 #include "report/FiltroExportacion.h"
 #include "reports/RetiradaLotes.h"
+#include "reports/VistaPreviaListado.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -401,6 +402,39 @@ private slots:
         QVERIFY2(destino.contains(QStringLiteral("Total 1 albarán 100,00 10,00")),
                  qPrintable(destino.join(u'\n')));
         QCOMPARE(t.last(), aviso);
+    }
+
+    // Opened as the browser opens it: through the listings' real preview, which with the settings file
+    // naming a file exports there unattended and closes by itself; the export is the whole recall.
+    void exportacionDesatendida() {
+        QTemporaryDir carpeta;
+        const QString csv = carpeta.filePath(QStringLiteral("R.CSV"));
+        {
+            QFile ini(carpeta.filePath(QStringLiteral("ListaDireccionesEMail.ini")));
+            QVERIFY(ini.open(QIODevice::WriteOnly));
+            ini.write(
+                QStringLiteral("[Configuracion]\r\nNombreArchivo=%1\r\nGenerarPDF=1\r\n").arg(csv).toUtf8());
+        }
+        TVistaPreviaListado::CarpetaConfiguracion = carpeta.path();
+        const int empresa = Parametros.IdEmpresa;
+        Parametros.IdEmpresa = kEmpresa;
+        const auto restaurar = qScopeGuard([empresa] {
+            TVistaPreviaListado::CarpetaConfiguracion.clear();
+            Parametros.IdEmpresa = empresa;
+        });
+        ConexionPrueba c(base);
+        MostrarRetiradaLotes(c.modulo(), {kJamon});
+        const std::vector<QStringList> filas = leerCSV(csv);
+        QStringList primeras;
+        for (const QStringList& f : filas)
+            primeras << f.value(0);
+        QVERIFY2(!filas.empty() && filas[0] == QStringList{"1. Resumen (kilos)"},
+                 qPrintable(primeras.join(u'\n')));
+        QVERIFY(primeras.contains(QStringLiteral("JC-T1")));
+        QVERIFY(primeras.contains(QStringLiteral("C1 - Supermercados del Sur")));
+        QVERIFY(primeras.contains(QStringLiteral("C2 - Casa Curro")));
+        QVERIFY(!primeras.contains(QStringLiteral("C3 - Bar Plaza")));
+        QVERIFY(!primeras.contains(QStringLiteral("PC-T1")));
     }
 
     // Read through a transaction of its own: what the run has pending is neither seen nor committed.
