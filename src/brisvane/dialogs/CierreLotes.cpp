@@ -13,6 +13,7 @@
 #include "kx/controls/kxGlifo.h"
 #include "kx/data/kxRxMemoryData.h"
 #include "reports/ExpedienteLote.h"
+#include "reports/RetiradaLotes.h"
 #include "reports/SeleccionImpresion.h"
 #include "sys/FloatMask.h"
 #include "ui/Colors.h"
@@ -246,6 +247,10 @@ std::function<void(int, const ConexionModulo&)> TFormCierreLotes::abrirListado =
 std::function<void(const ConexionModulo&, int)> TFormCierreLotes::abrirExpediente =
     [](const ConexionModulo& modulo, int idLote) {
         MostrarExpedienteLote(modulo, idLote, QApplication::activeModalWidget());
+    };
+std::function<void(const ConexionModulo&, const std::vector<int>&)> TFormCierreLotes::abrirRetirada =
+    [](const ConexionModulo& modulo, const std::vector<int>& idLotes) {
+        MostrarRetiradaLotes(modulo, idLotes, QApplication::activeModalWidget());
     };
 
 double StockFila(const db::DataSet& t) {
@@ -482,9 +487,14 @@ TFormCierreLotes::TFormCierreLotes(ComponentesCierreLotes& componentes, QWidget*
     ExpedienteLote->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
     // Ctrl+E works in the browser, not only with the menu open.
     addAction(ExpedienteLote);
+    RetiradaLotes = PopupMenuImpresion->addAction(QStringLiteral("&Retirada de Lotes"));
+    RetiradaLotes->setObjectName(QStringLiteral("RetiradaLotes"));
+    RetiradaLotes->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
+    addAction(RetiradaLotes);
     connect(SeguimientodeLotes, &QAction::triggered, this, [this] { EnvasadosdeLoteClick(1); });
     connect(EnvasadosdeLote, &QAction::triggered, this, [this] { EnvasadosdeLoteClick(2); });
     connect(ExpedienteLote, &QAction::triggered, this, [this] { ExpedienteLoteClick(); });
+    connect(RetiradaLotes, &QAction::triggered, this, [this] { RetiradaLotesClick(); });
 
     Button1 = new QPushButton(QStringLiteral("Button1"), this);
     Button1->setObjectName(QStringLiteral("Button1"));
@@ -684,6 +694,12 @@ void TFormCierreLotes::ExpedienteLoteClick() {
     const db::DataSet& t = *componentes_.tCierresLotes;
     if (!t.active() || t.isEmpty()) return;
     abrirExpediente(componentes_.Modulo, t.fieldByName(QStringLiteral("IDLOTES")).asInteger());
+}
+
+void TFormCierreLotes::RetiradaLotesClick() {
+    const db::DataSet& t = *componentes_.tCierresLotes;
+    if (!t.active() || t.isEmpty()) return;
+    abrirRetirada(componentes_.Modulo, {t.fieldByName(QStringLiteral("IDLOTES")).asInteger()});
 }
 
 void TFormCierreLotes::EnvasadosdeLoteClick(int tag) {

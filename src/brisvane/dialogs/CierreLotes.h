@@ -93,6 +93,7 @@ public:
     QAction* SeguimientodeLotes;
     QAction* EnvasadosdeLote;
     QAction* ExpedienteLote;
+    QAction* RetiradaLotes;
     QPushButton* Button1;
 
     void ConfigurarColumnasCierreLotes();
@@ -106,6 +107,8 @@ public:
     void EnvasadosdeLoteClick(int tag);
     // "Expediente del Lote" (Ctrl+E): everything about the current row's lot in one document.
     void ExpedienteLoteClick();
+    // "Retirada de Lotes" (Ctrl+R): whom the current row's lot came from and went to, and where it lies.
+    void RetiradaLotesClick();
     void kxBoton1Click();
     void Button1Click();
     void FormShow();
@@ -116,6 +119,8 @@ public:
     static std::function<void(int, const ConexionModulo&)> abrirListado;
     // Shows the dossier of a lot; replaceable so that a test can see what is asked for.
     static std::function<void(const ConexionModulo&, int idLote)> abrirExpediente;
+    // Shows the recall of lots; replaceable for the same reason.
+    static std::function<void(const ConexionModulo&, const std::vector<int>& idLotes)> abrirRetirada;
 
 protected:
     void formKeyDown(int& key, Qt::KeyboardModifiers modifiers) override;

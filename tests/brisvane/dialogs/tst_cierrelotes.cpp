@@ -210,6 +210,7 @@ class TestCierreLotes : public QObject {
     QList<int> temasAyuda;
     QList<int> listados;
     QList<int> expedientes;
+    QList<std::vector<int>> retiradas;
     ComponentesCierreLotes* componentesRun = nullptr;
 
     // Runs the module as the suite starts it; the browser, if the mode shows it, is worked by the action.
@@ -260,6 +261,9 @@ private slots:
         TFormCierreLotes::mostrarAyuda = [this](int tema) { temasAyuda << tema; };
         TFormCierreLotes::abrirListado = [this](int tag, const ConexionModulo&) { listados << tag; };
         TFormCierreLotes::abrirExpediente = [this](const ConexionModulo&, int lote) { expedientes << lote; };
+        TFormCierreLotes::abrirRetirada = [this](const ConexionModulo&, const std::vector<int>& lotes) {
+            retiradas << lotes;
+        };
 
         // A run without a dialog installs the module's objects; the fixture goes in afterwards.
         const QString base = suite.fresh();
@@ -596,9 +600,11 @@ void TestCierreLotes::ayudaEImpresion() {
         d->EnvasadosdeLote->trigger();
         QCOMPARE(listados, (QList<int>{1, 2}));
         const QList<QAction*> menu = d->PopupMenuImpresion->actions();
-        QCOMPARE(menu.size(), 5);
+        QCOMPARE(menu.size(), 6);
         QVERIFY(menu[3]->isSeparator());
         QCOMPARE(menu[4]->text(), QStringLiteral("&Expediente del Lote"));
+        QCOMPARE(menu[5]->text(), QStringLiteral("&Retirada de Lotes"));
+        QCOMPARE(menu[5]->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_R));
         d->kxDBGridCierreLotes->setFocus();
         tecla(Qt::Key_Down);
         const int lote = d->kxDBGridCierreLotes->dataSource()
@@ -608,6 +614,10 @@ void TestCierreLotes::ayudaEImpresion() {
         tecla(Qt::Key_E, Qt::ControlModifier);
         menu[4]->trigger();
         QCOMPARE(expedientes, (QList<int>{lote, lote}));
+        // The recall of the current row's lot, from the menu and with Ctrl+R in the browser.
+        tecla(Qt::Key_R, Qt::ControlModifier);
+        menu[5]->trigger();
+        QCOMPARE(retiradas, (QList<std::vector<int>>{{lote}, {lote}}));
         QVERIFY(d->isVisible());
         d->kxDBGridCierreLotes->setFocus();
         tecla(Qt::Key_Escape);
