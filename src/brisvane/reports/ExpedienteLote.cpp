@@ -1,5 +1,7 @@
 #include "ExpedienteLote.h"
 
+#include "FormatoDocumento.h"
+#include "LectorDatos.h"
 #include "VistaPreviaListado.h"
 #include "app/ConexionModulo.h"
 #include "app/Funciones.h"
@@ -15,6 +17,15 @@
 #include <cmath>
 #include <set>
 
+using informes::entero;
+using informes::numeroDocumento;
+using informes::siNo;
+using Formato = informes::FormatoDocumento;
+using informes::momento;
+using informes::nombreOId;
+using informes::numero;
+using informes::opcional;
+using informes::texto;
 using report::Celda;
 using report::ColumnaTabla;
 
@@ -222,70 +233,8 @@ QStringList sqlMovimientos(const Esquema& d) {
 const QString kMarcaBaja = QStringLiteral("Cierre Merma Valorada en:");
 const QString kReferenciaBaja = QStringLiteral("Baja por Merma");
 
-class Lector {
-public:
-    explicit Lector(db::IBDatabase& bd) {
-        // A transaction of its own, which only reads and is rolled back: the dossier commits nothing of the
-        // run's, whatever is pending there.
-        tr_.setDefaultDatabase(&bd);
-        q_.setDatabase(&bd);
-        q_.setTransaction(&tr_);
-    }
-    ~Lector() {
-        q_.close();
-        if (tr_.inTransaction()) {
-            try {
-                tr_.rollback();
-            } catch (...) {
-                // Nothing was written; a connection lost by now is told by whoever uses it next.
-            }
-        }
-    }
-
-    db::IBQuery& abrir(const QStringList& sql, int idLote, std::optional<int> idEmpresa = {}) {
-        q_.close();
-        q_.setSQL(sql);
-        q_.paramByName(QStringLiteral("LOTE")).setAsInteger(idLote);
-        if (idEmpresa) q_.paramByName(QStringLiteral("EMPRESA")).setAsInteger(*idEmpresa);
-        q_.open();
-        return q_;
-    }
-
-private:
-    db::IBTransaction tr_;
-    db::IBQuery q_;
-};
-
-double numero(const db::DataSet& q, const char* campo) {
-    return q.fieldByName(QString::fromLatin1(campo)).asFloat();
-}
-QString texto(const db::DataSet& q, const char* campo) {
-    return q.fieldByName(QString::fromLatin1(campo)).asString().trimmed();
-}
-QDateTime momento(const db::DataSet& q, const char* campo) {
-    const db::Field& f = q.fieldByName(QString::fromLatin1(campo));
-    return f.isNull() ? QDateTime() : f.asDateTime();
-}
-std::optional<double> opcional(const db::DataSet& q, const char* campo) {
-    const db::Field& f = q.fieldByName(QString::fromLatin1(campo));
-    if (f.isNull()) return std::nullopt;
-    return f.asFloat();
-}
-std::optional<int> entero(const db::DataSet& q, const char* campo) {
-    const db::Field& f = q.fieldByName(QString::fromLatin1(campo));
-    if (f.isNull()) return std::nullopt;
-    return f.asInteger();
-}
-// The name read from a lookup table, or, on a database without that table, who it is by its id.
-QString nombreOId(const db::DataSet& q, const char* nombre, const char* id, bool hayTabla,
-                  const QString& que) {
-    if (hayTabla) return texto(q, nombre);
-    const std::optional<int> n = entero(q, id);
-    return n ? que + u' ' + QString::number(*n) : QString();
-}
-
-void leerLote(Lector& l, const Esquema& d, int idLote, int idEmpresa, ExpedienteLote& e) {
-    db::IBQuery& q = l.abrir(sqlLote(d), idLote, idEmpresa);
+void leerLote(informes::LectorDatos& l, const Esquema& d, int idEmpresa, ExpedienteLote& e) {
+    db::IBQuery& q = l.abrir(sqlLote(d), {{QStringLiteral("EMPRESA"), idEmpresa}});
     if (q.eof()) return;
     e.encontrado = true;
     e.idArticulo = q.fieldByName(QStringLiteral("ARTICULO")).asInteger();
@@ -321,24 +270,24 @@ void leerLote(Lector& l, const Esquema& d, int idLote, int idEmpresa, Expediente
     e.precioMedioArticulo = numero(q, "PRECIOMEDIOCOSTE");
 }
 
-void leerAlmacenes(Lector& l, int idLote, ExpedienteLote& e) {
-    db::IBQuery& q = l.abrir(kSQLAlmacenes, idLote);
+void leerAlmacenes(informes::LectorDatos& l, ExpedienteLote& e) {
+    db::IBQuery& q = l.abrir(kSQLAlmacenes);
     for (; !q.eof(); q.next())
         e.almacenes.push_back({texto(q, "CODIGO"), texto(q, "NOMBRE"), texto(q, "ESTANTERIA"),
                                numero(q, "CANTIDADSTOCK1"), numero(q, "CANTIDADSTOCK2"),
                                q.fieldByName(QStringLiteral("DISPONIBLE")).asInteger() != 0});
 }
 
-void leerEnvasados(Lector& l, int idLote, ExpedienteLote& e) {
-    db::IBQuery& q = l.abrir(kSQLEnvasados, idLote);
+void leerEnvasados(informes::LectorDatos& l, ExpedienteLote& e) {
+    db::IBQuery& q = l.abrir(kSQLEnvasados);
     for (; !q.eof(); q.next())
         e.envasados.push_back({momento(q, "FECHAENVASADO"), numero(q, "PERCHAS"), numero(q, "KILOSPESADOS"),
                                numero(q, "PORCENTAJEMERMAENVASADO"), numero(q, "KILOSMERMAENVASADO"),
                                texto(q, "SECADERO")});
 }
 
-void leerOrdenes(Lector& l, const Esquema& d, int idLote, ExpedienteLote& e) {
-    db::IBQuery& q = l.abrir(sqlOrdenes(d), idLote);
+void leerOrdenes(informes::LectorDatos& l, const Esquema& d, ExpedienteLote& e) {
+    db::IBQuery& q = l.abrir(sqlOrdenes(d));
     for (; !q.eof(); q.next()) {
         ExpedienteLote::OrdenProduccion o;
         o.serie = texto(q, "SERIE");
@@ -356,8 +305,8 @@ void leerOrdenes(Lector& l, const Esquema& d, int idLote, ExpedienteLote& e) {
     }
 }
 
-void leerMovimientos(Lector& l, const Esquema& d, int idLote, ExpedienteLote& e) {
-    db::IBQuery& q = l.abrir(sqlMovimientos(d), idLote);
+void leerMovimientos(informes::LectorDatos& l, const Esquema& d, ExpedienteLote& e) {
+    db::IBQuery& q = l.abrir(sqlMovimientos(d));
     const db::Field& albaran = q.fieldByName(QStringLiteral("ALBARAN"));
     const db::Field& signo = q.fieldByName(QStringLiteral("SIGNO"));
     for (; !q.eof(); q.next()) {
@@ -431,31 +380,6 @@ void calcularBalance(ExpedienteLote& e) {
 
 // ---- the document
 // -------------------------------------------------------------------------------------------
-
-class Formato {
-public:
-    Formato() : mascara_(MascaraDecimales(Parametros.Decimales)), porcentaje_(QStringLiteral("#,##0.00%")) {}
-    QString cantidad(double v) const { return mascara_.format(v, locale_); }
-    QString porcentaje(double v) const { return porcentaje_.format(v, locale_); }
-    static QString dia(const QDateTime& d) {
-        return d.isValid() ? d.date().toString(QStringLiteral("dd/MM/yyyy")) : QString();
-    }
-    Celda num(double v, bool negrita = false) const { return report::numero(cantidad(v), negrita); }
-
-private:
-    QLocale locale_;
-    sysx::FloatMask mascara_, porcentaje_;
-};
-
-QString siNo(bool v) {
-    return v ? QStringLiteral("Sí") : QStringLiteral("No");
-}
-
-// "A/5"; "s/n" for a document whose number the database does not keep.
-QString numeroDocumento(const QString& serie, const std::optional<int>& numero) {
-    const QString n = numero ? QString::number(*numero) : QStringLiteral("s/n");
-    return serie.isEmpty() ? n : serie + u'/' + n;
-}
 
 QString documento(const ExpedienteLote::Movimiento& m) {
     return (m.albaran ? QStringLiteral("Albarán ") : QStringLiteral("Parte ")) +
@@ -716,13 +640,13 @@ const std::vector<QStringList>& SentenciasExpediente() {
 ExpedienteLote LeerExpedienteLote(db::IBDatabase& bd, int idLote, int idEmpresa) {
     ExpedienteLote e;
     const Esquema d = leerEsquema(bd, e.avisos);
-    Lector l(bd);
-    leerLote(l, d, idLote, idEmpresa, e);
+    informes::LectorDatos l(bd, {{QStringLiteral("LOTE"), idLote}});
+    leerLote(l, d, idEmpresa, e);
     if (!e.encontrado) return e;
-    leerAlmacenes(l, idLote, e);
-    leerEnvasados(l, idLote, e);
-    leerOrdenes(l, d, idLote, e);
-    leerMovimientos(l, d, idLote, e);
+    leerAlmacenes(l, e);
+    leerEnvasados(l, e);
+    leerOrdenes(l, d, e);
+    leerMovimientos(l, d, e);
     calcularBalance(e);
     return e;
 }

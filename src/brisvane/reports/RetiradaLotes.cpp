@@ -1,5 +1,7 @@
 #include "RetiradaLotes.h"
 
+#include "FormatoDocumento.h"
+#include "LectorDatos.h"
 #include "VistaPreviaListado.h"
 #include "app/ConexionModulo.h"
 #include "app/Funciones.h"
@@ -17,6 +19,13 @@
 #include <map>
 #include <set>
 
+using informes::entero;
+using informes::numeroDocumento;
+using informes::siNo;
+using Formato = informes::FormatoDocumento;
+using informes::momento;
+using informes::numero;
+using informes::texto;
 using report::Celda;
 using report::ColumnaTabla;
 
@@ -225,57 +234,6 @@ QStringList sqlMovimientos(const Esquema& d, const QString& en) {
     return sql;
 }
 
-class Lector {
-public:
-    Lector(db::IBDatabase& bd, const std::vector<int>& lotes) : lotes_(lotes) {
-        // A transaction of its own, which only reads and is rolled back: nothing of the run's is committed.
-        tr_.setDefaultDatabase(&bd);
-        q_.setDatabase(&bd);
-        q_.setTransaction(&tr_);
-    }
-    ~Lector() {
-        q_.close();
-        if (tr_.inTransaction()) {
-            try {
-                tr_.rollback();
-            } catch (...) {
-                // Nothing was written; a lost connection is told by whoever uses it next.
-            }
-        }
-    }
-    db::IBQuery& abrir(const QStringList& sql, std::optional<int> idEmpresa = {}) {
-        q_.close();
-        q_.setSQL(sql);
-        if (idEmpresa)
-            q_.paramByName(QStringLiteral("EMPRESA")).setAsInteger(*idEmpresa);
-        else
-            for (size_t i = 0; i < lotes_.size(); ++i)
-                q_.paramByName(QStringLiteral("L%1").arg(i)).setAsInteger(lotes_[i]);
-        q_.open();
-        return q_;
-    }
-
-private:
-    const std::vector<int>& lotes_;
-    db::IBTransaction tr_;
-    db::IBQuery q_;
-};
-
-double numero(const db::DataSet& q, const char* campo) {
-    return q.fieldByName(QString::fromLatin1(campo)).asFloat();
-}
-QString texto(const db::DataSet& q, const char* campo) {
-    return q.fieldByName(QString::fromLatin1(campo)).asString().trimmed();
-}
-QDateTime momento(const db::DataSet& q, const char* campo) {
-    const db::Field& f = q.fieldByName(QString::fromLatin1(campo));
-    return f.isNull() ? QDateTime() : f.asDateTime();
-}
-std::optional<int> entero(const db::DataSet& q, const char* campo) {
-    const db::Field& f = q.fieldByName(QString::fromLatin1(campo));
-    if (f.isNull()) return std::nullopt;
-    return f.asInteger();
-}
 bool doble(const db::DataSet& q, const char* campo) {
     return q.fieldByName(QString::fromLatin1(campo)).asInteger() == 1;
 }
@@ -286,8 +244,8 @@ RetiradaLotes::Lote* buscarLote(RetiradaLotes& r, const QString& numero) {
     return nullptr;
 }
 
-void leerEmpresa(Lector& l, int idEmpresa, RetiradaLotes& r) {
-    db::IBQuery& q = l.abrir(kSQLEmpresa, idEmpresa);
+void leerEmpresa(informes::LectorDatos& l, int idEmpresa, RetiradaLotes& r) {
+    db::IBQuery& q = l.abrir(kSQLEmpresa, {{QStringLiteral("EMPRESA"), idEmpresa}});
     if (!q.eof()) {
         r.empresa = texto(q, "NOMBRE");
         r.logotipo = q.fieldByName(QStringLiteral("LOGOTIPO")).value().toByteArray();
@@ -298,7 +256,7 @@ void leerEmpresa(Lector& l, int idEmpresa, RetiradaLotes& r) {
     if (r.unidad2.isEmpty()) r.unidad2 = QStringLiteral("Kilos");
 }
 
-void leerLotes(Lector& l, const QString& en, RetiradaLotes& r) {
+void leerLotes(informes::LectorDatos& l, const QString& en, RetiradaLotes& r) {
     db::IBQuery& q = l.abrir(sqlLotes(en));
     for (; !q.eof(); q.next()) {
         RetiradaLotes::Lote x;
@@ -318,7 +276,7 @@ void leerLotes(Lector& l, const QString& en, RetiradaLotes& r) {
     }
 }
 
-void leerOrdenes(Lector& l, const Esquema& d, const QString& en, RetiradaLotes& r) {
+void leerOrdenes(informes::LectorDatos& l, const Esquema& d, const QString& en, RetiradaLotes& r) {
     db::IBQuery& q = l.abrir(sqlOrdenes(d, en));
     for (; !q.eof(); q.next()) {
         RetiradaLotes::Orden o;
@@ -338,7 +296,7 @@ void leerOrdenes(Lector& l, const Esquema& d, const QString& en, RetiradaLotes& 
     }
 }
 
-void leerEntregas(Lector& l, const Esquema& d, const QString& en, RetiradaLotes& r) {
+void leerEntregas(informes::LectorDatos& l, const Esquema& d, const QString& en, RetiradaLotes& r) {
     db::IBQuery& q = l.abrir(sqlEntregas(d, en));
     std::map<int, RetiradaLotes::Cliente> clientes;
     std::map<int, std::set<int>> albaranes;
@@ -393,7 +351,7 @@ void leerEntregas(Lector& l, const Esquema& d, const QString& en, RetiradaLotes&
                      });
 }
 
-void leerExistencias(Lector& l, const QString& en, RetiradaLotes& r) {
+void leerExistencias(informes::LectorDatos& l, const QString& en, RetiradaLotes& r) {
     db::IBQuery& q = l.abrir(sqlExistencias(en));
     for (; !q.eof(); q.next()) {
         RetiradaLotes::Existencia x{texto(q, "CODIGO"),
@@ -412,7 +370,7 @@ void leerExistencias(Lector& l, const QString& en, RetiradaLotes& r) {
     }
 }
 
-void leerMovimientos(Lector& l, const Esquema& d, const QString& en, RetiradaLotes& r) {
+void leerMovimientos(informes::LectorDatos& l, const Esquema& d, const QString& en, RetiradaLotes& r) {
     db::IBQuery& q = l.abrir(sqlMovimientos(d, en));
     for (; !q.eof(); q.next()) {
         RetiradaLotes::Movimiento m;
@@ -447,29 +405,8 @@ void leerMovimientos(Lector& l, const Esquema& d, const QString& en, RetiradaLot
 
 // ---- the document -----------------------------------------------------------------------------------------
 
-class Formato {
-public:
-    Formato() : mascara_(MascaraDecimales(Parametros.Decimales)) {}
-    QString cantidad(double v) const { return mascara_.format(v == 0 ? 0 : v, locale_); }
-    Celda num(double v, bool negrita = false) const { return report::numero(cantidad(v), negrita); }
-    static Celda dia(const QDateTime& d) {
-        return report::fecha(d.isValid() ? d.date().toString(QStringLiteral("dd/MM/yyyy")) : QString());
-    }
-
-private:
-    QLocale locale_;
-    sysx::FloatMask mascara_;
-};
-
 const auto kDerecha = Qt::AlignRight | Qt::AlignVCenter;
 
-QString siNo(bool v) {
-    return v ? QStringLiteral("Sí") : QStringLiteral("No");
-}
-QString numeroDocumento(const QString& serie, const std::optional<int>& numero) {
-    const QString n = numero ? QString::number(*numero) : QStringLiteral("s/n");
-    return serie.isEmpty() ? n : serie + u'/' + n;
-}
 Celda estado(bool disponible) {
     return disponible ? Celda{QStringLiteral("Disponible")}
                       : Celda{QStringLiteral("Retenido"), report::TextoPagina::Kind::Text, true, kRojo};
@@ -524,8 +461,8 @@ void origen(report::Composicion& c, const RetiradaLotes& r, const Formato& f) {
     for (const RetiradaLotes::Lote& l : r.lotes) {
         c.campos({{QStringLiteral("Lote"), {l.numero, report::TextoPagina::Kind::Text, true}},
                   {QStringLiteral("Artículo"), {l.codigoArticulo + QStringLiteral(" - ") + l.nombreArticulo}},
-                  {QStringLiteral("Fecha de fabricación"), Formato::dia(l.fechaFabricacion)},
-                  {QStringLiteral("Fecha de caducidad"), Formato::dia(l.fechaCaducidad)},
+                  {QStringLiteral("Fecha de fabricación"), Formato::fecha(l.fechaFabricacion)},
+                  {QStringLiteral("Fecha de caducidad"), Formato::fecha(l.fechaCaducidad)},
                   {QStringLiteral("Estado"), estado(l.disponible)}});
         if (!l.observaciones.isEmpty()) c.campos({{QStringLiteral("Observaciones"), {l.observaciones}}}, 1);
         if (l.ordenes.empty()) {
@@ -535,7 +472,7 @@ void origen(report::Composicion& c, const RetiradaLotes& r, const Formato& f) {
             for (const RetiradaLotes::Orden& o : l.ordenes)
                 filas.push_back(
                     {{numeroDocumento(o.serie, o.numero)},
-                     Formato::dia(o.fecha),
+                     Formato::fecha(o.fecha),
                      {siNo(o.cerrada)},
                      f.num(o.cantidad1),
                      f.num(o.cantidad2),
@@ -581,7 +518,7 @@ void destino(report::Composicion& c, const RetiradaLotes& r, const Formato& f) {
             QString cantidad = f.cantidad(e.cantidadLinea1) + u' ' + r.unidad1;
             if (e.dobleStockLinea) cantidad += u' ' + f.cantidad(e.cantidadLinea2) + u' ' + r.unidad2;
             filas.push_back({{numeroDocumento(e.serie, e.numero)},
-                             Formato::dia(e.fecha),
+                             Formato::fecha(e.fecha),
                              {e.lote},
                              {e.articulo},
                              report::numero(cantidad),
@@ -638,7 +575,7 @@ void otros(report::Composicion& c, const RetiradaLotes& r, const Formato& f) {
     }
     std::vector<std::vector<Celda>> filas;
     for (const RetiradaLotes::Movimiento& m : r.movimientos)
-        filas.push_back({Formato::dia(m.fecha),
+        filas.push_back({Formato::fecha(m.fecha),
                          {numeroDocumento(m.serie, m.numero)},
                          m.bajaMerma ? Celda{QStringLiteral("Baja por merma")} : Celda{m.nombreTipo},
                          {m.almacen},
@@ -672,7 +609,10 @@ RetiradaLotes LeerRetiradaLotes(db::IBDatabase& bd, const std::vector<int>& idLo
     std::sort(ids.begin(), ids.end());
     ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
     const Esquema d = leerEsquema(bd, r.avisos);
-    Lector l(bd, ids);
+    informes::Parametros lotes;
+    for (size_t i = 0; i < ids.size(); ++i)
+        lotes.emplace_back(QStringLiteral("L%1").arg(i), ids[i]);
+    informes::LectorDatos l(bd, std::move(lotes));
     leerEmpresa(l, idEmpresa, r);
     if (!ids.empty()) {
         const QString en = listaLotes(ids.size());

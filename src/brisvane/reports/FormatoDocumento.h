@@ -1,0 +1,33 @@
+#pragma once
+
+#include "report/Composicion.h"
+#include "sys/FloatMask.h"
+
+#include <QDateTime>
+#include <QLocale>
+#include <QString>
+#include <optional>
+
+namespace informes {
+
+// How the lot documents (the dossier, the recall) write their figures, dates and documents: quantities with
+// the run's decimals and the regional separators.
+class FormatoDocumento {
+public:
+    FormatoDocumento();
+    QString cantidad(double v) const;
+    QString porcentaje(double v) const;
+    report::Celda num(double v, bool negrita = false) const;
+    static QString dia(const QDateTime& d); // dd/MM/yyyy, empty for none
+    static report::Celda fecha(const QDateTime& d);
+
+private:
+    QLocale locale_;
+    sysx::FloatMask mascara_, porcentaje_;
+};
+
+QString siNo(bool v);
+// "A/5"; "s/n" for a document whose number the database does not keep.
+QString numeroDocumento(const QString& serie, const std::optional<int>& numero);
+
+} // namespace informes
