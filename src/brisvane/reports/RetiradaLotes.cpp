@@ -11,6 +11,7 @@
 #include "db/IBTransaction.h"
 #include "report/Composicion.h"
 #include "sys/FloatMask.h"
+#include "ui/Notices.h"
 
 #include <QElapsedTimer>
 #include <QImage>
@@ -658,10 +659,135 @@ report::Documento DocumentoRetirada(const RetiradaLotes& r) {
     return c.terminar();
 }
 
+namespace {
+
+// The lots asked for, once each, and the IN list of their parameters.
+std::vector<int> distintos(std::vector<int> ids) {
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    return ids;
+}
+
+void ponerLotes(db::IBQuery& q, const std::vector<int>& ids) {
+    for (size_t i = 0; i < ids.size(); ++i)
+        q.paramByName(QStringLiteral("L%1").arg(i)).setAsInteger(ids[i]);
+}
+
+QString cuantos(int n, const char* uno, const char* varios) {
+    return QStringLiteral("%1 %2").arg(n).arg(QString::fromUtf8(n == 1 ? uno : varios));
+}
+
+// Who blocks: the suite's user by name where the suite keeps them, else by number.
+QString usuario(db::IBDatabase& bd) {
+    if (CatalogoBD::De(bd).ExisteTabla(QStringLiteral("USUARIOS"))) {
+        informes::LectorDatos l(bd, {{QStringLiteral("USUARIO"), Parametros.IdUsuario}});
+        db::IBQuery& q =
+            l.abrir({QStringLiteral("SELECT NOMBRE FROM USUARIOS WHERE (IDUSUARIOS = :USUARIO)")});
+        if (!q.eof() && !texto(q, "NOMBRE").isEmpty()) return texto(q, "NOMBRE");
+    }
+    return QStringLiteral("el usuario %1").arg(Parametros.IdUsuario);
+}
+
+} // namespace
+
+AlcanceBloqueo AlcanceBloqueoLotes(db::IBDatabase& bd, const std::vector<int>& idLotes) {
+    const std::vector<int> ids = distintos(idLotes);
+    AlcanceBloqueo a;
+    if (ids.empty()) return a;
+    const QString en = listaLotes(ids.size());
+    informes::Parametros lotes;
+    for (size_t i = 0; i < ids.size(); ++i)
+        lotes.emplace_back(QStringLiteral("L%1").arg(i), ids[i]);
+    informes::LectorDatos l(bd, std::move(lotes));
+    db::IBQuery& q = l.abrir(
+        {QStringLiteral("SELECT (SELECT COUNT(*) FROM LOTES WHERE IDLOTES IN %1) AS LOTES,").arg(en),
+         QStringLiteral("  (SELECT COUNT(*) FROM LOTESALMACEN WHERE LOTE IN %1) AS ALMACENES").arg(en),
+         QStringLiteral("FROM RDB$DATABASE")});
+    a.lotes = q.fieldByName(QStringLiteral("LOTES")).asInteger();
+    a.almacenes = q.fieldByName(QStringLiteral("ALMACENES")).asInteger();
+    return a;
+}
+
+QString MarcaBloqueo(const QDateTime& cuando, const QString& quien) {
+    return QStringLiteral("Bloqueado por retirada el %1 por %2")
+        .arg(cuando.toString(QStringLiteral("dd/MM/yyyy HH:mm")), quien);
+}
+
+AlcanceBloqueo BloquearLotes(db::IBDatabase& bd, const std::vector<int>& idLotes, const QString& marca) {
+    const std::vector<int> ids = distintos(idLotes);
+    AlcanceBloqueo a;
+    if (ids.empty()) return a;
+    const QString en = listaLotes(ids.size());
+    db::IBTransaction tr;
+    tr.setDefaultDatabase(&bd);
+    db::IBQuery q;
+    q.setDatabase(&bd);
+    q.setTransaction(&tr);
+    try {
+        tr.startTransaction();
+        // The notes first, each with the mark after what it said; the column's size decides what fits.
+        q.setSQL({QStringLiteral("SELECT IDLOTES, OBSERVACIONES FROM LOTES WHERE IDLOTES IN %1").arg(en)});
+        ponerLotes(q, ids);
+        q.open();
+        std::vector<std::pair<int, QString>> notas;
+        const int largo = q.fieldByName(QStringLiteral("OBSERVACIONES")).size();
+        for (; !q.eof(); q.next()) {
+            const QString antes = texto(q, "OBSERVACIONES");
+            QString nota = antes.isEmpty() ? marca : antes + u' ' + marca;
+            if (largo > 0 && nota.size() > largo) nota = antes.left(largo - marca.size() - 1) + u' ' + marca;
+            notas.emplace_back(q.fieldByName(QStringLiteral("IDLOTES")).asInteger(),
+                               nota.left(largo > 0 ? largo : nota.size()));
+        }
+        q.close();
+        q.setSQL({QStringLiteral(
+            "UPDATE LOTES SET DISPONIBLE = 0, OBSERVACIONES = :NOTA WHERE (IDLOTES = :LOTE)")});
+        for (const auto& [id, nota] : notas) {
+            q.paramByName(QStringLiteral("NOTA")).setAsString(nota);
+            q.paramByName(QStringLiteral("LOTE")).setAsInteger(id);
+            q.execSQL();
+        }
+        a.lotes = int(notas.size());
+        q.setSQL({QStringLiteral("UPDATE LOTESALMACEN SET DISPONIBLE = 0 WHERE LOTE IN %1").arg(en)});
+        ponerLotes(q, ids);
+        q.execSQL();
+        a.almacenes = int(q.rowsAffected());
+        tr.commit();
+    } catch (...) {
+        try {
+            q.close();
+            if (tr.inTransaction()) tr.rollback();
+        } catch (...) {
+            // The first error is the one to tell.
+        }
+        throw;
+    }
+    return a;
+}
+
 void MostrarRetiradaLotes(const ConexionModulo& modulo, const std::vector<int>& idLotes, QWidget* parent) {
-    const RetiradaLotes r = LeerRetiradaLotes(*modulo.IBDBRISVANE, idLotes, Parametros.IdEmpresa);
+    db::IBDatabase& bd = *modulo.IBDBRISVANE;
+    const RetiradaLotes r = LeerRetiradaLotes(bd, idLotes, Parametros.IdEmpresa);
     if (r.lotes.empty()) return;
     TVistaPreviaListado vista(parent);
     vista.setDocumento(DocumentoRetirada(r));
+    vista.anadirAccion(QStringLiteral("&Bloquear lotes"), [&bd, &idLotes] {
+        try {
+            const AlcanceBloqueo a = AlcanceBloqueoLotes(bd, idLotes);
+            if (!ui::askYesNo(
+                    QStringLiteral("¿Bloquear %1 y sus existencias en %2? Dejarán de estar disponibles "
+                                   "en todos los almacenes hasta que se liberen.")
+                        .arg(cuantos(a.lotes, "lote", "lotes"), cuantos(a.almacenes, "almacén", "almacenes")),
+                    QStringLiteral("Bloquear lotes"), false))
+                return;
+            const AlcanceBloqueo hecho =
+                BloquearLotes(bd, idLotes, MarcaBloqueo(QDateTime::currentDateTime(), usuario(bd)));
+            ui::showInformation(QStringLiteral("Bloqueados %1 en %2.")
+                                    .arg(cuantos(hecho.lotes, "lote", "lotes"),
+                                         cuantos(hecho.almacenes, "almacén", "almacenes")),
+                                QStringLiteral("Bloquear lotes"));
+        } catch (...) {
+            ui::showException(std::current_exception());
+        }
+    });
     vista.exec();
 }

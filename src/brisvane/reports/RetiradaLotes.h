@@ -101,6 +101,23 @@ RetiradaLotes LeerRetiradaLotes(db::IBDatabase& bd, const std::vector<int>& idLo
 // The recall as a document: A4, in Spanish, "RETIRADA DE LOTES".
 report::Documento DocumentoRetirada(const RetiradaLotes& r);
 
-// "Retirada de Lotes" for the lots, shown in the listings' preview. Returns when the preview has closed.
+// What blocking lots touches: the lots, and the warehouse rows that hold them.
+struct AlcanceBloqueo {
+    int lotes = 0;
+    int almacenes = 0;
+};
+AlcanceBloqueo AlcanceBloqueoLotes(db::IBDatabase& bd, const std::vector<int>& idLotes);
+
+// "Bloqueado por retirada el 02/03/2026 09:30 por María José Ruiz".
+QString MarcaBloqueo(const QDateTime& cuando, const QString& quien);
+
+// Sets the lots not available (LOTES.DISPONIBLE) in every warehouse (LOTESALMACEN.DISPONIBLE) and appends
+// the blocking mark to each lot's note (the oldest part of a note gives way when the mark would not fit), in
+// a transaction of its own that it commits: nothing pending in the run is committed with it. On any error
+// nothing is written and the error is thrown.
+AlcanceBloqueo BloquearLotes(db::IBDatabase& bd, const std::vector<int>& idLotes, const QString& marca);
+
+// "Retirada de Lotes" for the lots, shown in the listings' preview, with "Bloquear lotes" in its toolbar.
+// Returns when the preview has closed.
 void MostrarRetiradaLotes(const ConexionModulo& modulo, const std::vector<int>& idLotes,
                           QWidget* parent = nullptr);

@@ -455,6 +455,53 @@ private slots:
                      .toString(),
                  QStringLiteral("JC-T1"));
     }
+
+    // "Bloquear lotes": every asked lot not available in every warehouse, the mark after its note (a note
+    // too long for the mark gives way at its end), committed through a transaction of its own, so that the
+    // run's pending work is neither committed nor lost; the other lots untouched. Read back from another
+    // attachment.
+    void bloquearLotes() {
+        const QString path = prepararBase(suite);
+        TestDb::execute(path, {QStringLiteral("UPDATE LOTES SET OBSERVACIONES = '%1' WHERE IDLOTES = 200")
+                                   .arg(QString(1020, u'x'))});
+        const QString almacenes =
+            QStringLiteral("SELECT COUNT(*), SUM(DISPONIBLE) FROM LOTESALMACEN WHERE LOTE = ?");
+        const int filasJamon = TestDb::committedRow(path, almacenes, {kJamon}).at(0).toInt();
+        const int filasPaleta = TestDb::committedRow(path, almacenes, {kPaleta}).at(0).toInt();
+        QVERIFY(filasJamon > 0 && filasPaleta > 0);
+        const QString marca =
+            MarcaBloqueo(QDateTime(QDate(2026, 3, 2), QTime(9, 30)), QStringLiteral("Ana Ruiz"));
+        QCOMPARE(marca, QStringLiteral("Bloqueado por retirada el 02/03/2026 09:30 por Ana Ruiz"));
+        {
+            ConexionPrueba c(path);
+            const AlcanceBloqueo antes = AlcanceBloqueoLotes(c.bd, {kJamon, kPaleta, kJamon});
+            QCOMPARE(antes.lotes, 2);
+            QCOMPARE(antes.almacenes, filasJamon + filasPaleta);
+            db::IBSQL pendiente;
+            pendiente.setDatabase(&c.bd);
+            pendiente.setTransaction(&c.tr);
+            pendiente.sql = QStringLiteral("UPDATE ARTICULOS SET NOMBRE = 'PENDIENTE' WHERE IDARTICULOS = 3");
+            pendiente.execQuery();
+            const AlcanceBloqueo hecho = BloquearLotes(c.bd, {kJamon, kPaleta}, marca);
+            QCOMPARE(hecho.lotes, 2);
+            QCOMPARE(hecho.almacenes, filasJamon + filasPaleta);
+            QVERIFY(c.tr.inTransaction());
+            c.tr.commit();
+        }
+        const QString lote = QStringLiteral("SELECT DISPONIBLE, OBSERVACIONES FROM LOTES WHERE IDLOTES = ?");
+        QCOMPARE(TestDb::committedRow(path, lote, {kJamon}),
+                 (QVariantList{0, QStringLiteral("Retenido por análisis ") + marca}));
+        const QVariantList paleta = TestDb::committedRow(path, lote, {kPaleta});
+        QCOMPARE(paleta.at(0).toInt(), 0);
+        QCOMPARE(paleta.at(1).toString().size(), 1024);
+        QVERIFY(paleta.at(1).toString().endsWith(u' ' + marca));
+        for (int id : {kJamon, kPaleta})
+            QCOMPARE(TestDb::committedRow(path, almacenes, {id}).at(1).toInt(), 0);
+        // The run's own change was its to commit, and it was.
+        QCOMPARE(TestDb::committed(path, QStringLiteral("SELECT NOMBRE FROM ARTICULOS WHERE IDARTICULOS = 3"))
+                     .toString(),
+                 QStringLiteral("PENDIENTE"));
+    }
 };
 
 QTEST_MAIN(TestRetirada)
