@@ -436,14 +436,15 @@ void resumen(report::Composicion& c, const RetiradaLotes& r, const Formato& f) {
                          f.num(l.devuelto),
                          f.num(l.bajas),
                          f.num(l.stock)});
-    c.tabla(col, filas,
-            {{QStringLiteral("Totales")},
-             {QStringLiteral("%1 lotes").arg(r.lotes.size())},
-             f.num(r.fabricado, true),
-             f.num(r.entregado, true),
-             f.num(r.devuelto, true),
-             f.num(r.bajas, true),
-             f.num(r.stock, true)});
+    c.tabla(
+        col, filas,
+        {{QStringLiteral("Totales")},
+         {(r.lotes.size() == 1 ? QStringLiteral("%1 lote") : QStringLiteral("%1 lotes")).arg(r.lotes.size())},
+         f.num(r.fabricado, true),
+         f.num(r.entregado, true),
+         f.num(r.devuelto, true),
+         f.num(r.bajas, true),
+         f.num(r.stock, true)});
     c.campos({{QStringLiteral("Clientes afectados"), report::numero(QString::number(r.numeroClientes))},
               {QStringLiteral("Albaranes afectados"), report::numero(QString::number(r.numeroAlbaranes))},
               {QStringLiteral("Elaborado el"), {r.generado.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"))}},
@@ -781,7 +782,8 @@ void MostrarRetiradaLotes(const ConexionModulo& modulo, const std::vector<int>& 
                 return;
             const AlcanceBloqueo hecho =
                 BloquearLotes(bd, idLotes, MarcaBloqueo(QDateTime::currentDateTime(), usuario(bd)));
-            ui::showInformation(QStringLiteral("Bloqueados %1 en %2.")
+            ui::showInformation((hecho.lotes == 1 ? QStringLiteral("Bloqueado %1 en %2.")
+                                                  : QStringLiteral("Bloqueados %1 en %2."))
                                     .arg(cuantos(hecho.lotes, "lote", "lotes"),
                                          cuantos(hecho.almacenes, "almacén", "almacenes")),
                                 QStringLiteral("Bloquear lotes"));
