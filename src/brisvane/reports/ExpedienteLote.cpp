@@ -289,19 +289,7 @@ void leerEnvasados(informes::LectorDatos& l, ExpedienteLote& e) {
 void leerOrdenes(informes::LectorDatos& l, const Esquema& d, ExpedienteLote& e) {
     db::IBQuery& q = l.abrir(sqlOrdenes(d));
     for (; !q.eof(); q.next()) {
-        ExpedienteLote::OrdenProduccion o;
-        o.serie = texto(q, "SERIE");
-        o.numero = entero(q, "NUMERO");
-        o.fecha = momento(q, "FECHAPARTE");
-        o.fechaCierre = momento(q, "FECHAPARTECERRADO");
-        // Without the flag, an order with its closing date is a closed one, as closing it writes both.
-        const std::optional<int> cerrado = entero(q, "CERRADO");
-        o.cerrada = cerrado ? *cerrado != 0 : o.fechaCierre.isValid();
-        o.coste = numero(q, "PRECIOCOSTOCERRADO");
-        o.cantidad1 = numero(q, "CANTIDAD1");
-        o.cantidad2 = numero(q, "CANTIDAD2");
-        o.observaciones = texto(q, "OBSERVACIONES");
-        e.ordenes.push_back(std::move(o));
+        e.ordenes.push_back(informes::leerOrden(q));
     }
 }
 
@@ -667,12 +655,7 @@ report::Documento DocumentoExpediente(const ExpedienteLote& e, const QDateTime& 
     coste(c, e, f);
     movimientos(c, e, f);
     balance(c, e, f);
-    // What this database could not tell, under everything else: the figures above stand without it.
-    if (!e.avisos.empty()) {
-        c.espacio(1.5);
-        for (const QString& a : e.avisos)
-            c.texto({a});
-    }
+    informes::escribirAvisos(c, e.avisos);
     return c.terminar();
 }
 

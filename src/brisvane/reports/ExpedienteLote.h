@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LectorDatos.h"
 #include "report/Pagina.h"
 
 #include <QByteArray>
@@ -33,14 +34,7 @@ struct ExpedienteLote {
         QString usuario;
         double kilosMerma = 0, porcentajeMerma = 0;
     };
-    struct OrdenProduccion {
-        QString serie;
-        std::optional<int> numero; // none on a database whose orders keep no number
-        QDateTime fecha, fechaCierre;
-        bool cerrada = false;
-        double coste = 0, cantidad1 = 0, cantidad2 = 0;
-        QString observaciones; // the suite's orders keep no reference of their own
-    };
+    using OrdenProduccion = informes::OrdenProduccion;
     // A document line that took the lot, or brought it into a warehouse.
     struct Movimiento {
         bool albaran = false; // a delivery-note line; otherwise a warehouse-document line

@@ -29,6 +29,13 @@ report::Celda FormatoDocumento::fecha(const QDateTime& d) {
     return report::fecha(dia(d));
 }
 
+void escribirAvisos(report::Composicion& c, const std::vector<QString>& avisos) {
+    if (avisos.empty()) return;
+    c.espacio(1.5);
+    for (const QString& a : avisos)
+        c.texto({a});
+}
+
 QString siNo(bool v) {
     return v ? QStringLiteral("Sí") : QStringLiteral("No");
 }

@@ -7,6 +7,7 @@
 #include <QLocale>
 #include <QString>
 #include <optional>
+#include <vector>
 
 namespace informes {
 
@@ -27,6 +28,9 @@ private:
 };
 
 QString siNo(bool v);
+// What the database could not tell, one line each, under everything else: the figures above stand without
+// it.
+void escribirAvisos(report::Composicion& c, const std::vector<QString>& avisos);
 // "A/5"; "s/n" for a document whose number the database does not keep.
 QString numeroDocumento(const QString& serie, const std::optional<int>& numero);
 

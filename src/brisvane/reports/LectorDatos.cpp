@@ -31,6 +31,22 @@ db::IBQuery& LectorDatos::abrir(const QStringList& sql, const Parametros& mas) {
     return q_;
 }
 
+OrdenProduccion leerOrden(const db::DataSet& q) {
+    OrdenProduccion o;
+    o.serie = texto(q, "SERIE");
+    o.numero = entero(q, "NUMERO");
+    o.fecha = momento(q, "FECHAPARTE");
+    o.fechaCierre = momento(q, "FECHAPARTECERRADO");
+    // Without the flag, an order with its closing date is a closed one, as closing it writes both.
+    const std::optional<int> cerrado = entero(q, "CERRADO");
+    o.cerrada = cerrado ? *cerrado != 0 : o.fechaCierre.isValid();
+    o.coste = numero(q, "PRECIOCOSTOCERRADO");
+    o.cantidad1 = numero(q, "CANTIDAD1");
+    o.cantidad2 = numero(q, "CANTIDAD2");
+    o.observaciones = texto(q, "OBSERVACIONES");
+    return o;
+}
+
 double numero(const db::DataSet& q, const char* campo) {
     return q.fieldByName(QString::fromLatin1(campo)).asFloat();
 }

@@ -39,6 +39,19 @@ private:
     db::IBQuery q_;
 };
 
+// A production order of a lot, as the dossier and the recall show it.
+struct OrdenProduccion {
+    QString serie;
+    std::optional<int> numero; // none on a database whose orders keep no number
+    QDateTime fecha, fechaCierre;
+    bool cerrada = false;
+    double coste = 0, cantidad1 = 0, cantidad2 = 0;
+    QString observaciones; // the suite's orders keep no reference of their own
+};
+// The order of the current record of a statement with the columns SERIE, NUMERO, FECHAPARTE,
+// FECHAPARTECERRADO, CERRADO, PRECIOCOSTOCERRADO, CANTIDAD1, CANTIDAD2 and OBSERVACIONES.
+OrdenProduccion leerOrden(const db::DataSet& q);
+
 // A column of the current record, as the documents print it.
 double numero(const db::DataSet& q, const char* campo);
 QString texto(const db::DataSet& q, const char* campo); // without outer blanks

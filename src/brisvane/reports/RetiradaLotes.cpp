@@ -280,17 +280,7 @@ void leerLotes(informes::LectorDatos& l, const QString& en, RetiradaLotes& r) {
 void leerOrdenes(informes::LectorDatos& l, const Esquema& d, const QString& en, RetiradaLotes& r) {
     db::IBQuery& q = l.abrir(sqlOrdenes(d, en));
     for (; !q.eof(); q.next()) {
-        RetiradaLotes::Orden o;
-        o.serie = texto(q, "SERIE");
-        o.numero = entero(q, "NUMERO");
-        o.fecha = momento(q, "FECHAPARTE");
-        o.fechaCierre = momento(q, "FECHAPARTECERRADO");
-        const std::optional<int> cerrado = entero(q, "CERRADO");
-        o.cerrada = cerrado ? *cerrado != 0 : o.fechaCierre.isValid();
-        o.coste = numero(q, "PRECIOCOSTOCERRADO");
-        o.cantidad1 = numero(q, "CANTIDAD1");
-        o.cantidad2 = numero(q, "CANTIDAD2");
-        o.observaciones = texto(q, "OBSERVACIONES");
+        const RetiradaLotes::Orden o = informes::leerOrden(q);
         const int lote = q.fieldByName(QStringLiteral("LOTE")).asInteger();
         for (RetiradaLotes::Lote& x : r.lotes)
             if (x.id == lote) x.ordenes.push_back(o);
@@ -652,11 +642,7 @@ report::Documento DocumentoRetirada(const RetiradaLotes& r) {
     destino(c, r, f);
     existencias(c, r, f);
     otros(c, r, f);
-    if (!r.avisos.empty()) {
-        c.espacio(1.5);
-        for (const QString& a : r.avisos)
-            c.texto({a});
-    }
+    informes::escribirAvisos(c, r.avisos);
     return c.terminar();
 }
 

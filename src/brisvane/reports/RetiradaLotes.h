@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LectorDatos.h"
 #include "report/Pagina.h"
 
 #include <QByteArray>
@@ -18,14 +19,7 @@ class IBDatabase;
 // went to, and what is still in the warehouses to withdraw). Kilos are the article's main unit: the second
 // one for an article kept in pieces and kilos, the first one otherwise.
 struct RetiradaLotes {
-    struct Orden {
-        QString serie;
-        std::optional<int> numero; // none on a database whose orders keep no number
-        QDateTime fecha, fechaCierre;
-        bool cerrada = false;
-        double cantidad1 = 0, cantidad2 = 0, coste = 0;
-        QString observaciones;
-    };
+    using Orden = informes::OrdenProduccion;
     struct Lote {
         int id = 0;
         QString numero, codigoArticulo, nombreArticulo;

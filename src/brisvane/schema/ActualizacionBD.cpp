@@ -290,23 +290,14 @@ QString ObjetoDeSentencia(const QString& texto) {
 }
 
 QString DescribirObjeto(const QString& clave) {
-    const QString nombre = clave.mid(2);
-    switch (clave.isEmpty() ? u' ' : clave.front().unicode()) {
-    case u'C':
-        return QStringLiteral("la columna %1 de LOTES").arg(nombre);
-    case u'T':
-        return QStringLiteral("la tabla %1").arg(nombre);
-    case u'D':
-        return QStringLiteral("el disparador %1").arg(nombre);
-    case u'G':
-        return QStringLiteral("el generador %1").arg(nombre);
-    case u'P':
-        return QStringLiteral("el procedimiento %1").arg(nombre);
-    case u'R':
-        return QStringLiteral("los permisos de %1 para PUBLIC").arg(nombre);
-    default:
-        return clave;
-    }
+    static const std::pair<QChar, const char*> descripciones[] = {
+        {u'C', "la columna %1 de LOTES"}, {u'T', "la tabla %1"},
+        {u'D', "el disparador %1"},       {u'G', "el generador %1"},
+        {u'P', "el procedimiento %1"},    {u'R', "los permisos de %1 para PUBLIC"},
+    };
+    for (const auto& [tipo, texto] : descripciones)
+        if (clave.startsWith(tipo)) return QString::fromUtf8(texto).arg(clave.mid(2));
+    return clave;
 }
 
 QList<int> SentenciasQueFaltan(const QSet<QString>& instalados) {
