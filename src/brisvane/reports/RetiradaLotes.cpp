@@ -18,6 +18,7 @@
 #include <QLocale>
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <set>
 
 using informes::entero;
@@ -590,6 +591,62 @@ void otros(report::Composicion& c, const RetiradaLotes& r, const Formato& f) {
             filas);
 }
 
+// The recall's data as the authority asks for it: one row per delivery-note line, with the customer's
+// particulars and the lot on every row, so that a spreadsheet sorts, filters and sums it as it stands.
+std::shared_ptr<const report::TablaDatosPropia> tablaEntregas(const RetiradaLotes& r, const Formato& f) {
+    auto t = std::make_shared<report::TablaDatosPropia>();
+    QFont letra(QStringLiteral("Arial"));
+    letra.setPointSizeF(8);
+    const auto texto = [&letra](const QString& s,
+                                report::TextoPagina::Kind k = report::TextoPagina::Kind::Text) {
+        report::TextoPagina x;
+        x.text = s;
+        x.font = letra;
+        x.kind = k;
+        return x;
+    };
+    const auto num = [&](double v) { return texto(f.cantidad(v), report::TextoPagina::Kind::Number); };
+    QFont negrita = letra;
+    negrita.setBold(true);
+    for (const QString& titulo :
+         {QStringLiteral("Lote"), QStringLiteral("Artículo del lote"), QStringLiteral("Código cliente"),
+          QStringLiteral("Cliente"), QStringLiteral("NIF"), QStringLiteral("Dirección"),
+          QStringLiteral("Población"), QStringLiteral("Teléfono"), QStringLiteral("Correo electrónico"),
+          QStringLiteral("Albarán"), QStringLiteral("Fecha"), QStringLiteral("Artículo"),
+          QStringLiteral("Derivado"), r.unidad1, r.unidad2, QStringLiteral("Kg entregados"),
+          QStringLiteral("Kg devueltos")}) {
+        t->titulos.push_back(texto(titulo));
+        t->titulos.back().font = negrita;
+    }
+    std::map<QString, QString> articuloLote;
+    for (const RetiradaLotes::Lote& l : r.lotes)
+        articuloLote[l.numero] = l.codigoArticulo;
+    for (const RetiradaLotes::Cliente& c : r.clientes)
+        for (const RetiradaLotes::Entrega& e : c.entregas) {
+            const auto a = articuloLote.find(e.lote);
+            t->filas.push_back({texto(e.lote),
+                                texto(a == articuloLote.end() ? QString() : a->second),
+                                texto(c.codigo),
+                                texto(c.nombre.isEmpty() && c.codigo.isEmpty()
+                                          ? QStringLiteral("Cliente %1").arg(c.id)
+                                          : c.nombre),
+                                texto(c.cif),
+                                texto(c.direccion),
+                                texto(c.poblacion),
+                                texto(c.telefono),
+                                texto(c.email),
+                                texto(numeroDocumento(e.serie, e.numero)),
+                                texto(Formato::fecha(e.fecha).texto, report::TextoPagina::Kind::Date),
+                                texto(e.articulo),
+                                texto(siNo(e.derivado)),
+                                num(e.cantidadLinea1),
+                                e.dobleStockLinea ? num(e.cantidadLinea2) : texto({}),
+                                e.kilos >= 0 ? num(e.kilos) : texto({}),
+                                e.kilos < 0 ? num(-e.kilos) : texto({})});
+        }
+    return t;
+}
+
 } // namespace
 
 RetiradaLotes LeerRetiradaLotes(db::IBDatabase& bd, const std::vector<int>& idLotes, int idEmpresa) {
@@ -643,7 +700,9 @@ report::Documento DocumentoRetirada(const RetiradaLotes& r) {
     existencias(c, r, f);
     otros(c, r, f);
     informes::escribirAvisos(c, r.avisos);
-    return c.terminar();
+    report::Documento d = c.terminar();
+    d.datos = tablaEntregas(r, f);
+    return d;
 }
 
 namespace {

@@ -8,6 +8,7 @@
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
+#include <memory>
 #include <variant>
 #include <vector>
 
@@ -75,12 +76,23 @@ struct FilaDocumento {
     bool continuacion = false;
 };
 
+// The table the exports of data (CSV, spreadsheet) write in place of the printed rows, for a document that
+// prints its data in sections of different columns while the data itself is one list (a line per delivery,
+// say, under headings per customer): the column titles, then one row of texts each. Of each text only its
+// words, kind and font are used.
+struct TablaDatosPropia {
+    std::vector<TextoPagina> titulos;
+    std::vector<std::vector<TextoPagina>> filas;
+};
+
 struct Documento {
     QString title;
     QSizeF pageSize{210.0, 297.0};             // mm, A4 portrait
     QMarginsF margins{10.0, 10.0, 10.0, 10.0}; // mm
     std::vector<Pagina> pages;
     std::vector<FilaDocumento> rows; // indexed by the items' row number
+    // None for most documents: their data exports are made from the printed rows.
+    std::shared_ptr<const TablaDatosPropia> datos{};
 };
 
 // Draws one page on a painter whose device has the given resolution (dots per inch), with the page's

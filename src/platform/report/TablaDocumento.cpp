@@ -278,6 +278,21 @@ private:
 } // namespace
 
 std::vector<FilaDatos> tablaDatos(const Documento& documento) {
+    if (documento.datos) {
+        std::vector<FilaDatos> tabla;
+        tabla.reserve(documento.datos->filas.size() + 1);
+        const auto fila = [&tabla](FilaDatos::Tipo tipo, const std::vector<TextoPagina>& textos) {
+            FilaDatos& f = tabla.emplace_back();
+            f.tipo = tipo;
+            f.cells.reserve(textos.size());
+            for (const TextoPagina& t : textos)
+                f.cells.push_back({&t});
+        };
+        fila(FilaDatos::Tipo::Titulos, documento.datos->titulos);
+        for (const std::vector<TextoPagina>& f : documento.datos->filas)
+            fila(FilaDatos::Tipo::Datos, f);
+        return tabla;
+    }
     Cuerpo filter(documento);
     Textos header;
     std::vector<FilaTabla> body;

@@ -57,6 +57,8 @@ inline const QString kMarcaTotalGeneral = QStringLiteral("Total general");
 // a text that wrapped give no row of their own: its first line carries the whole text; and table titles
 // printed again at the top of the next page give no second row.
 //
+// A document that carries a table of its own (Documento::datos) gives that table instead.
+//
 // The cells point into the document, which must outlive the result.
 std::vector<FilaDatos> tablaDatos(const Documento& documento);
 

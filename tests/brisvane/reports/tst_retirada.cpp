@@ -13,6 +13,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
+#include <QUrl>
 #include <QtTest>
 
 namespace {
@@ -299,55 +300,76 @@ private slots:
                      "La tabla CLIENTES no tiene la columna EMAIL: se deja en blanco."}));
     }
 
-    // The spreadsheet export, as Python's csv reads it: the summary's rows add up to its totals, and each
-    // customer's lines to that customer's totals.
-    void exportacionCSV() {
-        const report::Documento d = DocumentoRetirada(leer(base, {kJamon, kPaleta}));
+    // The spreadsheet exports are one row per delivered line, every customer's particulars and the lot on
+    // each, as Python's csv reads the CSV and LibreOffice the XLS; summed by customer and by lot they give
+    // the printed totals.
+    void exportacionHoja() {
+        const RetiradaLotes r = leer(base, {kJamon, kPaleta});
+        const report::Documento d = DocumentoRetirada(r);
         const QString csv = salida.filePath(QStringLiteral("retirada.csv"));
         report::buscarFiltro(QStringLiteral("CSV"))->exportar(d, csv);
         const std::vector<QStringList> filas = leerCSV(csv);
-        QVERIFY(!filas.empty());
-        const auto fila = [&filas](const QString& primera, int desde = 0) -> QStringList {
-            for (size_t i = size_t(desde); i < filas.size(); ++i)
-                if (!filas[i].isEmpty() && filas[i][0] == primera) return filas[i];
-            return {QStringLiteral("<sin fila %1>").arg(primera)};
+        const QStringList c1 = {"C1", "Supermercados del Sur", "A41000001", "Avda. de la Paz 3", "41001 Sevilla",
+                                "954000001", ""};
+        const QStringList c2 = {"C2", "Casa Curro", "B14000002", "C/ Mayor 1", "Córdoba", "957000002", ""};
+        const QStringList c3 = {"C3", "Bar Plaza", "", "", "", "", ""};
+        const auto linea = [](const QString& lote, const QString& articuloLote, const QStringList& cliente,
+                              const QStringList& resto) {
+            return QStringList{lote, articuloLote} + cliente + resto;
         };
-        QCOMPARE(fila("JC-T1"), (QStringList{"JC-T1", "JAM - Jamón curado", "1000,00", "305,00", "10,00",
-                                             "0,00", "705,00"}));
-        QCOMPARE(fila("PC-T1"),
-                 (QStringList{"PC-T1", "PAL - Paleta curada", "400,00", "40,00", "0,00", "16,00", "344,00"}));
-        QCOMPARE(fila("Totales"),
-                 (QStringList{"Totales", "2 lotes", "1400,00", "345,00", "10,00", "16,00", "1049,00"}));
-        QCOMPARE(fila("Clientes afectados:"),
-                 (QStringList{"Clientes afectados:", "3", "Albaranes afectados:", "3"}));
-        // Each customer's lines and totals, under its heading.
-        std::map<int, std::vector<QStringList>> lineas;
-        int cliente = 0;
-        for (const QStringList& f : filas) {
-            if (f.value(0).startsWith(QStringLiteral("C1 - "))) cliente = 1;
-            if (f.value(0).startsWith(QStringLiteral("C2 - "))) cliente = 2;
-            if (f.value(0).startsWith(QStringLiteral("C3 - "))) cliente = 3;
-            if (cliente > 0 && (f.value(0).startsWith(QStringLiteral("A/")) || f.value(0) == u"Total"))
-                lineas[cliente].push_back(f);
-            if (f.value(0).startsWith(QStringLiteral("4. "))) break;
+        const std::vector<QStringList> esperadas = {
+            {"Lote", "Artículo del lote", "Código cliente", "Cliente", "NIF", "Dirección", "Población",
+             "Teléfono", "Correo electrónico", "Albarán", "Fecha", "Artículo", "Derivado", "Piezas", "Kilos",
+             "Kg entregados", "Kg devueltos"},
+            linea("JC-T1", "JAM", c1, {"A/5", "03/11/2025", "JAM", "No", "20,00", "200,00", "200,00", ""}),
+            linea("JC-T1", "JAM", c1, {"A/5", "03/11/2025", "JAM-LON", "Sí", "50,00", "", "5,00", ""}),
+            linea("JC-T1", "JAM", c2, {"A/6", "01/12/2025", "JAM", "No", "10,00", "100,00", "100,00", ""}),
+            linea("JC-T1", "JAM", c2, {"A/6", "01/12/2025", "JAM", "No", "-1,00", "-10,00", "", "10,00"}),
+            linea("PC-T1", "PAL", c3, {"A/7", "05/12/2025", "PAL", "No", "5,00", "40,00", "40,00", ""})};
+        QCOMPARE(filas, esperadas);
+
+        // Summed as the authority would: by customer, and by lot against the summary.
+        std::map<QString, double> porCliente, porLote, devueltoLote;
+        for (size_t i = 1; i < filas.size(); ++i) {
+            porCliente[filas[i][2]] += es.toDouble(filas[i][15]);
+            porLote[filas[i][0]] += es.toDouble(filas[i][15]);
+            devueltoLote[filas[i][0]] += es.toDouble(filas[i][16]);
         }
-        QCOMPARE(lineas[1],
-                 (std::vector<QStringList>{
-                     {"A/5", "03/11/2025", "JC-T1", "JAM", "20,00 Piezas 200,00 Kilos", "200,00", ""},
-                     {"A/5", "03/11/2025", "JC-T1", "JAM-LON", "50,00 Piezas", "5,00", ""},
-                     {"Total", "", "", "1 albarán", "", "205,00", "0,00"}}));
-        QCOMPARE(lineas[2],
-                 (std::vector<QStringList>{
-                     {"A/6", "01/12/2025", "JC-T1", "JAM", "10,00 Piezas 100,00 Kilos", "100,00", ""},
-                     {"A/6", "01/12/2025", "JC-T1", "JAM", "-1,00 Piezas -10,00 Kilos", "", "10,00"},
-                     {"Total", "", "", "1 albarán", "", "100,00", "10,00"}}));
-        QCOMPARE(lineas[3], (std::vector<QStringList>{
-                                {"A/7", "05/12/2025", "PC-T1", "PAL", "5,00 Piezas 40,00 Kilos", "40,00", ""},
-                                {"Total", "", "", "1 albarán", "", "40,00", "0,00"}}));
-        QCOMPARE(fila("EXP"), (QStringList{"EXP", "5,00"}));
-        QCOMPARE(fila("SEC"), (QStringList{"SEC", "1044,00"}));
-        QCOMPARE(fila("20/11/2025"), (QStringList{"20/11/2025", "A/22", "Salida", "SEC", "", "PC-T1",
-                                                  "Salida", "2,00", "16,00", "ROTURA"}));
+        for (const RetiradaLotes::Cliente& c : r.clientes)
+            QCOMPARE(porCliente[c.codigo], c.entregado);
+        for (const RetiradaLotes::Lote& l : r.lotes) {
+            QCOMPARE(porLote[l.numero], l.entregado);
+            QCOMPARE(devueltoLote[l.numero], l.devuelto);
+        }
+
+        // The XLS holds the same table, its figures as numbers (LibreOffice writes them back in its own
+        // way, so they are compared as numbers) and its dates in the cells' format.
+        const QString xls = salida.filePath(QStringLiteral("retirada.xls"));
+        report::buscarFiltro(QStringLiteral("XLS"))->exportar(d, xls);
+        QTemporaryDir perfil;
+        QProcess soffice;
+        soffice.start(QStringLiteral("soffice"),
+                      {QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(perfil.path()).toString(),
+                       QStringLiteral("--headless"), QStringLiteral("--norestore"), QStringLiteral("--convert-to"),
+                       QStringLiteral("csv:Text - txt - csv (StarCalc):59,34,76,1,,1033"),
+                       QStringLiteral("--outdir"), salida.filePath(QStringLiteral("xls")), xls});
+        QVERIFY(soffice.waitForFinished(120000));
+        const std::vector<QStringList> hoja = leerCSV(salida.filePath(QStringLiteral("xls/retirada.csv")));
+        QCOMPARE(hoja.size(), esperadas.size());
+        QCOMPARE(hoja[0], esperadas[0]);
+        const QLocale en(QLocale::English, QLocale::UnitedStates);
+        for (size_t i = 1; i < hoja.size(); ++i) {
+            QCOMPARE(hoja[i].size(), esperadas[i].size());
+            for (int k = 0; k < hoja[i].size(); ++k) {
+                const QString& e = esperadas[i][k];
+                bool esNumero = false;
+                const double n = es.toDouble(e, &esNumero);
+                if (k >= 13 && esNumero)
+                    QCOMPARE(en.toDouble(hoja[i][k]), n);
+                else
+                    QCOMPARE(hoja[i][k], e);
+            }
+        }
     }
 
     // One lot alone: only its own customers, stock and documents.
@@ -428,13 +450,13 @@ private slots:
         QStringList primeras;
         for (const QStringList& f : filas)
             primeras << f.value(0);
-        QVERIFY2(!filas.empty() && filas[0] == QStringList{"1. Resumen (kilos)"},
-                 qPrintable(primeras.join(u'\n')));
-        QVERIFY(primeras.contains(QStringLiteral("JC-T1")));
-        QVERIFY(primeras.contains(QStringLiteral("C1 - Supermercados del Sur")));
-        QVERIFY(primeras.contains(QStringLiteral("C2 - Casa Curro")));
-        QVERIFY(!primeras.contains(QStringLiteral("C3 - Bar Plaza")));
-        QVERIFY(!primeras.contains(QStringLiteral("PC-T1")));
+        QVERIFY2(filas.size() == 5 && filas[0].value(0) == u"Lote", qPrintable(primeras.join(u'\n')));
+        QStringList clientes;
+        for (size_t i = 1; i < filas.size(); ++i) {
+            QCOMPARE(filas[i].value(0), QStringLiteral("JC-T1"));
+            clientes << filas[i].value(2);
+        }
+        QCOMPARE(clientes, (QStringList{"C1", "C1", "C2", "C2"}));
     }
 
     // Read through a transaction of its own: what the run has pending is neither seen nor committed.
