@@ -13,7 +13,6 @@
 #include "kx/controls/kxGlifo.h"
 #include "kx/data/kxRxMemoryData.h"
 #include "reports/ExpedienteLote.h"
-#include "reports/RetiradaLotes.h"
 #include "reports/SeleccionImpresion.h"
 #include "sys/FloatMask.h"
 #include "ui/Colors.h"
@@ -248,9 +247,9 @@ std::function<void(const ConexionModulo&, int)> TFormCierreLotes::abrirExpedient
     [](const ConexionModulo& modulo, int idLote) {
         MostrarExpedienteLote(modulo, idLote, QApplication::activeModalWidget());
     };
-std::function<void(const ConexionModulo&, const std::vector<int>&)> TFormCierreLotes::abrirRetirada =
-    [](const ConexionModulo& modulo, const std::vector<int>& idLotes) {
-        MostrarRetiradaLotes(modulo, idLotes, QApplication::activeModalWidget());
+std::function<void(const ConexionModulo&, std::optional<int>)> TFormCierreLotes::abrirRetirada =
+    [](const ConexionModulo& modulo, std::optional<int> idLote) {
+        AbrirSeleccionRetirada(modulo, idLote, QApplication::activeModalWidget());
     };
 
 double StockFila(const db::DataSet& t) {
@@ -698,8 +697,9 @@ void TFormCierreLotes::ExpedienteLoteClick() {
 
 void TFormCierreLotes::RetiradaLotesClick() {
     const db::DataSet& t = *componentes_.tCierresLotes;
-    if (!t.active() || t.isEmpty()) return;
-    abrirRetirada(componentes_.Modulo, {t.fieldByName(QStringLiteral("IDLOTES")).asInteger()});
+    abrirRetirada(componentes_.Modulo, t.active() && !t.isEmpty()
+                                           ? std::optional<int>(t.fieldByName(QStringLiteral("IDLOTES")).asInteger())
+                                           : std::nullopt);
 }
 
 void TFormCierreLotes::EnvasadosdeLoteClick(int tag) {

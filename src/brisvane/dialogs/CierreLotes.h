@@ -119,8 +119,9 @@ public:
     static std::function<void(int, const ConexionModulo&)> abrirListado;
     // Shows the dossier of a lot; replaceable so that a test can see what is asked for.
     static std::function<void(const ConexionModulo&, int idLote)> abrirExpediente;
-    // Shows the recall of lots; replaceable for the same reason.
-    static std::function<void(const ConexionModulo&, const std::vector<int>& idLotes)> abrirRetirada;
+    // Opens the recall's selection with a lot chosen (none when the browser shows no lot); replaceable for
+    // the same reason.
+    static std::function<void(const ConexionModulo&, std::optional<int> idLote)> abrirRetirada;
 
 protected:
     void formKeyDown(int& key, Qt::KeyboardModifiers modifiers) override;

@@ -2,6 +2,7 @@
 
 #include "ListadoEnvasados.h"
 #include "ListadoLotes.h"
+#include "RetiradaLotes.h"
 #include "VistaPreviaListado.h"
 #include "app/Funciones.h"
 #include "app/Parametros.h"
@@ -56,9 +57,22 @@ std::function<void(const report::Informe&, db::DataSet&)> TFormSeleccionImpresio
         MostrarVistaPrevia(informe, datos, QApplication::activeModalWidget());
     };
 
+std::function<void(const ConexionModulo&, const std::vector<int>&)> TFormSeleccionImpresion::mostrarRetirada =
+    [](const ConexionModulo& modulo, const std::vector<int>& idLotes) {
+        MostrarRetiradaLotes(modulo, idLotes, QApplication::activeModalWidget());
+    };
+
 void AbrirSeleccionImpresion(int OpcionImpresion, const ConexionModulo& modulo, QWidget* parent) {
     auto dialogo = std::make_unique<TFormSeleccionImpresion>(modulo, parent);
     dialogo->OpcionImpresion = OpcionImpresion;
+    dialogo->exec();
+}
+
+void AbrirSeleccionRetirada(const ConexionModulo& modulo, std::optional<int> idLote, QWidget* parent) {
+    auto dialogo = std::make_unique<TFormSeleccionImpresion>(modulo, parent);
+    dialogo->OpcionImpresion = kOpcionRetirada;
+    dialogo->LotePreseleccionado = idLote;
+    dialogo->setWindowTitle(QStringLiteral(" Selección de Impresión - Retirada de Lotes"));
     dialogo->exec();
 }
 
@@ -198,6 +212,29 @@ void TFormSeleccionImpresion::FormShow() {
     FechasHasta->setDateTime(ahora);
     for (int tag = 1; tag <= 4; ++tag)
         ArticulosTodosClick(tag);
+    if (OpcionImpresion == kOpcionRetirada) {
+        // A suspect lot is recalled whether it is closed or not.
+        VerTodos->setChecked(true);
+        if (LotePreseleccionado) preseleccionar(*LotePreseleccionado);
+    }
+}
+
+void TFormSeleccionImpresion::preseleccionar(int idLote) {
+    const std::unique_ptr<TkxIBQuery> q =
+        modulo_.Consulta({QStringLiteral("SELECT L.NUMEROLOTE, A.CODIGO FROM LOTES L"),
+                          QStringLiteral("JOIN ARTICULOS A ON (A.IDARTICULOS = L.ARTICULO)"),
+                          QStringLiteral("WHERE (L.IDLOTES = :IdLote)")});
+    q->params().byName(QStringLiteral("IdLote")).setAsInteger(idLote);
+    q->open();
+    if (q->eof()) return; // gone meanwhile: the selection starts from every lot
+    const QString articulo = q->fieldByName(QStringLiteral("CODIGO")).asString();
+    const QString lote = q->fieldByName(QStringLiteral("NUMEROLOTE")).asString();
+    q->close();
+    // As a user would choose them: the article first, which narrows the lots to its own.
+    ArticulosTodos->setChecked(false);
+    ArticulosDesde->CargarDataSetResultadoSinVentana(articulo, true, false, false);
+    LotesTodos->setChecked(false);
+    LotesDesde->CargarDataSetResultadoSinVentana(lote, true, false, false);
 }
 
 void TFormSeleccionImpresion::colorear(QWidget* w, bool activo) {
@@ -362,7 +399,35 @@ listados::Membrete TFormSeleccionImpresion::membreteEmpresa() const {
     return m;
 }
 
+std::vector<int> TFormSeleccionImpresion::LotesSeleccionados() const {
+    // The lot listing's selection over its lines, one row per lot.
+    QStringList base = TFormListadoLotes::SQLBase();
+    const qsizetype desde = base.indexOf(QStringLiteral("FROM LOTESALMACEN LA"));
+    base = QStringList{QStringLiteral("SELECT DISTINCT L.IDLOTES, A.CODIGO, L.NUMEROLOTE")} + base.mid(desde);
+    const Seleccion s = SentenciaSeleccion(base);
+    const std::unique_ptr<TkxIBQuery> q = modulo_.Consulta(s.lineas);
+    q->params().byName(QStringLiteral("IdGrupoEmpresas")).setAsInteger(Parametros.GrupoEmpresas);
+    q->params().byName(QStringLiteral("IdEmpresas")).setAsInteger(Parametros.IdEmpresa);
+    for (const auto& [nombre, valor] : s.parametros)
+        q->params().byName(nombre).setAsString(valor);
+    std::vector<int> ids;
+    for (q->open(); !q->eof(); q->next())
+        ids.push_back(q->fieldByName(QStringLiteral("IDLOTES")).asInteger());
+    q->close();
+    return ids;
+}
+
 void TFormSeleccionImpresion::kxButtonAceptarClick() {
+    if (OpcionImpresion == kOpcionRetirada) {
+        const std::vector<int> ids = LotesSeleccionados();
+        if (ids.empty()) {
+            ui::showWarning(QStringLiteral("Ningún lote cumple la selección."));
+            return; // the user widens it
+        }
+        mostrarRetirada(modulo_, ids);
+        accept();
+        return;
+    }
     std::unique_ptr<TFormListadoLotes> lotes;
     std::unique_ptr<TFormListadoEnvasados> envasados;
     TkxIBQuery* q = nullptr;

@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QStringList>
 #include <functional>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -35,6 +36,12 @@ LimitesSeleccion& LimitesImpresion();
 // Opens the listing selection for the listing of the print menu item's tag (1 lots, 2 packagings).
 void AbrirSeleccionImpresion(int OpcionImpresion, const ConexionModulo& modulo, QWidget* parent = nullptr);
 
+// What the selection chooses when it is opened for a recall: lots, not lines.
+constexpr int kOpcionRetirada = 3;
+// Opens the selection for the recall with the lot already chosen (its article and number, closed or not);
+// "Aceptar" then shows the recall of every lot the selection takes.
+void AbrirSeleccionRetirada(const ConexionModulo& modulo, std::optional<int> idLote, QWidget* parent = nullptr);
+
 // " Selección de Impresión": ranges of articles, warehouses, lots and dates and the lots' state for the lot
 // or packaging listing; "Aceptar" completes the listing's statement and previews it.
 class TFormSeleccionImpresion : public ui::DialogBase {
@@ -43,6 +50,8 @@ public:
     TFormSeleccionImpresion(const ConexionModulo& modulo, QWidget* parent = nullptr);
 
     int OpcionImpresion = 1;
+    // The recall's lot to choose when the dialog shows.
+    std::optional<int> LotePreseleccionado;
 
     QGroupBox* GroupBoxArticulos;
     QCheckBox* ArticulosTodos;
@@ -89,13 +98,19 @@ public:
     // The letterhead's company, read from its own record (none when the record is not there).
     listados::Membrete membreteEmpresa() const;
 
+    // The ids of the lots the selection takes (the recall's lots), in article and lot order, each once.
+    std::vector<int> LotesSeleccionados() const;
+
     // What previews the listing over its open query; the module's preview unless a test replaces it.
     static std::function<void(const report::Informe&, db::DataSet&)> mostrarVistaPrevia;
+    // What shows the recall of the lots chosen; the module's recall unless a test replaces it.
+    static std::function<void(const ConexionModulo&, const std::vector<int>&)> mostrarRetirada;
 
 protected:
     void firstShow() override { FormShow(); }
 
 private:
+    void preseleccionar(int idLote);
     void restringirLotes();
     void colorear(QWidget* w, bool activo);
     TkxDBEditLookup* crearLookup(const QString& nombre, int tag, const QStringList& sql,

@@ -210,7 +210,7 @@ class TestCierreLotes : public QObject {
     QList<int> temasAyuda;
     QList<int> listados;
     QList<int> expedientes;
-    QList<std::vector<int>> retiradas;
+    QList<std::optional<int>> retiradas;
     ComponentesCierreLotes* componentesRun = nullptr;
 
     // Runs the module as the suite starts it; the browser, if the mode shows it, is worked by the action.
@@ -261,8 +261,8 @@ private slots:
         TFormCierreLotes::mostrarAyuda = [this](int tema) { temasAyuda << tema; };
         TFormCierreLotes::abrirListado = [this](int tag, const ConexionModulo&) { listados << tag; };
         TFormCierreLotes::abrirExpediente = [this](const ConexionModulo&, int lote) { expedientes << lote; };
-        TFormCierreLotes::abrirRetirada = [this](const ConexionModulo&, const std::vector<int>& lotes) {
-            retiradas << lotes;
+        TFormCierreLotes::abrirRetirada = [this](const ConexionModulo&, std::optional<int> lote) {
+            retiradas << lote;
         };
 
         // A run without a dialog installs the module's objects; the fixture goes in afterwards.
@@ -617,7 +617,7 @@ void TestCierreLotes::ayudaEImpresion() {
         // The recall of the current row's lot, from the menu and with Ctrl+R in the browser.
         tecla(Qt::Key_R, Qt::ControlModifier);
         menu[5]->trigger();
-        QCOMPARE(retiradas, (QList<std::vector<int>>{{lote}, {lote}}));
+        QCOMPARE(retiradas, (QList<std::optional<int>>{lote, lote}));
         QVERIFY(d->isVisible());
         d->kxDBGridCierreLotes->setFocus();
         tecla(Qt::Key_Escape);

@@ -8,6 +8,7 @@
 #include "app/Principal.h"
 #include "dialogs/CierreLotes.h"
 #include "kx/controls/kxButton.h"
+#include "kx/controls/kxDBGrid.h"
 #include "kx/controls/kxDBDateTimePicker.h"
 #include "kx/controls/kxDBEditLookupSrc.h"
 #include "kx/data/kxAvisos.h"
@@ -15,6 +16,7 @@
 #include "reports/ListadoLotes.h"
 #include "reports/SeleccionImpresion.h"
 #include "reports/VistaPreviaListado.h"
+#include "ui/Notices.h"
 
 #include <QCheckBox>
 #include <QJsonArray>
@@ -85,6 +87,7 @@ class TestSeleccionImpresion : public QObject {
     QString preparada;
     QStringList mensajes;
     QStringList filas; // what the preview got: "lot/warehouse" per row
+    std::vector<std::vector<int>> retiradas; // the lots of each recall shown
 
     int arrancar(const QString& path, int modo, std::function<void(TFormCierreLotes*)> accion = {}) {
         QLocale::setDefault(es);
@@ -138,6 +141,9 @@ private slots:
                 filas << datos.fieldByName(QStringLiteral("NUMEROLOTE")).asString() + u'/' +
                              datos.fieldByName(QStringLiteral("CODIGOALMACEN")).asString();
         };
+        TFormSeleccionImpresion::mostrarRetirada = [this](const ConexionModulo&, const std::vector<int>& ids) {
+            retiradas.push_back(ids);
+        };
         const QString base = suite.fresh();
         QCOMPARE(arrancar(base, 5), 0);
         TestDb::execute(base, kFixture);
@@ -147,6 +153,7 @@ private slots:
     void init() {
         mensajes.clear();
         filas.clear();
+        retiradas.clear();
         LimitesImpresion() = {};
     }
     void cleanupTestCase() { kxRestaurarAvisos(); }
@@ -161,6 +168,7 @@ private slots:
     void exportacionDesatendida();
     void listadoVacioConMembrete();
     void listadoEnHojaDeCalculo();
+    void retiradaDesdeElNavegador();
 };
 
 // The statement over the lot listing's base (packagings for the dates row): the base's WHERE line stays,
@@ -495,3 +503,60 @@ void TestSeleccionImpresion::listadoEnHojaDeCalculo() {
 
 BRISVANE_UI_TEST_MAIN(TestSeleccionImpresion)
 #include "tst_seleccionimpresion.moc"
+
+// The recall from the browser (Ctrl+R): the selection opens on the current row's lot, closed or not; with the
+// lots' range given up it takes every lot of the article, each once though it lies in two warehouses; a
+// selection that takes no lot says so and stays open.
+void TestSeleccionImpresion::retiradaDesdeElNavegador() {
+    const QString path = copia();
+    const ui::NoticeHooks avisos = ui::noticeHooks();
+    const auto restaurar = qScopeGuard([avisos] { ui::noticeHooks() = avisos; });
+    ui::noticeHooks().show = [this](ui::NoticeKind, const QString&, const QString& text, const QString&) {
+        mensajes << text;
+    };
+    bool hecho = false;
+    const int codigo = arrancar(path, 2, [&](TFormCierreLotes* d) {
+        const QString actual =
+            d->kxDBGridCierreLotes->dataSource()->dataSet()->fieldByName(QStringLiteral("NUMEROLOTE")).asString();
+        const int idActual =
+            d->kxDBGridCierreLotes->dataSource()->dataSet()->fieldByName(QStringLiteral("IDLOTES")).asInteger();
+        const auto retirada = [&](std::function<void(TFormSeleccionImpresion*)> accion) {
+            alAbrirseModal<TFormSeleccionImpresion>([accion](TFormSeleccionImpresion* s) {
+                activar(s);
+                accion(s);
+            });
+            d->kxDBGridCierreLotes->setFocus();
+            tecla(Qt::Key_R, Qt::ControlModifier);
+            activar(d);
+        };
+        retirada([&](TFormSeleccionImpresion* s) {
+            QCOMPARE(s->windowTitle(), QStringLiteral(" Selección de Impresión - Retirada de Lotes"));
+            QVERIFY(!s->ArticulosTodos->isChecked());
+            QCOMPARE(s->ArticulosDesde->text(), QStringLiteral("ZS-A100"));
+            QCOMPARE(s->ArticulosHasta->text(), QStringLiteral("ZS-A100"));
+            QVERIFY(!s->LotesTodos->isChecked());
+            QCOMPARE(s->LotesDesde->text(), actual);
+            QCOMPARE(s->LotesHasta->text(), actual);
+            QVERIFY(s->VerTodos->isChecked());
+            s->kxButtonAceptar->click();
+        });
+        retirada([&](TFormSeleccionImpresion* s) {
+            s->LotesTodos->setChecked(true);
+            s->kxButtonAceptar->click();
+        });
+        retirada([&](TFormSeleccionImpresion* s) {
+            s->FechasTodas->setChecked(false);
+            s->FechasDesde->setDate(QDate(2020, 1, 1));
+            s->FechasHasta->setDate(QDate(2020, 1, 31));
+            s->kxButtonAceptar->click();
+            QVERIFY(s->isVisible());
+            QCOMPARE(mensajes, QStringList{"Ningún lote cumple la selección."});
+            s->kxButtonCancelar->click();
+        });
+        QCOMPARE(retiradas, (std::vector<std::vector<int>>{{idActual}, {9712, 9711, 9713}}));
+        hecho = true;
+        tecla(Qt::Key_Escape);
+    });
+    QCOMPARE(codigo, 0);
+    QVERIFY(hecho);
+}
