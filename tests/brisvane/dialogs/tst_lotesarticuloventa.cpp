@@ -2,6 +2,7 @@
 // the suite starts it (whole start-up in process) on a fixture of its own, the dialog is worked with keys
 // (lots typed into the grid's lot cell, quantities typed into its editors, Esc and Alt+A to close) and every
 // figure is read back through a second attachment after the run has committed.
+#include "ConexionPrueba.h"
 #include "ModalDriver.h"
 #include "Teclado.h"
 #include "TestDb.h"
@@ -20,6 +21,7 @@
 #include "kx/controls/kxDBGrid.h"
 #include "kx/controls/kxScan.h"
 #include "kx/data/kxAvisos.h"
+#include "reports/RetiradaLotes.h"
 #include "ui/Notices.h"
 
 #include <QCalendarWidget>
@@ -336,6 +338,7 @@ private slots:
     void lineaQueNoEsLaDelDocumento();
     void loteRetenidoOCaducado_data();
     void loteRetenidoOCaducado();
+    void loteBloqueadoPorRetirada();
     void loteTecleadoSobreUnaFila_data();
     void loteTecleadoSobreUnaFila();
     void piezasTrasPesar_data();
@@ -1234,6 +1237,27 @@ void TestLotesArticuloVenta::loteRetenidoOCaducado() {
                                                    "WHERE LINEAALBVENTA = 9701"))
                 .toDate(),
             consumo);
+}
+
+// A lot blocked by a recall (through the recall's own routine, committed) is held back everywhere: the line
+// asks before taking it, naming the blocking mark, and on No stores nothing.
+void TestLotesArticuloVenta::loteBloqueadoPorRetirada() {
+    const QString path = preparar();
+    {
+        ConexionPrueba c(path);
+        BloquearLotes(c.bd, {9512},
+                      MarcaBloqueo(QDateTime(QDate(2026, 3, 2), QTime(9, 30)), QStringLiteral("Ana Ruiz")));
+    }
+    siNo = {false};
+    const int codigo = arrancar(path, es, kAlbSimple, [&](TFormLotesArticuloVenta* d) {
+        elegirLote(d, QStringLiteral("S-B"));
+        activar(d);
+        tecla(Qt::Key_Escape);
+    });
+    QCOMPARE(codigo, 0);
+    QCOMPARE(preguntas, QStringList{"El lote S-B está retenido (no disponible).\nBloqueado por retirada el "
+                                    "02/03/2026 09:30 por Ana Ruiz\n¿Desea asignarlo de todas formas?"});
+    QCOMPARE(lotes(path, kAlbSimple), QStringList());
 }
 
 // A lot typed over a stored row replaces it only after a question that names both lots and what the old one
