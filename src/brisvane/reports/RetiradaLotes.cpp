@@ -624,25 +624,16 @@ std::shared_ptr<const report::TablaDatosPropia> tablaEntregas(const RetiradaLote
     for (const RetiradaLotes::Cliente& c : r.clientes)
         for (const RetiradaLotes::Entrega& e : c.entregas) {
             const auto a = articuloLote.find(e.lote);
-            t->filas.push_back({texto(e.lote),
-                                texto(a == articuloLote.end() ? QString() : a->second),
-                                texto(c.codigo),
-                                texto(c.nombre.isEmpty() && c.codigo.isEmpty()
-                                          ? QStringLiteral("Cliente %1").arg(c.id)
-                                          : c.nombre),
-                                texto(c.cif),
-                                texto(c.direccion),
-                                texto(c.poblacion),
-                                texto(c.telefono),
-                                texto(c.email),
-                                texto(numeroDocumento(e.serie, e.numero)),
-                                texto(Formato::fecha(e.fecha).texto, report::TextoPagina::Kind::Date),
-                                texto(e.articulo),
-                                texto(siNo(e.derivado)),
-                                num(e.cantidadLinea1),
-                                e.dobleStockLinea ? num(e.cantidadLinea2) : texto({}),
-                                e.kilos >= 0 ? num(e.kilos) : texto({}),
-                                e.kilos < 0 ? num(-e.kilos) : texto({})});
+            t->filas.push_back(
+                {texto(e.lote), texto(a == articuloLote.end() ? QString() : a->second), texto(c.codigo),
+                 texto(c.nombre.isEmpty() && c.codigo.isEmpty() ? QStringLiteral("Cliente %1").arg(c.id)
+                                                                : c.nombre),
+                 texto(c.cif), texto(c.direccion), texto(c.poblacion), texto(c.telefono), texto(c.email),
+                 texto(numeroDocumento(e.serie, e.numero)),
+                 texto(Formato::fecha(e.fecha).texto, report::TextoPagina::Kind::Date), texto(e.articulo),
+                 texto(siNo(e.derivado)), num(e.cantidadLinea1),
+                 e.dobleStockLinea ? num(e.cantidadLinea2) : texto({}),
+                 e.kilos >= 0 ? num(e.kilos) : texto({}), e.kilos < 0 ? num(-e.kilos) : texto({})});
         }
     return t;
 }
@@ -680,6 +671,14 @@ RetiradaLotes LeerRetiradaLotes(db::IBDatabase& bd, const std::vector<int>& idLo
     }
     r.milisegundos = reloj.elapsed();
     return r;
+}
+
+std::vector<QStringList> SentenciasRetirada(db::IBDatabase& bd, size_t lotes) {
+    std::vector<QString> avisos;
+    const Esquema d = leerEsquema(bd, avisos);
+    const QString en = listaLotes(lotes);
+    return {kSQLEmpresa,        sqlLotes(en),       sqlOrdenes(d, en),
+            sqlEntregas(d, en), sqlExistencias(en), sqlMovimientos(d, en)};
 }
 
 report::Documento DocumentoRetirada(const RetiradaLotes& r) {

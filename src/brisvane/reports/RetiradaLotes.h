@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <optional>
 #include <vector>
 
@@ -91,6 +92,10 @@ struct RetiradaLotes {
 // Reads the recall through a read-only transaction of its own: one statement per section for all the lots,
 // each lot id a bound parameter; nothing is written and nothing pending in the run is committed.
 RetiradaLotes LeerRetiradaLotes(db::IBDatabase& bd, const std::vector<int>& idLotes, int idEmpresa);
+
+// The statements the recall reads with, for so many lots on this database: the lots are the parameters L0
+// to Ln-1, the company EMPRESA.
+std::vector<QStringList> SentenciasRetirada(db::IBDatabase& bd, size_t lotes);
 
 // The recall as a document: A4, in Spanish, "RETIRADA DE LOTES".
 report::Documento DocumentoRetirada(const RetiradaLotes& r);

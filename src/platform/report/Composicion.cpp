@@ -40,6 +40,24 @@ Composicion::Composicion(Membrete membrete, QSizeF pagina, QMarginsF margenes)
     doc_.margins = margenes;
     ancho_ = pagina.width() - margenes.left() - margenes.right();
     fondo_ = pagina.height() - margenes.top() - margenes.bottom();
+    // The head is the same on every page: its sizes and lines are worked out once.
+    texto_ = membrete_.logo.isNull() ? 0 : 34;
+    const double izquierda = ancho_ - 62 - texto_;
+    puntosEmpresa_ = ajustado(membrete_.empresa, 11, true, izquierda, 1);
+    puntosTitulo_ = ajustado(membrete_.titulo, 14, true, ancho_, 1);
+    if (!membrete_.subtitulo.isEmpty()) {
+        puntosSubtitulo_ = ajustado(membrete_.subtitulo, 8, false, izquierda, 2);
+        lineasSubtitulo_ = partirTexto(membrete_.subtitulo, fuente(puntosSubtitulo_, false), izquierda);
+        // What does not fit in two lines even at the smallest size would run into the title.
+        if (lineasSubtitulo_.size() > 2) {
+            lineasSubtitulo_.resize(2);
+            QString& ultima = lineasSubtitulo_.back();
+            const QFont f = fuente(puntosSubtitulo_, false);
+            while (!ultima.isEmpty() && anchoTexto(ultima + u'…', f) > izquierda)
+                ultima.chop(1);
+            ultima += u'…';
+        }
+    }
     nuevaPagina();
 }
 
@@ -66,31 +84,23 @@ void Composicion::nuevaPagina() {
     const int fila = nuevaFila(TipoFila::CabeceraPagina);
     Pagina& p = doc_.pages.back();
     const double x0 = doc_.margins.left(), y0 = doc_.margins.top();
-    double texto = 0;
-    if (!membrete_.logo.isNull()) {
-        p.items.emplace_back(ImagenPagina{{x0, y0, 30, 15}, membrete_.logo, fila});
-        texto = 34;
-    }
+    if (!membrete_.logo.isNull()) p.items.emplace_back(ImagenPagina{{x0, y0, 30, 15}, membrete_.logo, fila});
     // The head has a fixed height: a long company or article name is set smaller rather than cut, and the
     // article may take two lines above the title.
-    const double izquierda = ancho_ - 62 - texto;
-    escribir({texto, 0, izquierda, 6}, {membrete_.empresa, TextoPagina::Kind::Text, true, kTeal},
-             ajustado(membrete_.empresa, 11, true, izquierda, 1), Qt::AlignLeft | Qt::AlignVCenter, fila);
-    if (!membrete_.subtitulo.isEmpty()) {
-        const double puntos = ajustado(membrete_.subtitulo, 8, false, izquierda, 2);
-        const QStringList lineas = partirTexto(membrete_.subtitulo, fuente(puntos, false), izquierda);
-        for (qsizetype i = 0; i < lineas.size(); ++i)
-            escribir({texto, 6 + double(i) * paso(puntos), izquierda, 5},
-                     {lineas[i], TextoPagina::Kind::Text, false, kGris}, puntos,
-                     Qt::AlignLeft | Qt::AlignVCenter, fila);
-    }
+    const double izquierda = ancho_ - 62 - texto_;
+    escribir({texto_, 0, izquierda, 6}, {membrete_.empresa, TextoPagina::Kind::Text, true, kTeal},
+             puntosEmpresa_, Qt::AlignLeft | Qt::AlignVCenter, fila);
+    for (qsizetype i = 0; i < lineasSubtitulo_.size(); ++i)
+        escribir({texto_, 6 + double(i) * paso(puntosSubtitulo_), izquierda, 5},
+                 {lineasSubtitulo_[i], TextoPagina::Kind::Text, false, kGris}, puntosSubtitulo_,
+                 Qt::AlignLeft | Qt::AlignVCenter, fila);
     escribir({ancho_ - 60, 0, 60, 5}, {QStringLiteral("Fecha  ") + membrete_.fecha, TextoPagina::Kind::Date},
              8, Qt::AlignRight | Qt::AlignVCenter, fila);
     // Written when the page count is known.
     escribir({ancho_ - 60, 5, 60, 5}, {}, 8, Qt::AlignRight | Qt::AlignVCenter, fila);
     numeros_.emplace_back(doc_.pages.size() - 1, p.items.size() - 1);
-    escribir({0, 17, ancho_, 8}, {membrete_.titulo, TextoPagina::Kind::Text, true},
-             ajustado(membrete_.titulo, 14, true, ancho_, 1), Qt::AlignCenter, fila);
+    escribir({0, 17, ancho_, 8}, {membrete_.titulo, TextoPagina::Kind::Text, true}, puntosTitulo_,
+             Qt::AlignCenter, fila);
     p.items.emplace_back(LineaPagina{{x0, y0 + 27, x0 + ancho_, y0 + 27}, 0.3, Qt::black, fila});
     y_ = kAltoMembrete;
 }

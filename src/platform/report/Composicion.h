@@ -101,6 +101,9 @@ private:
     void titulosTabla(const Fila& titulos);
 
     Membrete membrete_;
+    // The head's sizes and the subtitle's lines (two at most), the same on every page.
+    double texto_ = 0, puntosEmpresa_ = 11, puntosSubtitulo_ = 8, puntosTitulo_ = 14;
+    QStringList lineasSubtitulo_;
     Documento doc_;
     double ancho_ = 0, fondo_ = 0, y_ = 0;
     // Where each page shows its number, to write "Página n de m" once the count is known.

@@ -1,9 +1,11 @@
 #include "PartirTexto.h"
 
 #include <QFontMetricsF>
+#include <QHash>
 #include <QImage>
 #include <QRegularExpression>
 #include <QTextBoundaryFinder>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -25,13 +27,37 @@ const QPaintDevice& dispositivoDeMedida() {
     return imagen;
 }
 
-// A composition uses a handful of fonts for thousands of texts: their metrics are made once.
-const QFontMetricsF& metricas(const QFont& f) {
-    static std::vector<std::pair<QFont, QFontMetricsF>> hechas;
-    for (const auto& [fuente, m] : hechas)
-        if (fuente == f) return m;
-    hechas.emplace_back(f, QFontMetricsF(f, &dispositivoDeMedida()));
-    return hechas.back().second;
+// A composition uses a handful of fonts for thousands of texts, and most of its texts come again and again
+// (a lot number, a date, a unit): each font's metrics are made once, and the widths it measured are kept.
+class Medidor {
+public:
+    explicit Medidor(const QFont& f) : fuente_(f), metricas_(f, &dispositivoDeMedida()) {}
+    const QFont& fuente() const { return fuente_; }
+    double ancho(const QString& texto) {
+        if (const auto it = anchos_.constFind(texto); it != anchos_.cend()) return *it;
+        // A bound on what is kept: a long document of different texts does not grow it without end.
+        if (anchos_.size() >= kMaximo) anchos_.clear();
+        const double a = metricas_.horizontalAdvance(texto);
+        anchos_.insert(texto, a);
+        return a;
+    }
+
+private:
+    static constexpr qsizetype kMaximo = 50000;
+    QFont fuente_;
+    QFontMetricsF metricas_;
+    QHash<QString, double> anchos_;
+};
+
+Medidor& medidor(const QFont& f) {
+    static std::vector<std::unique_ptr<Medidor>> hechos;
+    // The fonts of one composition come in turns: the last one used is looked at first.
+    static Medidor* ultimo = nullptr;
+    if (ultimo && ultimo->fuente() == f) return *ultimo;
+    for (const auto& m : hechos)
+        if (m->fuente() == f) return *(ultimo = m.get());
+    hechos.push_back(std::make_unique<Medidor>(f));
+    return *(ultimo = hechos.back().get());
 }
 
 QString sinBlancoFinal(QString s) {
@@ -43,11 +69,14 @@ QString sinBlancoFinal(QString s) {
 } // namespace
 
 QStringList partirTexto(const QString& texto, const QFont& f, double anchoMm) {
-    const QFontMetricsF& m = metricas(f);
+    Medidor& m = medidor(f);
     const double puntos = anchoMm / 25.4 * kDpiMedida;
-    const auto cabe = [&](const QString& s) { return m.horizontalAdvance(sinBlancoFinal(s)) <= puntos; };
+    const auto cabe = [&](const QString& s) { return m.ancho(sinBlancoFinal(s)) <= puntos; };
     QStringList lineas;
-    for (const QString& parrafo : texto.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")))) {
+    // Most texts are one short line that fits: measured once.
+    if (!texto.contains(u'\n') && !texto.contains(u'\r') && cabe(texto)) return {sinBlancoFinal(texto)};
+    static const QRegularExpression saltos(QStringLiteral("\r\n|\r|\n"));
+    for (const QString& parrafo : texto.split(saltos)) {
         const qsizetype n = parrafo.size();
         qsizetype inicio = 0;
         do {
@@ -79,7 +108,7 @@ QStringList partirTexto(const QString& texto, const QFont& f, double anchoMm) {
 }
 
 double anchoTexto(const QString& texto, const QFont& fuente) {
-    return metricas(fuente).horizontalAdvance(texto) / kDpiMedida * 25.4;
+    return medidor(fuente).ancho(texto) / kDpiMedida * 25.4;
 }
 
 } // namespace report

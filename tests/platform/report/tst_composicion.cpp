@@ -77,6 +77,33 @@ private slots:
         QCOMPARE(d.rows.back().kind, TipoFila::PieGrupo);
     }
 
+    // A subtitle too long for the head's two lines even at its smallest size (the lots of a large recall)
+    // keeps two lines, the second ended by an ellipsis, on every page, clear of the title under it.
+    void subtituloLargoEnDosLineas() {
+        QStringList lotes;
+        for (int i = 1; i <= 150; ++i)
+            lotes << QStringLiteral("JC-%1").arg(i, 4, 10, QLatin1Char('0'));
+        const QString subtitulo = QStringLiteral("Lotes: ") + lotes.join(QStringLiteral(", "));
+        Composicion c(Membrete{QStringLiteral("Empresa"), subtitulo, QStringLiteral("TÍTULO"), {}, {}});
+        c.tabla(kColumnas, filas(80));
+        const Documento d = c.terminar();
+        QCOMPARE(d.pages.size(), size_t(2));
+        for (const Pagina& p : d.pages) {
+            std::vector<const TextoPagina*> sub;
+            const TextoPagina* titulo = nullptr;
+            for (const ElementoPagina& e : p.items)
+                if (const auto* t = std::get_if<TextoPagina>(&e)) {
+                    if (t->color == QColor(90, 90, 90) && t->rect.top() < 30) sub.push_back(t);
+                    if (t->text == u"TÍTULO") titulo = t;
+                }
+            QCOMPARE(sub.size(), size_t(2));
+            QVERIFY(subtitulo.startsWith(sub[0]->text));
+            QVERIFY(sub[1]->text.endsWith(u'…'));
+            QVERIFY(titulo);
+            QVERIFY(sub[1]->rect.top() + sub[1]->font.pointSizeF() * 0.3528 <= titulo->rect.top() + 1.5);
+        }
+    }
+
     // A table that fits on a page is not split, and a heading asked to keep its table goes with it.
     void tablaCortaNoSeParte() {
         Composicion c = nueva();
