@@ -35,26 +35,7 @@ const QColor kRojo(200, 0, 0);
 
 // ---- reading ---------------------------------------------------------------------------------------------
 
-// What the database holds of what the dossier reads without the module owning it, checked once per dossier
-// (the catalogue keeps the answers for the run). Whatever is missing is left out of the statements: a
-// lookup table is not joined and its id is shown, a column reads as NULL, and the dossier says so.
-struct Esquema {
-    bool usuarios = true, clientes = true, tiposParte = true, tiposMovimiento = true;
-    std::set<QString> faltan; // "TABLA.COLUMNA" of the optional columns missing
-
-    bool tiene(const char* tabla, const char* columna) const {
-        return !faltan.contains(QString::fromLatin1(tabla) + u'.' + QString::fromLatin1(columna));
-    }
-    // The column, or a NULL of its type in its place.
-    QString columna(const char* alias, const char* tabla, const char* nombre, const char* tipo,
-                    const char* como = nullptr) const {
-        const QString as = QString::fromLatin1(como ? como : nombre);
-        if (tiene(tabla, nombre))
-            return QString::fromLatin1(alias) + u'.' + QString::fromLatin1(nombre) +
-                   (como ? QStringLiteral(" AS ") + as : QString());
-        return QStringLiteral("CAST(NULL AS %1) AS %2").arg(QString::fromLatin1(tipo), as);
-    }
-};
+using Esquema = informes::EsquemaSuite;
 
 // The columns of a production order and of a delivery note beyond those the rest of the module reads, with
 // what the dossier shows without each.
@@ -75,28 +56,30 @@ constexpr ColumnaOpcional kColumnasOpcionales[] = {
 
 struct TablaOpcional {
     bool Esquema::*presente;
-    const char *tabla, *consecuencia;
+    const char* tabla;
+    std::initializer_list<const char*> columnas;
+    const char* consecuencia;
 };
 const TablaOpcional kTablasOpcionales[] = {
-    {&Esquema::usuarios, "USUARIOS", "los usuarios se muestran por su número"},
-    {&Esquema::clientes, "CLIENTES", "los clientes se muestran por su número"},
-    {&Esquema::tiposParte, "TIPOSPARTEALMACEN",
+    {&Esquema::usuarios, "USUARIOS", {"IDUSUARIOS", "NOMBRE"}, "los usuarios se muestran por su número"},
+    {&Esquema::clientes, "CLIENTES", {"IDCLIENTES", "NOMBRE"}, "los clientes se muestran por su número"},
+    {&Esquema::tiposParte,
+     "TIPOSPARTEALMACEN",
+     {"CODIGO", "NOMBRE"},
      "los tipos de parte se muestran por su código, del que se deduce si entran o salen"},
-    {&Esquema::tiposMovimiento, "TIPOSMOVIMIENTOSALMACEN",
+    {&Esquema::tiposMovimiento,
+     "TIPOSMOVIMIENTOSALMACEN",
+     {"IDTIPOSMOVIMIENTOSALMACEN", "SIGNO", "TIPOSPARTEALMACEN.TIPOMOVIMIENTOALMACEN"},
      "si un parte entra o sale se deduce del código de su tipo"},
 };
 
 Esquema leerEsquema(db::IBDatabase& bd, std::vector<QString>& avisos) {
     Esquema d;
     CatalogoBD& cat = CatalogoBD::De(bd);
-    for (const TablaOpcional& t : kTablasOpcionales) {
-        d.*t.presente = cat.ExisteTabla(QString::fromLatin1(t.tabla));
-        if (!(d.*t.presente))
-            avisos.push_back(QStringLiteral("La base de datos no tiene la tabla %1: %2.")
-                                 .arg(QString::fromLatin1(t.tabla), QString::fromUtf8(t.consecuencia)));
-    }
-    // The movement types are reached through the document types.
-    if (!d.tiposParte) d.tiposMovimiento = false;
+    for (const TablaOpcional& t : kTablasOpcionales)
+        // The movement types are reached through the document types: without those, nothing to say.
+        d.*t.presente = (t.presente != &Esquema::tiposMovimiento || d.tiposParte) &&
+                        informes::tablaLegible(cat, t.tabla, t.columnas, t.consecuencia, avisos);
     for (const ColumnaOpcional& c : kColumnasOpcionales) {
         if (cat.ExisteColumna(QString::fromLatin1(c.tabla), QString::fromLatin1(c.columna))) continue;
         d.faltan.insert(QString::fromLatin1(c.tabla) + u'.' + QString::fromLatin1(c.columna));

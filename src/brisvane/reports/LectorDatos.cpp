@@ -1,5 +1,6 @@
 #include "LectorDatos.h"
 
+#include "app/ConexionModulo.h"
 #include "db/IBDatabase.h"
 
 namespace informes {
@@ -77,6 +78,44 @@ QString nombreOId(const db::DataSet& q, const char* nombre, const char* id, bool
     if (hayTabla) return texto(q, nombre);
     const std::optional<int> n = entero(q, id);
     return n ? que + u' ' + QString::number(*n) : QString();
+}
+
+bool EsquemaSuite::tiene(const char* tabla, const char* columna) const {
+    return !faltan.contains(QString::fromLatin1(tabla) + u'.' + QString::fromLatin1(columna));
+}
+
+QString EsquemaSuite::columna(const char* alias, const char* tabla, const char* nombre, const char* tipo,
+                              const char* como) const {
+    const QString as = QString::fromLatin1(como ? como : nombre);
+    if (tiene(tabla, nombre))
+        return QString::fromLatin1(alias) + u'.' + QString::fromLatin1(nombre) +
+               (como ? QStringLiteral(" AS ") + as : QString());
+    return QStringLiteral("CAST(NULL AS %1) AS %2").arg(QString::fromLatin1(tipo), as);
+}
+
+bool tablaLegible(CatalogoBD& cat, const char* tabla, std::initializer_list<const char*> columnas,
+                  const char* consecuencia, std::vector<QString>& avisos) {
+    const QString nombre = QString::fromLatin1(tabla);
+    const auto avisar = [&](const QString& que) {
+        if (consecuencia)
+            avisos.push_back(que + QStringLiteral(": ") + QString::fromUtf8(consecuencia) + u'.');
+        return false;
+    };
+    if (!cat.ExisteTabla(nombre))
+        return avisar(QStringLiteral("La base de datos no tiene la tabla ") + nombre);
+    QStringList faltan;
+    for (const char* c : columnas) {
+        const QString columna = QString::fromLatin1(c);
+        const qsizetype punto = columna.indexOf(u'.');
+        if (!(punto < 0 ? cat.ExisteColumna(nombre, columna)
+                        : cat.ExisteColumna(columna.left(punto), columna.mid(punto + 1))))
+            faltan << columna;
+    }
+    if (faltan.isEmpty()) return true;
+    return avisar(QStringLiteral("La tabla %1 no tiene %2 %3")
+                      .arg(nombre,
+                           faltan.size() == 1 ? QStringLiteral("la columna") : QStringLiteral("las columnas"),
+                           faltan.join(QStringLiteral(", "))));
 }
 
 } // namespace informes

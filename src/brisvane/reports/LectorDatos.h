@@ -6,7 +6,9 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <initializer_list>
 #include <optional>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -14,6 +16,7 @@ namespace db {
 class DataSet;
 class IBDatabase;
 } // namespace db
+class CatalogoBD;
 
 namespace informes {
 
@@ -38,6 +41,26 @@ private:
     db::IBTransaction tr_;
     db::IBQuery q_;
 };
+
+// What the database holds of what a document reads without the module owning it (the suite's users and
+// customers, its document and movement types, some columns of its orders and notes), checked once per
+// document (the catalogue keeps the answers for the run). Whatever is missing is left out of the
+// statements: a lookup table is not joined and its id is shown, a column reads as NULL.
+struct EsquemaSuite {
+    bool usuarios = true, clientes = true, tiposParte = true, tiposMovimiento = true;
+    std::set<QString> faltan; // "TABLA.COLUMNA" of the optional columns missing
+
+    bool tiene(const char* tabla, const char* columna) const;
+    // The column, or a NULL of its type in its place, under its own name or the one given.
+    QString columna(const char* alias, const char* tabla, const char* nombre, const char* tipo,
+                    const char* como = nullptr) const;
+};
+
+// Whether a lookup table of the suite can be read: it is there with every column read from it (its own,
+// or "TABLA.COLUMNA" of the table it is reached through). When not, the sentence that says so, ending in
+// what the document does instead, goes to avisos (none without a consequence).
+bool tablaLegible(CatalogoBD& cat, const char* tabla, std::initializer_list<const char*> columnas,
+                  const char* consecuencia, std::vector<QString>& avisos);
 
 // A production order of a lot, as the dossier and the recall show it.
 struct OrdenProduccion {

@@ -41,24 +41,7 @@ const QString kReferenciaBaja = QStringLiteral("Baja por Merma");
 
 // ---- reading ---------------------------------------------------------------------------------------------
 
-// What the database holds of what the recall reads without the module owning it.
-struct Esquema {
-    bool clientes = true, tiposParte = true, tiposMovimiento = true;
-    std::set<QString> faltan; // "TABLA.COLUMNA"
-
-    bool tiene(const char* tabla, const char* columna) const {
-        return !faltan.contains(QString::fromLatin1(tabla) + u'.' + QString::fromLatin1(columna));
-    }
-    // The column, or a NULL of its type under its name.
-    QString columna(const char* alias, const char* tabla, const char* nombre, const char* tipo,
-                    const char* como) const {
-        if (tiene(tabla, nombre))
-            return QStringLiteral("%1.%2 AS %3")
-                .arg(QString::fromLatin1(alias), QString::fromLatin1(nombre), QString::fromLatin1(como));
-        return QStringLiteral("CAST(NULL AS %1) AS %2")
-            .arg(QString::fromLatin1(tipo), QString::fromLatin1(como));
-    }
-};
+using Esquema = informes::EsquemaSuite;
 
 struct ColumnaCliente {
     const char *columna, *tipo, *como;
@@ -85,15 +68,17 @@ constexpr std::pair<const char*, const char*> kColumnasOpcionales[] = {
 Esquema leerEsquema(db::IBDatabase& bd, std::vector<QString>& avisos) {
     Esquema d;
     CatalogoBD& cat = CatalogoBD::De(bd);
-    d.clientes = cat.ExisteTabla(QStringLiteral("CLIENTES"));
-    d.tiposParte = cat.ExisteTabla(QStringLiteral("TIPOSPARTEALMACEN"));
-    d.tiposMovimiento = d.tiposParte && cat.ExisteTabla(QStringLiteral("TIPOSMOVIMIENTOSALMACEN"));
-    if (!d.clientes)
-        avisos.push_back(QStringLiteral(
-            "La base de datos no tiene la tabla CLIENTES: los clientes se muestran por su número."));
-    if (!d.tiposParte)
-        avisos.push_back(QStringLiteral("La base de datos no tiene la tabla TIPOSPARTEALMACEN: los tipos de "
-                                        "parte se muestran por su código."));
+    d.usuarios = false; // the recall names no user
+    // The customers' particulars are each optional (see below); the table only needs its key.
+    d.clientes = informes::tablaLegible(cat, "CLIENTES", {"IDCLIENTES"},
+                                        "los clientes se muestran por su número", avisos);
+    d.tiposParte = informes::tablaLegible(cat, "TIPOSPARTEALMACEN", {"CODIGO", "NOMBRE"},
+                                          "los tipos de parte se muestran por su código", avisos);
+    d.tiposMovimiento =
+        d.tiposParte && informes::tablaLegible(
+                            cat, "TIPOSMOVIMIENTOSALMACEN",
+                            {"IDTIPOSMOVIMIENTOSALMACEN", "SIGNO", "TIPOSPARTEALMACEN.TIPOMOVIMIENTOALMACEN"},
+                            "si un parte entra o sale se deduce del código de su tipo", avisos);
     for (const auto& [tabla, columna] : kColumnasOpcionales)
         if (!cat.ExisteColumna(QString::fromLatin1(tabla), QString::fromLatin1(columna)))
             d.faltan.insert(QString::fromLatin1(tabla) + u'.' + QString::fromLatin1(columna));
@@ -724,7 +709,8 @@ QString cuantos(int n, const char* uno, const char* varios) {
 
 // Who blocks: the suite's user by name where the suite keeps them, else by number.
 QString usuario(db::IBDatabase& bd) {
-    if (CatalogoBD::De(bd).ExisteTabla(QStringLiteral("USUARIOS"))) {
+    std::vector<QString> avisos;
+    if (informes::tablaLegible(CatalogoBD::De(bd), "USUARIOS", {"IDUSUARIOS", "NOMBRE"}, nullptr, avisos)) {
         informes::LectorDatos l(bd, {{QStringLiteral("USUARIO"), Parametros.IdUsuario}});
         db::IBQuery& q =
             l.abrir({QStringLiteral("SELECT NOMBRE FROM USUARIOS WHERE (IDUSUARIOS = :USUARIO)")});

@@ -474,6 +474,15 @@ private slots:
                            "15/10/2025 Parte A/21 ET EXP JAM Entrada 30,00 300,00 TRASPASO 1"}
             << "La base de datos no tiene la tabla TIPOSPARTEALMACEN: los tipos de parte se muestran por su "
                "código, del que se deduce si entran o salen.";
+        // A lookup table that is there without a column read from it counts as missing, and says which.
+        QTest::newRow("TIPOSPARTEALMACEN sin NOMBRE")
+            << QStringList{"DROP TRIGGER LINEASPARTEALMACEN_BI", "ALTER TABLE TIPOSPARTEALMACEN DROP NOMBRE"}
+            << mov
+            << QStringList{"01/10/2025 Parte FAB/7 EF SEC JAM Entrada 100,00 1.000,00 OF FAB/12",
+                           "15/10/2025 Parte A/20 ST SEC JAM Salida 30,00 300,00 TRASPASO 1",
+                           "15/10/2025 Parte A/21 ET EXP JAM Entrada 30,00 300,00 TRASPASO 1"}
+            << "La tabla TIPOSPARTEALMACEN no tiene la columna NOMBRE: los tipos de parte se muestran por su "
+               "código, del que se deduce si entran o salen.";
         QTest::newRow("sin TIPOSMOVIMIENTOSALMACEN")
             << QStringList{"ALTER TABLE TIPOSPARTEALMACEN DROP CONSTRAINT FKTIPOSPARTE_TIPOMOVIMIENTO",
                            "ALTER TABLE MOVIMIENTOSALMACEN DROP CONSTRAINT FKMOVIMIENTOS_TIPO",

@@ -309,8 +309,9 @@ private slots:
         const QString csv = salida.filePath(QStringLiteral("retirada.csv"));
         report::buscarFiltro(QStringLiteral("CSV"))->exportar(d, csv);
         const std::vector<QStringList> filas = leerCSV(csv);
-        const QStringList c1 = {"C1", "Supermercados del Sur", "A41000001", "Avda. de la Paz 3", "41001 Sevilla",
-                                "954000001", ""};
+        const QStringList c1 = {
+            "C1", "Supermercados del Sur", "A41000001", "Avda. de la Paz 3", "41001 Sevilla", "954000001",
+            ""};
         const QStringList c2 = {"C2", "Casa Curro", "B14000002", "C/ Mayor 1", "Córdoba", "957000002", ""};
         const QStringList c3 = {"C3", "Bar Plaza", "", "", "", "", ""};
         const auto linea = [](const QString& lote, const QString& articuloLote, const QStringList& cliente,
@@ -348,11 +349,12 @@ private slots:
         report::buscarFiltro(QStringLiteral("XLS"))->exportar(d, xls);
         QTemporaryDir perfil;
         QProcess soffice;
-        soffice.start(QStringLiteral("soffice"),
-                      {QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(perfil.path()).toString(),
-                       QStringLiteral("--headless"), QStringLiteral("--norestore"), QStringLiteral("--convert-to"),
-                       QStringLiteral("csv:Text - txt - csv (StarCalc):59,34,76,1,,1033"),
-                       QStringLiteral("--outdir"), salida.filePath(QStringLiteral("xls")), xls});
+        soffice.start(
+            QStringLiteral("soffice"),
+            {QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(perfil.path()).toString(),
+             QStringLiteral("--headless"), QStringLiteral("--norestore"), QStringLiteral("--convert-to"),
+             QStringLiteral("csv:Text - txt - csv (StarCalc):59,34,76,1,,1033"), QStringLiteral("--outdir"),
+             salida.filePath(QStringLiteral("xls")), xls});
         QVERIFY(soffice.waitForFinished(120000));
         const std::vector<QStringList> hoja = leerCSV(salida.filePath(QStringLiteral("xls/retirada.csv")));
         QCOMPARE(hoja.size(), esperadas.size());

@@ -8,9 +8,9 @@
 #include "app/Principal.h"
 #include "dialogs/CierreLotes.h"
 #include "kx/controls/kxButton.h"
-#include "kx/controls/kxDBGrid.h"
 #include "kx/controls/kxDBDateTimePicker.h"
 #include "kx/controls/kxDBEditLookupSrc.h"
+#include "kx/controls/kxDBGrid.h"
 #include "kx/data/kxAvisos.h"
 #include "reports/ListadoEnvasados.h"
 #include "reports/ListadoLotes.h"
@@ -86,7 +86,7 @@ class TestSeleccionImpresion : public QObject {
     QTemporaryDir cwd;
     QString preparada;
     QStringList mensajes;
-    QStringList filas; // what the preview got: "lot/warehouse" per row
+    QStringList filas;                       // what the preview got: "lot/warehouse" per row
     std::vector<std::vector<int>> retiradas; // the lots of each recall shown
 
     int arrancar(const QString& path, int modo, std::function<void(TFormCierreLotes*)> accion = {}) {
@@ -141,9 +141,8 @@ private slots:
                 filas << datos.fieldByName(QStringLiteral("NUMEROLOTE")).asString() + u'/' +
                              datos.fieldByName(QStringLiteral("CODIGOALMACEN")).asString();
         };
-        TFormSeleccionImpresion::mostrarRetirada = [this](const ConexionModulo&, const std::vector<int>& ids) {
-            retiradas.push_back(ids);
-        };
+        TFormSeleccionImpresion::mostrarRetirada =
+            [this](const ConexionModulo&, const std::vector<int>& ids) { retiradas.push_back(ids); };
         const QString base = suite.fresh();
         QCOMPARE(arrancar(base, 5), 0);
         TestDb::execute(base, kFixture);
@@ -516,10 +515,14 @@ void TestSeleccionImpresion::retiradaDesdeElNavegador() {
     };
     bool hecho = false;
     const int codigo = arrancar(path, 2, [&](TFormCierreLotes* d) {
-        const QString actual =
-            d->kxDBGridCierreLotes->dataSource()->dataSet()->fieldByName(QStringLiteral("NUMEROLOTE")).asString();
-        const int idActual =
-            d->kxDBGridCierreLotes->dataSource()->dataSet()->fieldByName(QStringLiteral("IDLOTES")).asInteger();
+        const QString actual = d->kxDBGridCierreLotes->dataSource()
+                                   ->dataSet()
+                                   ->fieldByName(QStringLiteral("NUMEROLOTE"))
+                                   .asString();
+        const int idActual = d->kxDBGridCierreLotes->dataSource()
+                                 ->dataSet()
+                                 ->fieldByName(QStringLiteral("IDLOTES"))
+                                 .asInteger();
         const auto retirada = [&](std::function<void(TFormSeleccionImpresion*)> accion) {
             alAbrirseModal<TFormSeleccionImpresion>([accion](TFormSeleccionImpresion* s) {
                 activar(s);
