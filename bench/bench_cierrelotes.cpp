@@ -6,6 +6,7 @@
 // its rows. Before timing, the totals of both variants are checked against the baseline's; the ratios are
 // printed at the end. The browser's own statement fetched by the bare client is timed too: it tells the
 // engine's share (all the browser's columns, sorted) from the dataset's and the calculation's.
+#include "BaseSuite.h"
 #include "ConexionPrueba.h"
 #include "Medianas.h"
 #include "TestDb.h"
@@ -33,19 +34,11 @@
 
 namespace {
 
+using banco::database;
+
 constexpr int kLotes = 10000;
 constexpr int kArticulo = 1;
 constexpr int kAlmacen = 1;
-
-QString& database() {
-    static QString path;
-    return path;
-}
-
-TestDb& testDb() {
-    static TestDb db{TestDb::suiteSchema()};
-    return db;
-}
 
 // The browser's statement as the selection leaves it, taken once the totals are checked.
 QString& sqlSeleccion() {
@@ -292,19 +285,13 @@ BENCHMARK(BM_SeleccionStock)->Apply(medianas::medianas);
 BENCHMARK(BM_SentenciaSeleccionCruda)->Apply(medianas::medianas);
 
 int main(int argc, char** argv) {
-    // The datasets need a GUI application object, never a screen.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    banco::sinPantalla();
     QApplication app(argc, argv);
-    Parametros.Decimales = 2;
-    std::cout << std::unitbuf;
+    banco::prepararBase(construirBase, "lots", false);
     QElapsedTimer reloj;
     reloj.start();
-    database() = testDb().fresh();
-    std::cout << "template copied: " << reloj.restart() << " ms\n";
-    construirBase(database());
-    std::cout << "lots built: " << reloj.restart() << " ms\n";
     comprobar();
-    std::cout << "totals checked: " << reloj.restart() << " ms\n";
+    std::cout << "totals checked: " << reloj.elapsed() << " ms\n";
     benchmark::Initialize(&argc, argv);
     medianas::Recolector reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -2,6 +2,7 @@
 // reading its data (LeerExpedienteLote) and writing it as a PDF, against a baseline in the same run that
 // executes the same section statements with the bare client and fetches and decodes every column of every
 // row. Before timing, the rows the module read are checked against the baseline's counts.
+#include "BaseSuite.h"
 #include "ConexionPrueba.h"
 #include "Medianas.h"
 #include "TestDb.h"
@@ -26,22 +27,10 @@
 
 namespace {
 
+using banco::carpeta;
+using banco::database;
+
 constexpr int kLineasAlbaran = 5000, kLineasParte = 500, kLote = 1;
-
-QString& database() {
-    static QString path;
-    return path;
-}
-
-TestDb& testDb() {
-    static TestDb db{TestDb::suiteSchema()};
-    return db;
-}
-
-QTemporaryDir& carpeta() {
-    static QTemporaryDir dir;
-    return dir;
-}
 
 // A company with the module installed and one ham lot of 100 000 kg: its manufacture entry, then 50 delivery
 // notes of 100 lines and 50 warehouse documents of 10 lines (outgoing), every line taking the lot, through
@@ -174,16 +163,9 @@ BENCHMARK(BM_DatosExpediente)->Apply(medianas::medianas);
 BENCHMARK(BM_ExpedientePDF)->Apply(medianas::medianas);
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    banco::sinPantalla();
     QApplication app(argc, argv);
-    QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Spain));
-    Parametros.Decimales = 2;
-    std::cout << std::unitbuf;
-    QElapsedTimer reloj;
-    reloj.start();
-    database() = testDb().fresh();
-    construirBase(database());
-    std::cout << "lot built: " << reloj.restart() << " ms\n";
+    banco::prepararBase(construirBase, "lot");
     {
         ConexionPrueba c(database());
         fb::Attachment att = TestDb::connect(database());

@@ -3,6 +3,7 @@
 // report engine, against a baseline in the same run that reads the same statement's rows with the bare
 // client and draws the same lines straight onto a QPdfWriter with a QPainter (its own figures, sums, groups
 // and page breaks, no engine). Before timing, both are run once and their page counts printed side by side.
+#include "BaseSuite.h"
 #include "ConexionPrueba.h"
 #include "Medianas.h"
 #include "TestDb.h"
@@ -37,24 +38,12 @@
 
 namespace {
 
+using banco::carpeta;
+using banco::database;
+
 constexpr int kLotes = 10000;
 constexpr int kArticulos = 200;
 constexpr int kDpi = 1200;
-
-QString& database() {
-    static QString path;
-    return path;
-}
-
-TestDb& testDb() {
-    static TestDb db{TestDb::suiteSchema()};
-    return db;
-}
-
-QTemporaryDir& carpeta() {
-    static QTemporaryDir dir;
-    return dir;
-}
 
 using Conexion = ConexionPrueba;
 
@@ -334,16 +323,9 @@ BENCHMARK(BM_Base)->Apply(medianas::medianas);
 BENCHMARK(BM_ListadoModulo)->Apply(medianas::medianas);
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    banco::sinPantalla();
     QApplication app(argc, argv);
-    QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Spain));
-    Parametros.Decimales = 2;
-    std::cout << std::unitbuf;
-    QElapsedTimer reloj;
-    reloj.start();
-    database() = testDb().fresh();
-    construirBase(database());
-    std::cout << "lots built: " << reloj.restart() << " ms\n";
+    banco::prepararBase(construirBase, "lots");
     {
         Conexion c(database());
         TFormListadoLotes listado(c.modulo());

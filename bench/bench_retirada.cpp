@@ -1,8 +1,9 @@
 // The recall of 100 lots taken by 50 000 delivery-note lines of 2 000 customers and 5 000 warehouse-document
-// lines: the module reading its data (LeerRetiradaLotes), writing it as a PDF, saving its CSV, and showing its
-// first page, against baselines in the same run: the same statements executed by the bare client with
+// lines: the module reading its data (LeerRetiradaLotes), writing it as a PDF, saving its CSV, and showing
+// its first page, against baselines in the same run: the same statements executed by the bare client with
 // every column of every row fetched and decoded, and for the PDF those rows drawn one line each by a bare
 // QPainter on a QPdfWriter. Before timing, the rows the module read are checked against the baseline's.
+#include "BaseSuite.h"
 #include "ConexionPrueba.h"
 #include "Medianas.h"
 #include "TestDb.h"
@@ -28,23 +29,11 @@
 
 namespace {
 
+using banco::carpeta;
+using banco::database;
+
 constexpr int kLotes = 100, kArticulos = 10, kClientes = 2000, kLineasAlbaran = 50000,
               kLineasAlbaranPorAlbaran = 10, kLineasParte = 5000, kLineasPartePorParte = 10;
-
-QString& database() {
-    static QString path;
-    return path;
-}
-
-TestDb& testDb() {
-    static TestDb db{TestDb::suiteSchema()};
-    return db;
-}
-
-QTemporaryDir& carpeta() {
-    static QTemporaryDir dir;
-    return dir;
-}
 
 std::vector<int> lotes() {
     std::vector<int> ids;
@@ -309,16 +298,9 @@ BENCHMARK(BM_RetiradaCSV)->Apply(medianas::medianas);
 BENCHMARK(BM_PrimeraPagina)->Apply(medianas::medianas);
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    banco::sinPantalla();
     QApplication app(argc, argv);
-    QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Spain));
-    Parametros.Decimales = 2;
-    std::cout << std::unitbuf;
-    QElapsedTimer reloj;
-    reloj.start();
-    database() = testDb().fresh();
-    construirBase(database());
-    std::cout << "database built: " << reloj.restart() << " ms\n";
+    banco::prepararBase(construirBase, "database");
     {
         ConexionPrueba c(database());
         sentencias() = SentenciasRetirada(c.bd, kLotes);
