@@ -417,7 +417,35 @@ std::vector<int> TFormSeleccionImpresion::LotesSeleccionados() const {
     return ids;
 }
 
+bool TFormSeleccionImpresion::rangosReconocidos() {
+    // A code typed and left without being found would show one range while another one is used.
+    const LimitesSeleccion& b = LimitesImpresion();
+    struct Rango {
+        QCheckBox* todos;
+        TkxDBEditLookup* campo;
+        const QString& limite;
+        const char* que;
+    };
+    const Rango rangos[] = {{ArticulosTodos, ArticulosDesde, b.ArticuloDesde, "el artículo"},
+                            {ArticulosTodos, ArticulosHasta, b.ArticuloHasta, "el artículo"},
+                            {AlmacenesTodos, AlmacenesDesde, b.AlmacenDesde, "el almacén"},
+                            {AlmacenesTodos, AlmacenesHasta, b.AlmacenHasta, "el almacén"},
+                            {LotesTodos, LotesDesde, b.LoteDesde, "el lote"},
+                            {LotesTodos, LotesHasta, b.LoteHasta, "el lote"}};
+    for (const Rango& r : rangos) {
+        const QString texto = r.campo->text().trimmed();
+        if (r.todos->isChecked() || texto.isEmpty() || texto.compare(r.limite, Qt::CaseInsensitive) == 0)
+            continue;
+        ui::showWarning(QStringLiteral("No existe %1 \"%2\".").arg(QString::fromUtf8(r.que), texto));
+        r.campo->setFocus();
+        r.campo->selectAll();
+        return false;
+    }
+    return true;
+}
+
 void TFormSeleccionImpresion::kxButtonAceptarClick() {
+    if (!rangosReconocidos()) return;
     if (OpcionImpresion == kOpcionRetirada) {
         const std::vector<int> ids = LotesSeleccionados();
         if (ids.empty()) {

@@ -110,6 +110,8 @@ protected:
     void firstShow() override { FormShow(); }
 
 private:
+    // False, with the field told and focused, when a range shows a code its lookup did not find.
+    bool rangosReconocidos();
     void preseleccionar(int idLote);
     void restringirLotes();
     void colorear(QWidget* w, bool activo);

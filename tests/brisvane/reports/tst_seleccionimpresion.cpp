@@ -547,6 +547,19 @@ void TestSeleccionImpresion::retiradaDesdeElNavegador() {
             s->LotesTodos->setChecked(true);
             s->kxButtonAceptar->click();
         });
+        // A lot typed and not found is not taken for the one chosen before it.
+        retirada([&](TFormSeleccionImpresion* s) {
+            s->LotesHasta->setFocus();
+            s->LotesHasta->selectAll();
+            QTest::keyClicks(s->LotesHasta, QStringLiteral("ZZ-999"));
+            tecla(Qt::Key_Tab);
+            s->kxButtonAceptar->click();
+            QVERIFY(s->isVisible());
+            QCOMPARE(mensajes, QStringList{"No existe el lote \"ZZ-999\"."});
+            QCOMPARE(QApplication::focusWidget(), s->LotesHasta);
+            mensajes.clear();
+            s->kxButtonCancelar->click();
+        });
         retirada([&](TFormSeleccionImpresion* s) {
             s->FechasTodas->setChecked(false);
             s->FechasDesde->setDate(QDate(2020, 1, 1));
