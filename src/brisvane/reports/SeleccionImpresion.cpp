@@ -235,6 +235,8 @@ void TFormSeleccionImpresion::preseleccionar(int idLote) {
     ArticulosDesde->CargarDataSetResultadoSinVentana(articulo, true, false, false);
     LotesTodos->setChecked(false);
     LotesDesde->CargarDataSetResultadoSinVentana(lote, true, false, false);
+    // Chosen already: the space bar recalls it (Enter moves on, as everywhere in the suite).
+    kxButtonAceptar->setFocus();
 }
 
 void TFormSeleccionImpresion::colorear(QWidget* w, bool activo) {

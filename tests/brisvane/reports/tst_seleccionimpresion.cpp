@@ -541,11 +541,12 @@ void TestSeleccionImpresion::retiradaDesdeElNavegador() {
             QCOMPARE(s->LotesDesde->text(), actual);
             QCOMPARE(s->LotesHasta->text(), actual);
             QVERIFY(s->VerTodos->isChecked());
-            s->kxButtonAceptar->click();
+            QCOMPARE(QApplication::focusWidget(), s->kxButtonAceptar);
+            tecla(Qt::Key_Space);
         });
         retirada([&](TFormSeleccionImpresion* s) {
             s->LotesTodos->setChecked(true);
-            s->kxButtonAceptar->click();
+            alt(Qt::Key_A);
         });
         // A lot typed and not found is not taken for the one chosen before it.
         retirada([&](TFormSeleccionImpresion* s) {
