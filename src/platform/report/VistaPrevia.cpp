@@ -481,7 +481,13 @@ bool VistaPrevia::buscar(const QString& texto, bool haciaAtras) {
 
 QAction* VistaPrevia::anadirAccion(const QString& texto, std::function<void()> alPulsar, const QIcon& icono) {
     auto* a = new QAction(icono, texto, this);
-    a->setToolTip(texto);
+    // A toolbar button shows no mnemonic and takes no Alt key of its own: the marked letter becomes the
+    // action's shortcut, and the tip reads without the mark.
+    const QKeySequence tecla = QKeySequence::mnemonic(texto);
+    if (!tecla.isEmpty()) a->setShortcut(tecla);
+    QString tip = texto;
+    tip.replace(QStringLiteral("&&"), QStringLiteral("\x01")).remove(u'&').replace(u'\x01', u'&');
+    a->setToolTip(tip);
     connect(a, &QAction::triggered, this, [f = std::move(alPulsar)] {
         if (f) f();
     });

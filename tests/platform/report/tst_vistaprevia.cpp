@@ -657,7 +657,8 @@ void TestVistaPrevia::barraYEstadoAmpliables() {
     v.alActivarse = [&] { ++activaciones; };
     int envios = 0;
     QAction* enviar = v.anadirAccion(QStringLiteral("Enviar email"), [&] { ++envios; });
-    v.anadirAccion(QStringLiteral("Otra"), {});
+    int otras = 0;
+    QAction* otra = v.anadirAccion(QStringLiteral("&Otra"), [&] { ++otras; });
     mostrar(v);
     QVERIFY(activaciones >= 1);
 
@@ -666,7 +667,7 @@ void TestVistaPrevia::barraYEstadoAmpliables() {
     for (QAction* a : v.barraHerramientas()->actions())
         if (!a->isSeparator() && !a->text().isEmpty()) orden << a->text();
     const qsizetype guardar = orden.indexOf(QStringLiteral("Guardar"));
-    QCOMPARE(orden.mid(guardar), (QStringList{"Guardar", "Enviar email", "Otra", "Cerrar"}));
+    QCOMPARE(orden.mid(guardar), (QStringList{"Guardar", "Enviar email", "&Otra", "Cerrar"}));
 
     QToolButton* b = boton(v, QStringLiteral("Enviar email"));
     QVERIFY(b->isVisible());
@@ -674,7 +675,13 @@ void TestVistaPrevia::barraYEstadoAmpliables() {
     QTest::mouseClick(b, Qt::LeftButton);
     QCOMPARE(envios, 1);
     QVERIFY(enviar->isEnabled());
-    boton(v, QStringLiteral("Otra"))->click(); // an action with nothing to do does nothing
+    // The marked letter of an action is its Alt key, which the toolbar alone would not give it.
+    QCOMPARE(otra->shortcut(), QKeySequence(Qt::ALT | Qt::Key_O));
+    QCOMPARE(otra->toolTip(), QStringLiteral("Otra"));
+    tecla(Qt::Key_O, Qt::AltModifier);
+    QCOMPARE(otras, 1);
+    QVERIFY(v.anadirAccion(QStringLiteral("Nada"), {})->shortcut().isEmpty());
+    boton(v, QStringLiteral("Nada"))->click(); // an action with nothing to do does nothing
 
     v.mostrarEstado(2, QStringLiteral("Informe guardado: L.PDF"));
     tecla(Qt::Key_PageDown);
