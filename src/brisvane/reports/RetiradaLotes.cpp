@@ -801,7 +801,7 @@ void MostrarRetiradaLotes(const ConexionModulo& modulo, const std::vector<int>& 
     if (r.lotes.empty()) return;
     TVistaPreviaListado vista(parent);
     vista.setDocumento(DocumentoRetirada(r));
-    vista.anadirAccion(QStringLiteral("&Bloquear lotes"), [&bd, &idLotes] {
+    vista.anadirAccion(QStringLiteral("&Bloquear lotes"), [&bd, &idLotes, &vista] {
         try {
             const AlcanceBloqueo a = AlcanceBloqueoLotes(bd, idLotes);
             if (!ui::askYesNo(
@@ -817,6 +817,8 @@ void MostrarRetiradaLotes(const ConexionModulo& modulo, const std::vector<int>& 
                                     .arg(cuantos(hecho.lotes, "lote", "lotes"),
                                          cuantos(hecho.almacenes, "almacén", "almacenes")),
                                 QStringLiteral("Bloquear lotes"));
+            // The recall shows them as they are now: held back, in every warehouse.
+            vista.setDocumento(DocumentoRetirada(LeerRetiradaLotes(bd, idLotes, Parametros.IdEmpresa)));
         } catch (...) {
             ui::showException(std::current_exception());
         }

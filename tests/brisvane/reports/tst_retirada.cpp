@@ -3,16 +3,20 @@
 // what it took), a transfer between warehouses and a write-off. Its figures are checked as the document
 // prints them (pdftotext) and as its CSV export reads in Python's csv.
 #include "ConexionPrueba.h"
+#include "ModalDriver.h"
+#include "Teclado.h"
 #include "TestDb.h"
 #include "app/Parametros.h"
 #include "report/EscritorPDF.h"
 #include "report/FiltroExportacion.h"
 #include "reports/RetiradaLotes.h"
 #include "reports/VistaPreviaListado.h"
+#include "ui/Notices.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QUrl>
 #include <QtTest>
 
@@ -525,6 +529,51 @@ private slots:
         QCOMPARE(TestDb::committed(path, QStringLiteral("SELECT NOMBRE FROM ARTICULOS WHERE IDARTICULOS = 3"))
                      .toString(),
                  QStringLiteral("PENDIENTE"));
+    }
+
+    // From the preview, as the quality manager does it: Alt+B asks first (No by default) naming how many,
+    // says what it did, and the preview then shows the lot held back, as the database now holds it.
+    void bloquearDesdeLaVista() {
+        const QString path = prepararBase(suite);
+        const int empresa = Parametros.IdEmpresa;
+        Parametros.IdEmpresa = kEmpresa;
+        const ui::NoticeHooks avisos = ui::noticeHooks();
+        const auto restaurar = qScopeGuard([avisos, empresa] {
+            ui::noticeHooks() = avisos;
+            Parametros.IdEmpresa = empresa;
+        });
+        QStringList dicho;
+        ui::noticeHooks().show = [&](ui::NoticeKind, const QString&, const QString& t, const QString&) {
+            dicho << t;
+        };
+        ui::noticeHooks().ask = [&](const QString&, const QString& t, bool siPorDefecto) {
+            dicho << t + (siPorDefecto ? QStringLiteral(" [Sí]") : QStringLiteral(" [No]"));
+            return true;
+        };
+        QStringList estado;
+        alAbrirseModal<TVistaPreviaListado>(
+            [&](TVistaPreviaListado* v) {
+                activar(v);
+                QTest::keyClick(v, Qt::Key_B, Qt::AltModifier);
+                for (const report::Pagina& p : v->documento().pages)
+                    for (const report::ElementoPagina& e : p.items)
+                        if (const auto* t = std::get_if<report::TextoPagina>(&e);
+                            t && (t->text == u"Retenido" || t->text == u"Disponible"))
+                            estado << t->text;
+            },
+            true);
+        {
+            ConexionPrueba c(path);
+            MostrarRetiradaLotes(c.modulo(), {kPaleta});
+        }
+        QCOMPARE(dicho, (QStringList{"¿Bloquear 1 lote y sus existencias en 1 almacén? Dejarán de estar "
+                                     "disponibles en todos los almacenes hasta que se liberen. [No]",
+                                     "Bloqueado 1 lote en 1 almacén."}));
+        // The lot's state, then the stock's column title.
+        QCOMPARE(estado, (QStringList{"Retenido", "Disponible"}));
+        QCOMPARE(TestDb::committed(path, QStringLiteral("SELECT DISPONIBLE FROM LOTES WHERE IDLOTES = 200"))
+                     .toInt(),
+                 0);
     }
 };
 
