@@ -697,9 +697,10 @@ void TFormCierreLotes::ExpedienteLoteClick() {
 
 void TFormCierreLotes::RetiradaLotesClick() {
     const db::DataSet& t = *componentes_.tCierresLotes;
-    abrirRetirada(componentes_.Modulo, t.active() && !t.isEmpty()
-                                           ? std::optional<int>(t.fieldByName(QStringLiteral("IDLOTES")).asInteger())
-                                           : std::nullopt);
+    abrirRetirada(componentes_.Modulo,
+                  t.active() && !t.isEmpty()
+                      ? std::optional<int>(t.fieldByName(QStringLiteral("IDLOTES")).asInteger())
+                      : std::nullopt);
 }
 
 void TFormCierreLotes::EnvasadosdeLoteClick(int tag) {

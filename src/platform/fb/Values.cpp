@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <ctime>
 
 namespace fb {
 namespace {
@@ -30,7 +31,27 @@ QDate toQDate(ISC_DATE d) {
 QTime toQTime(ISC_TIME t) {
     return QTime::fromMSecsSinceStartOfDay(int(t / 10));
 }
+// The engine's dates carry no zone: they are the machine's local time, and Qt turns each one into an instant
+// through the C library. With TZ unset, glibc reads the zone file again (a stat of /etc/localtime) for
+// every value, most of the time a dataset spends reading dates. Naming that same file in TZ, once, before
+// the first value, gives the same zone without the re-reading; a TZ the user set is left as it is.
+namespace {
+void zonaLocalUnaVez() {
+#if defined(Q_OS_UNIX)
+    static const bool hecho = [] {
+        if (!qEnvironmentVariableIsSet("TZ")) {
+            qputenv("TZ", ":/etc/localtime");
+            tzset();
+        }
+        return true;
+    }();
+    (void)hecho;
+#endif
+}
+} // namespace
+
 QDateTime toQDateTime(const ISC_TIMESTAMP& ts) {
+    zonaLocalUnaVez();
     return QDateTime(toQDate(ts.timestamp_date), toQTime(ts.timestamp_time));
 }
 ISC_DATE fromQDate(const QDate& d) {

@@ -1461,6 +1461,7 @@ void TestLotesArticuloVenta::dosUsuariosYElUltimoStock() {
                 },
                 [&](QWidget* otra) {
                     ver(static_cast<TFormProponerLotes*>(otra));
+                    activar(otra);
                     tecla(Qt::Key_A, Qt::AltModifier);
                 },
                 false, 300);

@@ -8,7 +8,9 @@
 #include "fb/Statement.h"
 #include "fb/Transaction.h"
 
+#include <QScopeGuard>
 #include <QtTest>
+#include <ctime>
 #include <ibase.h>
 #include <memory>
 
@@ -136,6 +138,46 @@ private slots:
         QCOMPARE(st.value(7).toDateTime(), ts);
         QCOMPARE(st.outputs()[6].kind, SqlKind::Text);
         QCOMPARE(st.outputs()[7].kind, SqlKind::Timestamp); // DATE is a timestamp in dialect 1
+    }
+
+    // Timestamps on the days the clocks change, read back as the same local values they were written as,
+    // in a zone that has those days (the machine's may not); and the zone the user set is kept.
+    void timestampsOnClockChanges() {
+        const QByteArray antes = qgetenv("TZ");
+        const bool habia = qEnvironmentVariableIsSet("TZ");
+        const auto restaurar = qScopeGuard([&] {
+            if (habia)
+                qputenv("TZ", antes);
+            else
+                qunsetenv("TZ");
+            tzset();
+        });
+        qputenv("TZ", "Europe/Madrid");
+        tzset();
+        const QString path = db.fresh();
+        Attachment att = TestDb::connect(path);
+        const std::vector<QDateTime> valores = {
+            {QDate(2026, 3, 28), QTime(23, 30)}, {QDate(2026, 3, 29), QTime(1, 59, 59)},
+            {QDate(2026, 3, 29), QTime(3, 0)},   {QDate(2026, 3, 29), QTime(12, 0)},
+            {QDate(2026, 10, 25), QTime(1, 30)}, {QDate(2026, 10, 25), QTime(2, 30)},
+            {QDate(2026, 10, 25), QTime(3, 30)}, {QDate(2026, 12, 31), QTime(23, 59, 59, 999)}};
+        for (size_t i = 0; i < valores.size(); ++i)
+            exec(att, QStringLiteral("INSERT INTO T (ID, TS) VALUES (:ID, :TS)"), {int(100 + i), valores[i]});
+        Transaction tr(att);
+        Statement st(tr, QStringLiteral("SELECT TS FROM T WHERE ID >= 100 ORDER BY ID"));
+        st.execute(tr);
+        for (const QDateTime& v : valores) {
+            QVERIFY(st.fetch());
+            const QDateTime leido = st.value(0).toDateTime();
+            QCOMPARE(leido.date(), v.date());
+            QCOMPARE(leido.time(), v.time());
+            QCOMPARE(leido.timeSpec(), Qt::LocalTime);
+            QCOMPARE(leido.offsetFromUtc(), v.offsetFromUtc());
+        }
+        QVERIFY(!st.fetch());
+        st.close();
+        tr.commit();
+        QCOMPARE(qgetenv("TZ"), QByteArray("Europe/Madrid"));
     }
 
     void nullVersusEmptyAndLatin1() {
