@@ -9,6 +9,8 @@ LectorDatos::LectorDatos(db::IBDatabase& bd, Parametros fijos) : fijos_(std::mov
     tr_.setDefaultDatabase(&bd);
     q_.setDatabase(&bd);
     q_.setTransaction(&tr_);
+    // Each statement is read once, forward, into the document's own figures: only its current row is held.
+    q_.unidirectional = true;
 }
 
 LectorDatos::~LectorDatos() {

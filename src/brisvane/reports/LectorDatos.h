@@ -33,7 +33,8 @@ public:
     LectorDatos(const LectorDatos&) = delete;
     LectorDatos& operator=(const LectorDatos&) = delete;
 
-    // Opens a statement with the fixed parameters it names and the ones given here.
+    // Opens a statement with the fixed parameters it names and the ones given here, to be read once forward
+    // (only the current row is held).
     db::IBQuery& abrir(const QStringList& sql, const Parametros& mas = {});
 
 private:

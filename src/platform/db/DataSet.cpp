@@ -96,9 +96,22 @@ void DataSet::close() {
 // ---- records ----------------------------------------------------------------
 
 bool DataSet::ensureFetched(int index) {
-    while (int(records_.size()) <= index)
+    while (int(records_.size()) <= index) {
+        const int antes = forgotten_;
         if (!fetchMore()) return false;
+        // What was forgotten while fetching moved every index down.
+        index -= forgotten_ - antes;
+    }
     return true;
+}
+
+int DataSet::forgetBeforeCurrent() {
+    if (cur_ <= 0) return 0;
+    const int n = std::min(cur_, int(records_.size()));
+    records_.erase(records_.begin(), records_.begin() + n);
+    cur_ -= n;
+    forgotten_ += n;
+    return n;
 }
 
 void DataSet::fetchAll() {

@@ -199,6 +199,9 @@ protected:
     void calculateFields(Record& rec);
     void fetchAll();
     bool ensureFetched(int index); // fetches until index exists
+    // For a dataset read once forward: forgets the records before the current one, which becomes the
+    // first. ensureFetched follows the shift. Returns how many were forgotten.
+    int forgetBeforeCurrent();
     Record& currentRecord();
     const Record* activeRecord() const;
     std::vector<Record>& records() { return records_; }
@@ -226,6 +229,7 @@ private:
     DataSetState state_ = DataSetState::Inactive;
     std::vector<Record> records_;
     int cur_ = -1;
+    int forgotten_ = 0; // records forgotten since the dataset opened
     bool bof_ = true;
     bool eof_ = true;
     bool modified_ = false;

@@ -227,14 +227,14 @@ bool IBCustomDataSet::fetchMore() {
         cursorOpen_ = false;
         return false;
     }
-    unsigned char* row;
-    if (unidirectional && !records().empty()) {
-        // Only the current row is kept: reuse its buffer.
-        row = const_cast<unsigned char*>(records().back().raw);
-        records().clear();
-    } else {
-        row = allocRow();
+    // Read once forward, only the current row and the one fetched after it are kept: the row before the
+    // current one is forgotten and its buffer takes the new one.
+    unsigned char* row = nullptr;
+    if (unidirectional && recNo() > 0) {
+        row = const_cast<unsigned char*>(records().front().raw);
+        forgetBeforeCurrent();
     }
+    if (!row) row = allocRow();
     std::memcpy(row, select_->row(), select_->rowLength());
     Record r;
     r.raw = row;

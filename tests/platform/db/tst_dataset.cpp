@@ -241,6 +241,37 @@ private slots:
         QVERIFY(q.locate(QStringLiteral("ID;CODIGO"), QVariantList{3, QStringLiteral("CHO01")}));
     }
 
+    // Read once forward, a query walks every row in order through next() holding only the row it is on and
+    // the one after, with its buffers reused; as first written it ran to the end on the first next().
+    void unidirectionalWalksEveryRow() {
+        Conn c(testDb.fresh());
+        IBQuery q;
+        q.setDatabase(&c.db);
+        q.unidirectional = true;
+        q.bufferChunks = 4;
+        // 2 500 rows from 50 × 50 (a recursion goes no deeper than 1 024).
+        q.setSQL(QStringLiteral(
+            "WITH RECURSIVE N AS (SELECT 1 AS I FROM RDB$DATABASE UNION ALL "
+            "SELECT I + 1 FROM N WHERE I < 50), M AS (SELECT CAST((A.I - 1) * 50 + B.I AS INTEGER) AS I "
+            "FROM N A CROSS JOIN N B) SELECT I, 'fila ' || CAST(I AS VARCHAR(10)) AS T FROM M ORDER BY I"));
+        q.open();
+        int esperado = 1;
+        for (; !q.eof(); q.next()) {
+            QCOMPARE(q.fieldByName(QStringLiteral("I")).asInteger(), esperado);
+            QCOMPARE(q.fieldByName(QStringLiteral("T")).asString(), QStringLiteral("fila %1").arg(esperado));
+            QVERIFY(q.loadedRecordCount() <= 2);
+            ++esperado;
+        }
+        QCOMPARE(esperado, 2501);
+        q.close();
+        // Opened again, it starts over.
+        q.open();
+        QCOMPARE(q.fieldByName(QStringLiteral("I")).asInteger(), 1);
+        q.next();
+        q.next();
+        QCOMPARE(q.fieldByName(QStringLiteral("I")).asInteger(), 3);
+    }
+
     void textsBlobsAndEmptyStrings() {
         const QString path = testDb.fresh();
         Conn c(path);
