@@ -257,9 +257,15 @@ void DataSet::setRecNo(int index) {
 }
 
 Field* DataSet::findField(const QString& fieldName) const {
+    if (const auto it = byName_.constFind(fieldName); it != byName_.cend()) return it.value();
+    Field* found = nullptr;
     for (const auto& f : fields_)
-        if (f->fieldName().compare(fieldName, Qt::CaseInsensitive) == 0) return f.get();
-    return nullptr;
+        if (f->fieldName().compare(fieldName, Qt::CaseInsensitive) == 0) {
+            found = f.get();
+            break;
+        }
+    byName_.insert(fieldName, found);
+    return found;
 }
 
 Field& DataSet::fieldByName(const QString& fieldName) const {
@@ -570,6 +576,7 @@ void DataSet::clearFields() {
 }
 
 void DataSet::bindFields() {
+    byName_.clear();
     calcCount_ = 0;
     for (size_t i = 0; i < fields_.size(); ++i) {
         fields_[i]->index_ = int(i);

@@ -5,6 +5,7 @@
 #include "Params.h"
 #include "Record.h"
 
+#include <QHash>
 #include <QObject>
 #include <QString>
 #include <QVariant>
@@ -230,6 +231,9 @@ private:
     std::vector<Record> records_;
     int cur_ = -1;
     int forgotten_ = 0; // records forgotten since the dataset opened
+    // The fields found by the names they were asked by (as spelt), so that per-row code that looks a field
+    // up by name does not compare every field's name each time; emptied when the field list changes.
+    mutable QHash<QString, Field*> byName_;
     bool bof_ = true;
     bool eof_ = true;
     bool modified_ = false;

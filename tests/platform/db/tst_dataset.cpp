@@ -272,6 +272,27 @@ private slots:
         QCOMPARE(q.fieldByName(QStringLiteral("I")).asInteger(), 3);
     }
 
+    // Fields are found by name in any case, and after the statement changes its columns the names find the
+    // new fields, never the ones of the statement before.
+    void fieldsByNameFollowTheStatement() {
+        Conn c(testDb.fresh());
+        IBQuery q;
+        q.setDatabase(&c.db);
+        q.setSQL(QStringLiteral("SELECT ID, CODIGO FROM ART ORDER BY ID"));
+        q.open();
+        QCOMPARE(q.fieldByName(QStringLiteral("CODIGO")).asString(), QStringLiteral("JAM01"));
+        QCOMPARE(q.fieldByName(QStringLiteral("codigo")).index(), 1);
+        QVERIFY(!q.findField(QStringLiteral("NOMBRE")));
+        q.close();
+        q.setSQL(QStringLiteral("SELECT CODIGO, NOMBRE FROM ART ORDER BY ID DESC"));
+        q.open();
+        QCOMPARE(q.fieldByName(QStringLiteral("CODIGO")).index(), 0);
+        QCOMPARE(q.fieldByName(QStringLiteral("codigo")).asString(), QStringLiteral("CHO01"));
+        QCOMPARE(q.fieldByName(QStringLiteral("NOMBRE")).asString(), QStringLiteral("Chorizo"));
+        QVERIFY(!q.findField(QStringLiteral("ID")));
+        QVERIFY_THROWS_EXCEPTION(db::DatabaseError, q.fieldByName(QStringLiteral("ID")));
+    }
+
     void textsBlobsAndEmptyStrings() {
         const QString path = testDb.fresh();
         Conn c(path);
