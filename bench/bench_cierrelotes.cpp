@@ -30,6 +30,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <malloc.h>
 #include <map>
 
 namespace {
@@ -219,6 +220,14 @@ void comprobar() {
         }
     }
     sqlSeleccion() = p.tCierresLotes->selectSQL();
+    p.tCierresLotes->close();
+    // What the browser holds per lot once its selection (weighed kilos) is read and calculated.
+    Parametros.VerKilosPesados = 1;
+    const size_t antes = mallinfo2().uordblks;
+    SeleccionarCierresLotes(p, kArticulo, 0, 2024);
+    const size_t despues = mallinfo2().uordblks;
+    std::cout << "heap held by the browser's selection: " << double(despues - antes) / kLotes
+              << " bytes a lot\n";
     p.tCierresLotes->close();
 }
 

@@ -412,8 +412,8 @@ void DataSet::edit() {
     Record& rec = currentRecord();
     // Calculated values must be current before the copy, or the edit buffer would start without them.
     if (hasCalcFields() && !rec.calcValid) calculateFields(rec);
-    editBuffer_ = rec.clone(fieldCount());
-    original_ = rec.clone(fieldCount());
+    editBuffer_ = rec.clone(fieldCount(), calcCount_);
+    original_ = rec.clone(fieldCount(), calcCount_);
     setState(DataSetState::Edit);
     modified_ = false;
     doAfterEdit();
@@ -580,7 +580,7 @@ void DataSet::bindFields() {
     calcCount_ = 0;
     for (size_t i = 0; i < fields_.size(); ++i) {
         fields_[i]->index_ = int(i);
-        if (!fields_[i]->isData()) ++calcCount_;
+        fields_[i]->calcIndex_ = fields_[i]->isData() ? -1 : calcCount_++;
     }
 }
 
@@ -595,8 +595,12 @@ void DataSet::createFieldsFromDefs() {
 QVariant DataSet::valueIn(const Field& f, const Record& rec) const {
     if (!f.isData() && !rec.calcValid && hasCalcFields() && state_ != DataSetState::CalcFields)
         const_cast<DataSet*>(this)->calculateFields(const_cast<Record&>(rec));
+    if (!f.isData()) {
+        const QVariant* c = rec.findCalc(f.calcIndex());
+        return c ? *c : QVariant();
+    }
     if (const auto* slot = rec.find(f.index()); slot && slot->has_value()) return **slot;
-    if (f.isData() && rec.raw) return rawValue(f, rec);
+    if (rec.raw) return rawValue(f, rec);
     return {};
 }
 
@@ -621,21 +625,35 @@ void DataSet::setFieldValue(Field& f, const QVariant& v) {
     if (state_ == DataSetState::CalcFields) {
         if (f.isData())
             throw DatabaseError(QStringLiteral("%1: Dataset not in edit or insert mode").arg(name()));
-        calcRecord_->slot(f.index(), fieldCount()) = f.coerce(v);
+        calcRecord_->calcSlot(f.calcIndex(), calcCount_) = f.coerce(v);
         return;
     }
     checkActive();
     checkEditing();
-    auto& slot = editBuffer_.slot(f.index(), fieldCount());
-    const std::optional<QVariant> before =
-        slot.has_value() ? slot : std::optional<QVariant>(valueIn(f, editBuffer_));
-    slot = f.coerce(v);
-    if (f.onValidate) {
-        try {
-            f.onValidate(f);
-        } catch (...) {
-            slot = before;
-            throw;
+    if (f.isData()) {
+        auto& slot = editBuffer_.slot(f.index(), fieldCount());
+        const std::optional<QVariant> before =
+            slot.has_value() ? slot : std::optional<QVariant>(valueIn(f, editBuffer_));
+        slot = f.coerce(v);
+        if (f.onValidate) {
+            try {
+                f.onValidate(f);
+            } catch (...) {
+                slot = before;
+                throw;
+            }
+        }
+    } else {
+        QVariant& slot = editBuffer_.calcSlot(f.calcIndex(), calcCount_);
+        const QVariant before = valueIn(f, editBuffer_);
+        slot = f.coerce(v);
+        if (f.onValidate) {
+            try {
+                f.onValidate(f);
+            } catch (...) {
+                editBuffer_.calcSlot(f.calcIndex(), calcCount_) = before;
+                throw;
+            }
         }
     }
     if (f.isData()) {
@@ -656,7 +674,7 @@ void DataSet::calculateFields(Record& rec) {
     try {
         for (auto& f : fields_) {
             if (f->isData()) continue;
-            auto& slot = rec.slot(f->index(), fieldCount());
+            QVariant& slot = rec.calcSlot(f->calcIndex(), calcCount_);
             slot = QVariant();
             if (f->kind() == FieldKind::Lookup && f->lookupDataSet) {
                 state_ = saved;

@@ -47,6 +47,8 @@ public:
     bool isData() const { return kind_ == FieldKind::Data; }
     int size() const { return size_; }
     int index() const { return index_; }
+    // Of a calculated or lookup field: its place among the dataset's calculated fields (-1 for a data field).
+    int calcIndex() const { return calcIndex_; }
     bool isNumeric() const;
     bool isText() const { return type_ == FieldType::String || type_ == FieldType::WideString; }
 
@@ -122,6 +124,7 @@ private:
     int size_;
     FieldKind kind_;
     int index_ = -1;
+    int calcIndex_ = -1;
 
 public:
     // Column of the underlying record that a data field reads (set by the dataset at open).

@@ -211,6 +211,21 @@ private slots:
         // Outside edit state a field cannot be set.
         QVERIFY_THROWS_EXCEPTION(DatabaseError, ds.fieldByName(QStringLiteral("CANT")).setAsInteger(1));
         QVERIFY(calls >= 3);
+        // A calculated field set by hand while editing holds the value; one its check refuses keeps the
+        // value before; a data field changed afterwards calculates it again.
+        ds.edit();
+        Field& total = ds.fieldByName(QStringLiteral("TOTAL"));
+        total.setAsFloat(7);
+        QCOMPARE(total.asFloat(), 7.0);
+        total.onValidate = [](Field& f) {
+            if (f.asFloat() < 0) throw DatabaseError(QStringLiteral("negativo"));
+        };
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, total.setAsFloat(-1));
+        QCOMPARE(total.asFloat(), 7.0);
+        ds.fieldByName(QStringLiteral("CANT")).setAsInteger(4);
+        QCOMPARE(total.asFloat(), 33.0);
+        ds.cancel();
+        QCOMPARE(total.asFloat(), 41.25);
     }
 
     void locate_data() {
