@@ -90,6 +90,53 @@ void BM_RawClient(benchmark::State& state) {
     state.counters["rows"] = kRows;
 }
 
+// The honest floor: the same fetch with every column read straight from the message into a plain struct
+// (the numbers as they lie, the texts as Latin-1, the dates as a day and a time, no QVariant, no zone).
+struct FilaPlana {
+    int id, cant;
+    double precio, kilos;
+    QString codigo, nombre;
+    QDate alta, caducidad;
+    QTime altaHora, caducidadHora;
+};
+
+template <class T> T leer(const fb::Column& c, const unsigned char* m) {
+    T v{};
+    if (!fb::isNull(c, m)) std::memcpy(&v, m + c.offset, sizeof v);
+    return v;
+}
+QString leerTexto(const fb::Column& c, const unsigned char* m) {
+    if (fb::isNull(c, m)) return {};
+    const unsigned char* p = m + c.offset;
+    unsigned short n;
+    std::memcpy(&n, p, sizeof n);
+    return QString::fromLatin1(reinterpret_cast<const char*>(p) + 2, n);
+}
+
+void BM_PlainFetch(benchmark::State& state) {
+    fb::Attachment att = TestDb::connect(database());
+    for (auto _ : state) {
+        fb::Transaction tr(att);
+        fb::Statement st(tr, kSql);
+        st.execute(tr);
+        std::vector<FilaPlana> rows;
+        rows.reserve(kRows);
+        const auto& c = st.outputs();
+        while (st.fetch()) {
+            const unsigned char* m = st.row();
+            const auto alta = leer<ISC_TIMESTAMP>(c[6], m), cad = leer<ISC_TIMESTAMP>(c[7], m);
+            rows.push_back(FilaPlana{leer<ISC_LONG>(c[0], m), leer<ISC_LONG>(c[1], m), leer<double>(c[2], m),
+                                     leer<double>(c[3], m), leerTexto(c[4], m), leerTexto(c[5], m),
+                                     fb::toQDate(alta.timestamp_date), fb::toQDate(cad.timestamp_date),
+                                     fb::toQTime(alta.timestamp_time), fb::toQTime(cad.timestamp_time)});
+        }
+        benchmark::DoNotOptimize(rows.data());
+        st.close();
+        tr.commit();
+    }
+    state.counters["rows"] = kRows;
+}
+
 void BM_IBQueryOpenWalkRead(benchmark::State& state) {
     db::IBDatabase dbc;
     db::IBTransaction tr;
@@ -203,6 +250,7 @@ public:
 void medians(benchmark::internal::Benchmark* b) {
     b->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(7)->ReportAggregatesOnly(true);
 }
+BENCHMARK(BM_PlainFetch)->Apply(medians);
 BENCHMARK(BM_RawClient)->Apply(medians);
 BENCHMARK(BM_IBQueryOpenWalkRead)->Apply(medians);
 BENCHMARK(BM_IBQueryOpenWalk)->Apply(medians);
@@ -221,6 +269,7 @@ int main(int argc, char** argv) {
         const double v = t[name];
         return raw > 0 && v > 0 ? v / raw : 0.0;
     };
+    const double plano = t["BM_PlainFetch"];
     std::cout << "\n(medians of 7 repetitions)\nratio dataset open+walk+read / raw fetch+decode: "
               << ratio("BM_IBQueryOpenWalkRead") << "\n"
               << "ratio dataset open+walk / raw fetch+decode:      " << ratio("BM_IBQueryOpenWalk") << "\n"
@@ -231,6 +280,9 @@ int main(int argc, char** argv) {
     const double same = t["BM_ExecuteSameTypes"], varying = t["BM_ExecuteVaryingTypes"];
     std::cout << "ratio executes with changing / same parameter types: " << (same > 0 ? varying / same : 0.0)
               << "\n";
+    // Last, on its own line: against the plain fetch (goal: within 1.5).
+    std::cout << "ratio dataset open+walk+read / plain fetch into a struct: "
+              << (plano > 0 ? t["BM_IBQueryOpenWalkRead"] / plano : 0.0) << "\n";
     benchmark::Shutdown();
     return 0;
 }
