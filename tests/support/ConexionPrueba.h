@@ -29,6 +29,14 @@ struct ConexionPrueba {
         tr.startTransaction();
     }
     ConexionModulo modulo() { return ConexionModulo{&dueno, &bd, &tr}; }
+    // Runs a statement in the run's transaction and leaves it pending, as the run's own unsaved work.
+    void pendiente(const QString& sql) {
+        db::IBSQL s;
+        s.setDatabase(&bd);
+        s.setTransaction(&tr);
+        s.sql = sql;
+        s.execQuery();
+    }
 };
 
 // The module's own objects installed in the database at path, as the program's start-up installs them.

@@ -12,7 +12,6 @@
 #include "report/Composicion.h"
 #include "sys/FloatMask.h"
 
-#include <QImage>
 #include <QLocale>
 #include <cmath>
 #include <set>
@@ -623,13 +622,9 @@ ExpedienteLote LeerExpedienteLote(db::IBDatabase& bd, int idLote, int idEmpresa)
 }
 
 report::Documento DocumentoExpediente(const ExpedienteLote& e, const QDateTime& momento) {
-    report::Membrete m;
-    m.empresa = e.empresa;
-    m.subtitulo = e.codigoArticulo + QStringLiteral(" - ") + e.nombreArticulo;
-    m.titulo = QStringLiteral("EXPEDIENTE DEL LOTE ") + e.numeroLote;
-    m.fecha = momento.toString(QStringLiteral("dd/MM/yyyy HH:mm"));
-    if (!e.logotipo.isEmpty()) m.logo = QImage::fromData(e.logotipo);
-    report::Composicion c(std::move(m));
+    report::Composicion c(informes::membrete(e.empresa, e.logotipo,
+                                             e.codigoArticulo + QStringLiteral(" - ") + e.nombreArticulo,
+                                             QStringLiteral("EXPEDIENTE DEL LOTE ") + e.numeroLote, momento));
     const Formato f;
     identidad(c, e, f);
     fabricacion(c, e, f);

@@ -3,6 +3,8 @@
 #include "app/Funciones.h"
 #include "app/Parametros.h"
 
+#include <QImage>
+
 namespace informes {
 
 FormatoDocumento::FormatoDocumento()
@@ -34,6 +36,17 @@ void escribirAvisos(report::Composicion& c, const std::vector<QString>& avisos) 
     c.espacio(1.5);
     for (const QString& a : avisos)
         c.texto({a});
+}
+
+report::Membrete membrete(const QString& empresa, const QByteArray& logotipo, const QString& subtitulo,
+                          const QString& titulo, const QDateTime& momento) {
+    report::Membrete m;
+    m.empresa = empresa;
+    m.subtitulo = subtitulo;
+    m.titulo = titulo;
+    m.fecha = momento.toString(QStringLiteral("dd/MM/yyyy HH:mm"));
+    if (!logotipo.isEmpty()) m.logo = QImage::fromData(logotipo);
+    return m;
 }
 
 QString siNo(bool v) {

@@ -3,6 +3,7 @@
 #include "report/Composicion.h"
 #include "sys/FloatMask.h"
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QLocale>
 #include <QString>
@@ -26,6 +27,11 @@ private:
     QLocale locale_;
     sysx::FloatMask mascara_, porcentaje_;
 };
+
+// The head of a lot document's pages: the company and its logo, what the document is about, its title and
+// the moment it was made.
+report::Membrete membrete(const QString& empresa, const QByteArray& logotipo, const QString& subtitulo,
+                          const QString& titulo, const QDateTime& momento);
 
 QString siNo(bool v);
 // What the database could not tell, one line each, under everything else: the figures above stand without

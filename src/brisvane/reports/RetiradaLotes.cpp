@@ -14,7 +14,7 @@
 #include "ui/Notices.h"
 
 #include <QElapsedTimer>
-#include <QImage>
+#include <QHash>
 #include <QLocale>
 #include <algorithm>
 #include <map>
@@ -225,10 +225,21 @@ bool doble(const db::DataSet& q, const char* campo) {
     return q.fieldByName(QString::fromLatin1(campo)).asInteger() == 1;
 }
 
-RetiradaLotes::Lote* buscarLote(RetiradaLotes& r, const QString& numero) {
+// The lots read, by number (the first of a number, as the statements name them), looked up for every
+// line of the sections that follow.
+using IndiceLotes = QHash<QString, RetiradaLotes::Lote*>;
+IndiceLotes indexar(RetiradaLotes& r) {
+    IndiceLotes indice;
     for (RetiradaLotes::Lote& l : r.lotes)
-        if (l.numero == numero) return &l;
-    return nullptr;
+        if (!indice.contains(l.numero)) indice.insert(l.numero, &l);
+    return indice;
+}
+
+// The lots asked for, once each.
+std::vector<int> distintos(std::vector<int> ids) {
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    return ids;
 }
 
 void leerEmpresa(informes::LectorDatos& l, int idEmpresa, RetiradaLotes& r) {
@@ -273,7 +284,8 @@ void leerOrdenes(informes::LectorDatos& l, const Esquema& d, const QString& en, 
     }
 }
 
-void leerEntregas(informes::LectorDatos& l, const Esquema& d, const QString& en, RetiradaLotes& r) {
+void leerEntregas(informes::LectorDatos& l, const Esquema& d, const QString& en, const IndiceLotes& indice,
+                  RetiradaLotes& r) {
     db::IBQuery& q = l.abrir(sqlEntregas(d, en));
     std::map<int, RetiradaLotes::Cliente> clientes;
     std::map<int, std::set<int>> albaranes;
@@ -310,7 +322,7 @@ void leerEntregas(informes::LectorDatos& l, const Esquema& d, const QString& en,
                                              : numero(q, "CANTIDADPEDIDASTOCK1");
         // A line with a negative quantity is a return: the lot came back.
         (e.kilos < 0 ? c.devuelto : c.entregado) += std::abs(e.kilos);
-        if (RetiradaLotes::Lote* x = buscarLote(r, e.lote))
+        if (RetiradaLotes::Lote* x = indice.value(e.lote))
             (e.kilos < 0 ? x->devuelto : x->entregado) += std::abs(e.kilos);
         albaranes[id].insert(q.fieldByName(QStringLiteral("IDALBARANESVENTA")).asInteger());
         c.entregas.push_back(std::move(e));
@@ -328,7 +340,8 @@ void leerEntregas(informes::LectorDatos& l, const Esquema& d, const QString& en,
                      });
 }
 
-void leerExistencias(informes::LectorDatos& l, const QString& en, RetiradaLotes& r) {
+void leerExistencias(informes::LectorDatos& l, const QString& en, const IndiceLotes& indice,
+                     RetiradaLotes& r) {
     db::IBQuery& q = l.abrir(sqlExistencias(en));
     for (; !q.eof(); q.next()) {
         RetiradaLotes::Existencia x{texto(q, "CODIGO"),
@@ -339,7 +352,7 @@ void leerExistencias(informes::LectorDatos& l, const QString& en, RetiradaLotes&
                                     numero(q, "CANTIDADSTOCK2"),
                                     q.fieldByName(QStringLiteral("DISPONIBLE")).asInteger() != 0};
         const double kilos = doble(q, "DOBLESTOCK") ? x.stock2 : x.stock1;
-        if (RetiradaLotes::Lote* lote = buscarLote(r, x.lote)) lote->stock += kilos;
+        if (RetiradaLotes::Lote* lote = indice.value(x.lote)) lote->stock += kilos;
         if (r.stockAlmacenes.empty() || r.stockAlmacenes.back().almacen != x.almacen)
             r.stockAlmacenes.push_back({x.almacen, 0});
         r.stockAlmacenes.back().kilos += kilos;
@@ -347,7 +360,8 @@ void leerExistencias(informes::LectorDatos& l, const QString& en, RetiradaLotes&
     }
 }
 
-void leerMovimientos(informes::LectorDatos& l, const Esquema& d, const QString& en, RetiradaLotes& r) {
+void leerMovimientos(informes::LectorDatos& l, const Esquema& d, const QString& en, const IndiceLotes& indice,
+                     RetiradaLotes& r) {
     db::IBQuery& q = l.abrir(sqlMovimientos(d, en));
     for (; !q.eof(); q.next()) {
         RetiradaLotes::Movimiento m;
@@ -370,7 +384,7 @@ void leerMovimientos(informes::LectorDatos& l, const Esquema& d, const QString& 
         m.kilos = doble(q, "DOBLESTOCK") ? m.cantidad2 : m.cantidad1;
         m.bajaMerma = m.signo < 0 && (texto(q, "DESCRIPCIONMOVIMIENTO").contains(kMarcaBaja) ||
                                       texto(q, "REFERENCIALINEAS") == kReferenciaBaja);
-        if (RetiradaLotes::Lote* x = buscarLote(r, m.lote)) {
+        if (RetiradaLotes::Lote* x = indice.value(m.lote)) {
             if (m.tipo == u"EF" && !doble(q, "DOBLESTOCK")) x->fabricado += m.kilos;
             // What left the company's stock by a warehouse document: every exit but a transfer, which only
             // moves it to another warehouse.
@@ -630,9 +644,7 @@ RetiradaLotes LeerRetiradaLotes(db::IBDatabase& bd, const std::vector<int>& idLo
     reloj.start();
     RetiradaLotes r;
     r.generado = QDateTime::currentDateTime();
-    std::vector<int> ids = idLotes;
-    std::sort(ids.begin(), ids.end());
-    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    const std::vector<int> ids = distintos(idLotes);
     const Esquema d = leerEsquema(bd, r.avisos);
     informes::Parametros lotes;
     for (size_t i = 0; i < ids.size(); ++i)
@@ -642,10 +654,11 @@ RetiradaLotes LeerRetiradaLotes(db::IBDatabase& bd, const std::vector<int>& idLo
     if (!ids.empty()) {
         const QString en = listaLotes(ids.size());
         leerLotes(l, en, r);
+        const IndiceLotes indice = indexar(r);
         leerOrdenes(l, d, en, r);
-        leerEntregas(l, d, en, r);
-        leerExistencias(l, en, r);
-        leerMovimientos(l, d, en, r);
+        leerEntregas(l, d, en, indice, r);
+        leerExistencias(l, en, indice, r);
+        leerMovimientos(l, d, en, indice, r);
     }
     for (const RetiradaLotes::Lote& x : r.lotes) {
         r.fabricado += x.fabricado;
@@ -667,16 +680,12 @@ std::vector<QStringList> SentenciasRetirada(db::IBDatabase& bd, size_t lotes) {
 }
 
 report::Documento DocumentoRetirada(const RetiradaLotes& r) {
-    report::Membrete m;
-    m.empresa = r.empresa;
     QStringList lotes;
     for (const RetiradaLotes::Lote& l : r.lotes)
         lotes << l.numero;
-    m.subtitulo = QStringLiteral("Lotes: ") + lotes.join(QStringLiteral(", "));
-    m.titulo = QStringLiteral("RETIRADA DE LOTES");
-    m.fecha = r.generado.toString(QStringLiteral("dd/MM/yyyy HH:mm"));
-    if (!r.logotipo.isEmpty()) m.logo = QImage::fromData(r.logotipo);
-    report::Composicion c(std::move(m));
+    report::Composicion c(informes::membrete(r.empresa, r.logotipo,
+                                             QStringLiteral("Lotes: ") + lotes.join(QStringLiteral(", ")),
+                                             QStringLiteral("RETIRADA DE LOTES"), r.generado));
     const Formato f;
     resumen(c, r, f);
     origen(c, r, f);
@@ -690,13 +699,6 @@ report::Documento DocumentoRetirada(const RetiradaLotes& r) {
 }
 
 namespace {
-
-// The lots asked for, once each, and the IN list of their parameters.
-std::vector<int> distintos(std::vector<int> ids) {
-    std::sort(ids.begin(), ids.end());
-    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
-    return ids;
-}
 
 void ponerLotes(db::IBQuery& q, const std::vector<int>& ids) {
     for (size_t i = 0; i < ids.size(); ++i)

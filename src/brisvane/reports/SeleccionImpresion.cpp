@@ -401,6 +401,14 @@ listados::Membrete TFormSeleccionImpresion::membreteEmpresa() const {
     return m;
 }
 
+void TFormSeleccionImpresion::ponerParametros(TkxIBQuery& q, const Seleccion& s, const QString& grupo,
+                                              const QString& empresa) {
+    q.params().byName(grupo).setAsInteger(Parametros.GrupoEmpresas);
+    q.params().byName(empresa).setAsInteger(Parametros.IdEmpresa);
+    for (const auto& [nombre, valor] : s.parametros)
+        q.params().byName(nombre).setAsString(valor);
+}
+
 std::vector<int> TFormSeleccionImpresion::LotesSeleccionados() const {
     // The lot listing's selection over its lines, one row per lot.
     QStringList base = TFormListadoLotes::SQLBase();
@@ -408,10 +416,7 @@ std::vector<int> TFormSeleccionImpresion::LotesSeleccionados() const {
     base = QStringList{QStringLiteral("SELECT DISTINCT L.IDLOTES, A.CODIGO, L.NUMEROLOTE")} + base.mid(desde);
     const Seleccion s = SentenciaSeleccion(base);
     const std::unique_ptr<TkxIBQuery> q = modulo_.Consulta(s.lineas);
-    q->params().byName(QStringLiteral("IdGrupoEmpresas")).setAsInteger(Parametros.GrupoEmpresas);
-    q->params().byName(QStringLiteral("IdEmpresas")).setAsInteger(Parametros.IdEmpresa);
-    for (const auto& [nombre, valor] : s.parametros)
-        q->params().byName(nombre).setAsString(valor);
+    ponerParametros(*q, s, QStringLiteral("IdGrupoEmpresas"), QStringLiteral("IdEmpresas"));
     std::vector<int> ids;
     for (q->open(); !q->eof(); q->next())
         ids.push_back(q->fieldByName(QStringLiteral("IDLOTES")).asInteger());
@@ -487,10 +492,7 @@ void TFormSeleccionImpresion::kxButtonAceptarClick() {
     if (envasados) envasados->setMembrete(membrete);
     if (!s.baseCortada) ui::showWarning(QStringLiteral("Aviso: Imposible Inicializar la Selección"));
     q->setSQL(s.lineas);
-    q->params().byName(grupo).setAsInteger(Parametros.GrupoEmpresas);
-    q->params().byName(empresa).setAsInteger(Parametros.IdEmpresa);
-    for (const auto& [nombre, valor] : s.parametros)
-        q->params().byName(nombre).setAsString(valor);
+    ponerParametros(*q, s, grupo, empresa);
     q->open();
     const auto cerrar = qScopeGuard([q] { q->close(); });
     mostrarVistaPrevia(*informe, *q);

@@ -17,6 +17,7 @@ class QRadioButton;
 class TkxButton;
 class TkxDBDateTimePicker;
 class TkxDBEditLookup;
+class TkxIBQuery;
 namespace db {
 class DataSet;
 }
@@ -40,7 +41,8 @@ void AbrirSeleccionImpresion(int OpcionImpresion, const ConexionModulo& modulo, 
 constexpr int kOpcionRetirada = 3;
 // Opens the selection for the recall with the lot already chosen (its article and number, closed or not);
 // "Aceptar" then shows the recall of every lot the selection takes.
-void AbrirSeleccionRetirada(const ConexionModulo& modulo, std::optional<int> idLote, QWidget* parent = nullptr);
+void AbrirSeleccionRetirada(const ConexionModulo& modulo, std::optional<int> idLote,
+                            QWidget* parent = nullptr);
 
 // " Selección de Impresión": ranges of articles, warehouses, lots and dates and the lots' state for the lot
 // or packaging listing; "Aceptar" completes the listing's statement and previews it.
@@ -110,6 +112,9 @@ protected:
     void firstShow() override { FormShow(); }
 
 private:
+    // The company group and company under the base statement's own names, and the selection's bounds.
+    static void ponerParametros(TkxIBQuery& q, const Seleccion& s, const QString& grupo,
+                                const QString& empresa);
     // False, with the field told and focused, when a range shows a code its lookup did not find.
     bool rangosReconocidos();
     void preseleccionar(int idLote);

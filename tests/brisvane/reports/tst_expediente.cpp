@@ -584,11 +584,7 @@ private slots:
         TestDb::executeUnparsed(path, QStringLiteral("DROP TABLE USUARIOS"));
         ConexionPrueba c(path);
         const ConexionModulo m{nullptr, &c.bd, &c.tr};
-        db::IBSQL pendiente;
-        pendiente.setDatabase(&c.bd);
-        pendiente.setTransaction(&c.tr);
-        pendiente.sql = QStringLiteral("UPDATE LOTES SET NUMEROLOTE = 'CAMBIADO' WHERE IDLOTES = 100");
-        pendiente.execQuery();
+        c.pendiente(QStringLiteral("UPDATE LOTES SET NUMEROLOTE = 'CAMBIADO' WHERE IDLOTES = 100"));
 
         QVERIFY(m.ExisteTabla(QStringLiteral("LOTES")));
         QVERIFY(m.ExisteTabla(QStringLiteral("cabeprod")));
@@ -643,11 +639,7 @@ private slots:
         prepararBase(path);
         {
             ConexionPrueba c(path);
-            db::IBSQL pendiente;
-            pendiente.setDatabase(&c.bd);
-            pendiente.setTransaction(&c.tr);
-            pendiente.sql = QStringLiteral("UPDATE LOTES SET NUMEROLOTE = 'CAMBIADO' WHERE IDLOTES = 100");
-            pendiente.execQuery();
+            c.pendiente(QStringLiteral("UPDATE LOTES SET NUMEROLOTE = 'CAMBIADO' WHERE IDLOTES = 100"));
             const ExpedienteLote e = LeerExpedienteLote(c.bd, kLote, kEmpresa);
             QCOMPARE(e.numeroLote, QStringLiteral("JC-T1"));
             QVERIFY(c.tr.inTransaction());

@@ -470,11 +470,7 @@ private slots:
         const QString path = prepararBase(suite);
         {
             ConexionPrueba c(path);
-            db::IBSQL pendiente;
-            pendiente.setDatabase(&c.bd);
-            pendiente.setTransaction(&c.tr);
-            pendiente.sql = QStringLiteral("UPDATE LOTES SET NUMEROLOTE = 'CAMBIADO' WHERE IDLOTES = 100");
-            pendiente.execQuery();
+            c.pendiente(QStringLiteral("UPDATE LOTES SET NUMEROLOTE = 'CAMBIADO' WHERE IDLOTES = 100"));
             QCOMPARE(LeerRetiradaLotes(c.bd, {kJamon}, kEmpresa).lotes.at(0).numero, QStringLiteral("JC-T1"));
             QVERIFY(c.tr.inTransaction());
             c.tr.rollback();
@@ -505,11 +501,7 @@ private slots:
             const AlcanceBloqueo antes = AlcanceBloqueoLotes(c.bd, {kJamon, kPaleta, kJamon});
             QCOMPARE(antes.lotes, 2);
             QCOMPARE(antes.almacenes, filasJamon + filasPaleta);
-            db::IBSQL pendiente;
-            pendiente.setDatabase(&c.bd);
-            pendiente.setTransaction(&c.tr);
-            pendiente.sql = QStringLiteral("UPDATE ARTICULOS SET NOMBRE = 'PENDIENTE' WHERE IDARTICULOS = 3");
-            pendiente.execQuery();
+            c.pendiente(QStringLiteral("UPDATE ARTICULOS SET NOMBRE = 'PENDIENTE' WHERE IDARTICULOS = 3"));
             const AlcanceBloqueo hecho = BloquearLotes(c.bd, {kJamon, kPaleta}, marca);
             QCOMPARE(hecho.lotes, 2);
             QCOMPARE(hecho.almacenes, filasJamon + filasPaleta);
