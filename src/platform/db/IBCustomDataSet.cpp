@@ -188,7 +188,7 @@ void IBCustomDataSet::internalOpen() {
     if (!select_->isSelect())
         throw DatabaseError(QStringLiteral("%1: The statement returns no rows").arg(name()));
     bindFieldsToColumns(select_->outputs());
-    rowLength_ = std::max(select_->rowLength(), 1u);
+    rows_.configure(select_->outputs(), select_->rowLength(), !unidirectional, bufferChunks);
     bindAndExecute(*select_, [this](const QString& n) { return paramValue(n); });
     cursorOpen_ = true;
     masterLink_.lastKey.clear();
@@ -206,18 +206,8 @@ void IBCustomDataSet::internalClose() {
     }
 }
 
-unsigned char* IBCustomDataSet::allocRow() {
-    const int perChunk = std::max(bufferChunks, 1);
-    if (chunks_.empty() || chunkUsed_ >= perChunk) {
-        chunks_.emplace_back(new unsigned char[size_t(perChunk) * rowLength_]);
-        chunkUsed_ = 0;
-    }
-    return chunks_.back().get() + size_t(chunkUsed_++) * rowLength_;
-}
-
 void IBCustomDataSet::releaseRows() {
-    chunks_.clear();
-    chunkUsed_ = 0;
+    rows_.clear();
 }
 
 bool IBCustomDataSet::fetchMore() {
@@ -229,13 +219,14 @@ bool IBCustomDataSet::fetchMore() {
     }
     // Read once forward, only the current row and the one fetched after it are kept: the row before the
     // current one is forgotten and its buffer takes the new one.
-    unsigned char* row = nullptr;
-    if (unidirectional && recNo() > 0) {
-        row = const_cast<unsigned char*>(records().front().raw);
+    const unsigned char* row = nullptr;
+    if (unidirectional && recNo() > 0 && !rows_.packed()) {
+        row = records().front().raw;
         forgetBeforeCurrent();
+        rows_.overwrite(const_cast<unsigned char*>(row), select_->row());
+    } else {
+        row = rows_.store(select_->row());
     }
-    if (!row) row = allocRow();
-    std::memcpy(row, select_->row(), select_->rowLength());
     Record r;
     r.raw = row;
     r.serial = newSerial();
@@ -245,9 +236,9 @@ bool IBCustomDataSet::fetchMore() {
 
 QVariant IBCustomDataSet::rawValue(const Field& f, const Record& rec) const {
     if (f.fieldNo < 0 || !select_) return {};
-    const fb::Column& c = select_->outputs()[size_t(f.fieldNo)];
-    if (c.kind != fb::SqlKind::Blob) return fb::decode(c, rec.raw);
-    if (fb::isNull(c, rec.raw)) return {};
+    const fb::Column& c = rows_.column(f.fieldNo);
+    if (c.kind != fb::SqlKind::Blob) return rows_.decode(f.fieldNo, rec.raw);
+    if (rows_.isNull(f.fieldNo, rec.raw)) return {};
     // Blobs are read on first use and kept with the record.
     auto* self = const_cast<IBCustomDataSet*>(this);
     const QByteArray data = fb::readBlob(self->ensureTransaction(), fb::blobId(c, rec.raw));

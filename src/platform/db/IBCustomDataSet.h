@@ -2,6 +2,7 @@
 
 #include "DataSet.h"
 #include "DataSource.h"
+#include "RowStore.h"
 #include "fb/Statement.h"
 
 #include <memory>
@@ -14,7 +15,7 @@ class IBTransaction;
 
 // What the database datasets share: a database and transaction, a select
 // statement with named parameters, rows fetched on demand into buffers of
-// bufferChunks rows (kept as the client delivered them and decoded on access),
+// blocks that grow from bufferChunks rows (packed to what they hold, decoded on access),
 // and an optional master data source that fills unset parameters and reopens
 // the dataset when the master moves.
 class IBCustomDataSet : public DataSet {
@@ -74,15 +75,12 @@ private:
         QVariantList lastKey;
     };
 
-    unsigned char* allocRow();
     void releaseRows();
 
     IBDatabase* database_ = nullptr;
     IBTransaction* transaction_ = nullptr;
     QString selectSql_;
-    std::vector<std::unique_ptr<unsigned char[]>> chunks_;
-    int chunkUsed_ = 0;
-    unsigned rowLength_ = 0;
+    RowStore rows_;
     bool cursorOpen_ = false;
     MasterLink masterLink_{this};
     std::vector<bool> autoFields_;

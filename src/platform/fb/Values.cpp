@@ -72,6 +72,10 @@ ISC_QUAD blobId(const Column& c, const unsigned char* m) {
     return load<ISC_QUAD>(m + c.offset);
 }
 
+QString decodeVarying(const unsigned char* p) {
+    return fromConnection(reinterpret_cast<const char*>(p) + 2, load<unsigned short>(p));
+}
+
 QVariant decode(const Column& c, const unsigned char* m) {
     if (isNull(c, m)) return {};
     const unsigned char* p = m + c.offset;
@@ -84,7 +88,7 @@ QVariant decode(const Column& c, const unsigned char* m) {
         return fromConnection(s, len);
     }
     case SqlKind::VarText:
-        return fromConnection(reinterpret_cast<const char*>(p) + 2, load<unsigned short>(p));
+        return decodeVarying(p);
     case SqlKind::Short:
         return c.scale ? QVariant(scaled(load<short>(p), c.scale)) : QVariant(int(load<short>(p)));
     case SqlKind::Long:

@@ -20,5 +20,7 @@ ISC_TIMESTAMP fromQDateTime(const QDateTime& dt);
 QVariant decode(const Column& c, const unsigned char* message);
 bool isNull(const Column& c, const unsigned char* message);
 ISC_QUAD blobId(const Column& c, const unsigned char* message);
+// The text of a VARCHAR value as the client writes it: its length in two bytes, then its characters.
+QString decodeVarying(const unsigned char* value);
 
 } // namespace fb
