@@ -41,8 +41,9 @@ namespace {
 using banco::carpeta;
 using banco::database;
 
-constexpr int kLotes = 10000;
-constexpr int kArticulos = 200;
+// 50 lots an article; BENCH_N sets the lots.
+const int kLotes = medianas::escala(10000);
+const int kArticulos = std::max(kLotes / 50, 1);
 constexpr int kDpi = 1200;
 
 using Conexion = ConexionPrueba;
@@ -93,7 +94,7 @@ void construirBase(const QString& path) {
                              "BEGIN WHILE (I <= %1) DO BEGIN "
                              "  INSERT INTO LOTES (IDLOTES, NUMEROLOTE, ARTICULO, KILOSFABRICADOS, "
                              "    KILOSFINALESMERMA, FECHAFABRICACION, LOTECERRADOSN) "
-                             "  VALUES (:I, 'L24-' || LPAD(:I, 5, '0'), 1 + MOD(:I - 1, %2), "
+                             "  VALUES (:I, 'L24-' || LPAD(:I, 6, '0'), 1 + MOD(:I - 1, %2), "
                              "    500 + MOD(:I * 37, 1500) + 0.25, MOD(:I, 9) * 1.5, "
                              "    IIF(MOD(:I, 97) = 0, NULL, CAST('2023-01-01' AS DATE) + MOD(:I, 700)), "
                              "    IIF(MOD(:I, 3) = 0, 1, 0)); "
@@ -128,6 +129,14 @@ QString sqlSeleccion() {
     return lineas.join(u'\n');
 }
 
+// Pages of a PDF file, counted by their page objects.
+size_t paginasPDF(const QString& fichero) {
+    QFile f(fichero);
+    if (!f.open(QIODevice::ReadOnly)) return 0;
+    const QByteArray bytes = f.readAll();
+    return size_t(bytes.count("/Type /Page\n") + bytes.count("/Type /Page\r") + bytes.count("/Type /Page "));
+}
+
 // The module: the query opened, the report laid out over it and written. Returns the pages.
 size_t listadoModulo(TFormListadoLotes& listado, const QString& fichero) {
     TkxIBQuery& q = *listado.qLotes;
@@ -136,10 +145,10 @@ size_t listadoModulo(TFormListadoLotes& listado, const QString& fichero) {
     q.paramByName(QStringLiteral("IdGrupoEmpresas")).setValue(1);
     q.paramByName(QStringLiteral("IdEmpresas")).setValue(1);
     q.open();
-    const report::Documento doc = listado.informe().generar(q);
-    report::escribirPDF(doc, fichero);
+    // Written page by page as an export writes it; the pages are counted in the file.
+    listado.informe().escribirPDF(q, fichero);
     q.close();
-    return doc.pages.size();
+    return paginasPDF(fichero);
 }
 
 // The same page by hand, with the listing's geometry (mm from the margin) and fonts.
@@ -323,6 +332,7 @@ BENCHMARK(BM_Base)->Apply(medianas::medianas);
 BENCHMARK(BM_ListadoModulo)->Apply(medianas::medianas);
 
 int main(int argc, char** argv) {
+    long memoriaBase = 0, memoriaModulo = 0;
     banco::sinPantalla();
     QApplication app(argc, argv);
     banco::prepararBase(construirBase, "lots");
@@ -337,7 +347,12 @@ int main(int argc, char** argv) {
             std::cerr << "The module and the baseline print different documents: nothing to compare.\n";
             return 1;
         }
+        // Peak memory of each, over what the process held before it.
+        memoriaBase = medianas::picoDe([&] { listadoBase(att, carpeta().filePath(QStringLiteral("base.pdf"))); });
+        memoriaModulo = medianas::picoDe(
+            [&] { listadoModulo(listado, carpeta().filePath(QStringLiteral("modulo.pdf"))); });
     }
+    medianas::intercalar(argc, argv);
     benchmark::Initialize(&argc, argv);
     medianas::Recolector reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -347,7 +362,9 @@ int main(int argc, char** argv) {
               << "baseline, bare client and QPainter on QPdfWriter: " << base << " ms\n"
               << "lot listing, query opened to PDF file:           " << modulo
               << " ms (goal: under 2000 ms)\n"
-              << "ratio listing / baseline: " << (base > 0 ? modulo / base : 0.0) << " (goal: within 2)\n";
+              << "peak memory: listing " << memoriaModulo / 1024.0 << " MB, baseline " << memoriaBase / 1024.0
+              << " MB, ratio " << (memoriaBase > 0 ? double(memoriaModulo) / memoriaBase : 0.0) << "\n"
+              << "ratio listing / baseline: " << (base > 0 ? modulo / base : 0.0) << "\n";
     benchmark::Shutdown();
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "Informe.h"
 
+#include "EscritorPDF.h"
 #include "Maquetacion.h"
 
 namespace report {
@@ -12,6 +13,32 @@ Documento Informe::generar(db::DataSet& datos, const PaginaTerminada& paginaTerm
         for (; avisadas < maquetacion.paginasTerminadas(); ++avisadas)
             if (paginaTerminada) paginaTerminada(maquetacion.documento(), avisadas);
     return maquetacion.tomarDocumento();
+}
+
+void Informe::escribirPDF(db::DataSet& datos, const QString& fichero) const {
+    int total = -1;
+    {
+        Maquetacion cuenta(*this, datos);
+        if (cuenta.conTotalPaginas()) {
+            // Counted with a count of nought in the pages, so that no page waits for it.
+            cuenta.fijarTotalPaginas(0);
+            int soltadas = 0;
+            while (cuenta.siguientePagina())
+                for (; soltadas < cuenta.paginasTerminadas(); ++soltadas)
+                    cuenta.soltarPagina(soltadas);
+            total = int(cuenta.documento().pages.size());
+        }
+    }
+    Maquetacion maquetacion(*this, datos);
+    if (total >= 0) maquetacion.fijarTotalPaginas(total);
+    EscritorPDF escritor(fichero, titulo, tamanoPagina);
+    int escritas = 0;
+    while (maquetacion.siguientePagina())
+        for (; escritas < maquetacion.paginasTerminadas(); ++escritas) {
+            escritor.pagina(maquetacion.documento().pages[size_t(escritas)]);
+            maquetacion.soltarPagina(escritas);
+        }
+    escritor.terminar();
 }
 
 } // namespace report

@@ -53,6 +53,11 @@ struct Informe {
     // it ends on the dataset's last record. Throws std::invalid_argument for a definition that does not
     // fit the data (a field missing or, in a sum, not a number) before anything is laid out.
     Documento generar(db::DataSet& datos, const PaginaTerminada& paginaTerminada = {}) const;
+
+    // The same report written straight to a PDF file, each page as soon as it is laid out, so that only the
+    // page being filled is held: what an export needs, however many pages. A report that prints the page
+    // count is laid out twice, the first time only to count them. Errors as generar() and escribirPDF().
+    void escribirPDF(db::DataSet& datos, const QString& fichero) const;
 };
 
 } // namespace report

@@ -115,6 +115,9 @@ struct Maquetacion::Estado {
         const Compilado* elemento;
     };
     std::vector<Pendiente> totalesPendientes;
+    // The page count when told beforehand (a report written page by page, counted in a first pass).
+    int totalConocido = -1;
+    bool conTotalPaginas = false;
 
     Estado(const Informe& i, db::DataSet& d) : informe(i), datos(d) {}
 
@@ -216,8 +219,10 @@ Compilado Maquetacion::Estado::compilar(const ElementoBanda& e, bool pieGrupo) {
             c.texto.text = sysx::formatDateTime(
                 x->mascara.isEmpty() ? sysx::longTimeFormat(locale) : x->mascara, momento, locale);
             break;
-        case DatoSistema::Tipo::NumeroPagina:
         case DatoSistema::Tipo::TotalPaginas:
+            conTotalPaginas = true;
+            [[fallthrough]];
+        case DatoSistema::Tipo::NumeroPagina:
             if (!x->mascara.isEmpty()) c.mascaraNumero.emplace(x->mascara);
             break;
         }
@@ -322,6 +327,22 @@ const Documento& Maquetacion::documento() const {
 
 Documento Maquetacion::tomarDocumento() {
     return std::move(d_->doc);
+}
+
+bool Maquetacion::conTotalPaginas() const {
+    return d_->conTotalPaginas;
+}
+
+void Maquetacion::fijarTotalPaginas(int total) {
+    d_->totalConocido = total;
+}
+
+void Maquetacion::soltarPagina(int pagina) {
+    if (pagina < 0 || pagina >= d_->terminadas || size_t(pagina) >= d_->doc.pages.size()) return;
+    for (const Estado::Pendiente& p : d_->totalesPendientes)
+        if (p.pagina == size_t(pagina))
+            throw std::logic_error("A page still waiting for the page count cannot be let go");
+    std::vector<ElementoPagina>().swap(d_->doc.pages[size_t(pagina)].items);
 }
 
 void Maquetacion::Estado::paso() {
@@ -514,7 +535,7 @@ void Maquetacion::Estado::calcular(BandaCompilada& banda, Compilado& c, SalidaEl
         if (c.sistema == DatoSistema::Tipo::NumeroPagina)
             s.texto = numeroPagina(c, int(doc.pages.size()));
         else if (c.sistema == DatoSistema::Tipo::TotalPaginas)
-            s.texto.clear(); // known only at the end
+            s.texto = totalConocido >= 0 ? numeroPagina(c, totalConocido) : QString(); // else known at the end
         else
             s.texto = c.texto.text;
         break;
@@ -591,7 +612,7 @@ void Maquetacion::Estado::imprimir(BandaCompilada& banda, bool calcularTextos) {
             break;
         default: {
             if (c.tipo == Compilado::Tipo::Sistema && c.sistema == DatoSistema::Tipo::TotalPaginas &&
-                !s.cambiado)
+                !s.cambiado && totalConocido < 0)
                 totalesPendientes.push_back(Pendiente{doc.pages.size() - 1, items.size(), &c});
             TextoPagina t = c.texto;
             t.rect.translate(origen);

@@ -33,6 +33,13 @@ public:
     // The finished document, moved out; call once terminada().
     Documento tomarDocumento();
 
+    // A report written page by page: whether it prints the page count (known only at the end unless it is
+    // told beforehand, before the first page), and letting a finished page's items go once written (the
+    // page stays in the document, empty; its rows stay too).
+    bool conTotalPaginas() const;
+    void fijarTotalPaginas(int total);
+    void soltarPagina(int pagina);
+
 private:
     struct Estado;
     std::unique_ptr<Estado> d_;

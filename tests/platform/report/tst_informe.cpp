@@ -607,6 +607,8 @@ void TestInforme::definicionQueNoEncajaConLosDatos() {
     }
 }
 
+// The PDF of a whole laid-out document, and the same report written page by page as it is laid out (the
+// page count it prints counted in a first pass): the same pages with the same text.
 void TestInforme::pdfLegibleConCabecerasYTotales() {
     std::vector<Lote> lotes;
     for (int a = 1; a <= 6; ++a)
@@ -617,15 +619,22 @@ void TestInforme::pdfLegibleConCabecerasYTotales() {
     const Documento doc = listado().generar(datos);
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("listado.pdf"));
+    const QString porPaginas = dir.filePath(QStringLiteral("por-paginas.pdf"));
     escribirPDF(doc, pdf);
+    listado().escribirPDF(datos, porPaginas);
 
-    QProcess lector;
-    lector.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    QVERIFY2(lector.waitForFinished(30000), "pdftotext (poppler-utils) did not run");
-    QCOMPARE(lector.exitCode(), 0);
-    QStringList paginas = QString::fromUtf8(lector.readAllStandardOutput()).split(QLatin1Char('\f'));
-    if (paginas.back().trimmed().isEmpty()) paginas.removeLast();
+    auto leer = [](const QString& fichero) {
+        QProcess lector;
+        lector.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), fichero, QStringLiteral("-")});
+        if (!lector.waitForFinished(30000) || lector.exitCode() != 0) return QStringList();
+        QStringList paginas = QString::fromUtf8(lector.readAllStandardOutput()).split(QLatin1Char('\f'));
+        if (paginas.back().trimmed().isEmpty()) paginas.removeLast();
+        return paginas;
+    };
+    const QStringList paginas = leer(pdf);
+    QVERIFY2(!paginas.isEmpty(), "pdftotext (poppler-utils) did not read the file");
     QCOMPARE(paginas.size(), qsizetype(doc.pages.size()));
+    QCOMPARE(leer(porPaginas), paginas);
     for (qsizetype p = 0; p < paginas.size(); ++p) {
         QVERIFY(paginas[p].contains(QStringLiteral("LISTADO DE PRUEBA")));
         const QRegularExpression numero(
