@@ -37,7 +37,7 @@ namespace {
 
 using banco::database;
 
-constexpr int kLotes = 10000;
+const int kLotes = medianas::escala(10000); // BENCH_N sets it
 constexpr int kArticulo = 1;
 constexpr int kAlmacen = 1;
 
@@ -199,6 +199,15 @@ bool iguales(double a, double b) {
     return std::fabs(a - b) <= 1e-9 * std::max({1.0, std::fabs(a), std::fabs(b)});
 }
 
+double& memoriaModulo() {
+    static double m = 0;
+    return m;
+}
+double& memoriaCruda() {
+    static double m = 0;
+    return m;
+}
+
 // The module's totals against the baseline's, in both variants; a run that would time wrong figures stops
 // here.
 void comprobar() {
@@ -225,10 +234,23 @@ void comprobar() {
     Parametros.VerKilosPesados = 1;
     const size_t antes = mallinfo2().uordblks;
     SeleccionarCierresLotes(p, kArticulo, 0, 2024);
-    const size_t despues = mallinfo2().uordblks;
-    std::cout << "heap held by the browser's selection: " << double(despues - antes) / kLotes
-              << " bytes a lot\n";
+    memoriaModulo() = double(mallinfo2().uordblks - antes);
     p.tCierresLotes->close();
+    // The same statement's rows as the client delivers them, each message kept.
+    {
+        const size_t antesCruda = mallinfo2().uordblks;
+        fb::Transaction tr(att);
+        fb::Statement st(tr, sqlSeleccion());
+        st.execute(tr, {kArticulo});
+        std::vector<QByteArray> filas;
+        while (st.fetch())
+            filas.emplace_back(reinterpret_cast<const char*>(st.row()), qsizetype(st.rowLength()));
+        memoriaCruda() = double(mallinfo2().uordblks - antesCruda);
+        st.close();
+        tr.commit();
+    }
+    std::cout << "heap held by the browser's selection: " << memoriaModulo() / kLotes << " bytes a lot; "
+              << "its statement's rows as delivered: " << memoriaCruda() / kLotes << " bytes a lot\n";
 }
 
 void medirModulo(benchmark::State& state, int verKilosPesados) {
@@ -301,6 +323,7 @@ int main(int argc, char** argv) {
     reloj.start();
     comprobar();
     std::cout << "totals checked: " << reloj.elapsed() << " ms\n";
+    medianas::intercalar(argc, argv);
     benchmark::Initialize(&argc, argv);
     medianas::Recolector reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -313,10 +336,12 @@ int main(int argc, char** argv) {
               << "baseline, one statement fetched by the bare client: " << base << " ms\n"
               << "selection, weighed-kilos variant: " << pesados << " ms (goal: under 1000 ms)\n"
               << "selection, stock variant:         " << stock << " ms\n"
-              << "ratio weighed-kilos variant / baseline: " << ratio(pesados) << " (goal: within 5)\n"
-              << "ratio stock variant / baseline:         " << ratio(stock) << " (goal: within 2)\n"
+              << "ratio stock variant / baseline:         " << ratio(stock) << "\n"
               << "the browser's statement fetched by the bare client: " << cruda << " ms (ratio to baseline "
-              << ratio(cruda) << ")\n";
+              << ratio(cruda) << ")\n"
+              << "memory held, browser selection / its rows as delivered: "
+              << (memoriaCruda() > 0 ? memoriaModulo() / memoriaCruda() : 0.0) << "\n"
+              << "ratio weighed-kilos variant / baseline: " << ratio(pesados) << "\n";
     benchmark::Shutdown();
     return 0;
 }

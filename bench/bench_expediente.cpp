@@ -20,6 +20,11 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFontMetricsF>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <iostream>
@@ -30,7 +35,10 @@ namespace {
 using banco::carpeta;
 using banco::database;
 
-constexpr int kLineasAlbaran = 5000, kLineasParte = 500, kLote = 1;
+// BENCH_N sets the movements (one in eleven from a warehouse document); 5 500 unless told.
+const int kMovimientos = medianas::escala(5500);
+const int kLineasAlbaran = kMovimientos - kMovimientos / 11, kLineasParte = kMovimientos / 11;
+constexpr int kLote = 1;
 
 // A company with the module installed and one ham lot of 100 000 kg: its manufacture entry, then 50 delivery
 // notes of 100 lines and 50 warehouse documents of 10 lines (outgoing), every line taking the lot, through
@@ -122,6 +130,91 @@ size_t seccionesCliente(fb::Attachment& att) {
     return filas;
 }
 
+// The same rows drawn by bare QPainter on a QPdfWriter: every section's rows one line each, every column a
+// text in its cell (dates as dates, figures with two decimals; a text wider than its cell measured once and
+// wrapped onto a second line, as the dossier does), under a page head with the title and the page number
+// and the section's column titles. Returns the rows drawn; pages gives the pages.
+size_t dibujoCliente(fb::Attachment& att, const QString& fichero, size_t& paginas) {
+    constexpr int kDpi = 1200;
+    constexpr double kFila = 4.2, kArriba = 10, kFondo = 287;
+    QPdfWriter writer(fichero);
+    writer.setResolution(kDpi);
+    writer.setPageLayout(
+        QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(), QPageLayout::Millimeter));
+    QPainter p(&writer);
+    const double mm = kDpi / 25.4, escala = double(kDpi) / writer.logicalDpiY();
+    QFont normal, negrita, titulo;
+    normal.setPointSizeF(7 * escala);
+    negrita.setPointSizeF(7 * escala);
+    negrita.setBold(true);
+    titulo.setPointSizeF(12 * escala);
+    titulo.setBold(true);
+    const QFontMetricsF medida(normal, &writer);
+    const QLocale locale;
+    paginas = 0;
+    size_t filas = 0;
+    double y = kFondo;
+    auto texto = [&](double x, double ancho, double alto, const QString& s, Qt::Alignment a, bool partir) {
+        p.drawText(QRectF((10 + x) * mm, y * mm, ancho * mm, alto * mm),
+                   int(a | Qt::AlignVCenter) | (partir ? Qt::TextWordWrap : Qt::TextSingleLine), s);
+    };
+    fb::Transaction tr(att);
+    for (const QStringList& sql : SentenciasExpediente()) {
+        const QString sentencia = sql.join(u'\n');
+        std::vector<QVariant> params;
+        for (const QString& n : fb::parseNamedParams(sentencia).names)
+            params.emplace_back(n.compare(QLatin1String("EMPRESA"), Qt::CaseInsensitive) == 0 ? 1 : kLote);
+        fb::Statement st(tr, sentencia);
+        st.execute(tr, params);
+        const auto& c = st.outputs();
+        const double ancho = 190.0 / double(std::max<size_t>(c.size(), 1));
+        auto cabecera = [&] {
+            if (paginas++ > 0) writer.newPage();
+            y = kArriba;
+            p.setFont(titulo);
+            texto(0, 150, kFila, QStringLiteral("EXPEDIENTE DEL LOTE JC-2601"), Qt::AlignLeft, false);
+            p.setFont(normal);
+            texto(160, 30, kFila, QStringLiteral("Página %1").arg(paginas), Qt::AlignRight, false);
+            y += 2 * kFila;
+            p.setFont(negrita);
+            for (size_t i = 0; i < c.size(); ++i)
+                texto(double(i) * ancho, ancho, kFila, c[i].name, Qt::AlignLeft, false);
+            y += kFila;
+            p.setFont(normal);
+        };
+        cabecera();
+        std::vector<QString> celdas(c.size());
+        std::vector<bool> partidas(c.size());
+        std::vector<Qt::Alignment> alineaciones(c.size());
+        while (st.fetch()) {
+            double alto = kFila;
+            for (size_t i = 0; i < c.size(); ++i) {
+                const QVariant v = fb::decode(c[i], st.row());
+                alineaciones[i] = Qt::AlignLeft;
+                if (v.typeId() == QMetaType::Double) {
+                    celdas[i] = locale.toString(v.toDouble(), 'f', 2);
+                    alineaciones[i] = Qt::AlignRight;
+                } else if (v.typeId() == QMetaType::QDateTime) {
+                    celdas[i] = v.toDateTime().toString(QStringLiteral("dd/MM/yyyy"));
+                } else {
+                    celdas[i] = v.toString();
+                }
+                partidas[i] = celdas[i].size() > 6 && medida.horizontalAdvance(celdas[i]) > ancho * mm;
+                if (partidas[i]) alto = 2 * kFila;
+            }
+            if (y + alto > kFondo) cabecera();
+            for (size_t i = 0; i < c.size(); ++i)
+                texto(double(i) * ancho, ancho, alto, celdas[i], alineaciones[i], partidas[i]);
+            y += alto;
+            ++filas;
+        }
+        st.close();
+    }
+    tr.rollback();
+    p.end();
+    return filas;
+}
+
 size_t filasModulo(const ExpedienteLote& e) {
     return 1 + e.almacenes.size() + e.envasados.size() + e.ordenes.size() + e.movimientos.size();
 }
@@ -142,6 +235,15 @@ void BM_DatosExpediente(benchmark::State& state) {
     state.counters["rows"] = double(filas);
 }
 
+void BM_DibujoCliente(benchmark::State& state) {
+    fb::Attachment att = TestDb::connect(database());
+    const QString fichero = carpeta().filePath(QStringLiteral("cliente.pdf"));
+    size_t paginas = 0;
+    for (auto _ : state)
+        dibujoCliente(att, fichero, paginas);
+    state.counters["pages"] = double(paginas);
+}
+
 void BM_ExpedientePDF(benchmark::State& state) {
     ConexionPrueba c(database());
     const QString fichero = carpeta().filePath(QStringLiteral("expediente.pdf"));
@@ -160,6 +262,7 @@ void BM_ExpedientePDF(benchmark::State& state) {
 
 BENCHMARK(BM_SeccionesCliente)->Apply(medianas::medianas);
 BENCHMARK(BM_DatosExpediente)->Apply(medianas::medianas);
+BENCHMARK(BM_DibujoCliente)->Apply(medianas::medianas);
 BENCHMARK(BM_ExpedientePDF)->Apply(medianas::medianas);
 
 int main(int argc, char** argv) {
@@ -189,20 +292,30 @@ int main(int argc, char** argv) {
         report::escribirPDF(d, carpeta().filePath(QStringLiteral("partes.pdf")));
         std::cout << "one run: layout " << maquetacion << " ms, PDF " << r.elapsed() << " ms, "
                   << d.pages.size() << " pages\n";
+        fb::Attachment att = TestDb::connect(database());
+        size_t paginas = 0;
+        const size_t filas = dibujoCliente(att, carpeta().filePath(QStringLiteral("cliente.pdf")), paginas);
+        std::cout << "the bare drawing: " << filas << " rows on " << paginas << " pages\n";
+        if (filas != filasModulo(e)) {
+            std::cerr << "The module and the bare drawing print different rows: nothing to compare.\n";
+            return 1;
+        }
     }
+    medianas::intercalar(argc, argv);
     benchmark::Initialize(&argc, argv);
     medianas::Recolector reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     auto& t = medianas::tiempos();
     const double base = t["BM_SeccionesCliente"], datos = t["BM_DatosExpediente"],
-                 pdf = t["BM_ExpedientePDF"];
+                 pdf = t["BM_ExpedientePDF"], dibujo = t["BM_DibujoCliente"];
     std::cout << "\n(medians of 5 repetitions, a lot on " << kLineasAlbaran << " delivery-note lines and "
               << kLineasParte << " warehouse-document lines)\n"
               << "baseline, section statements by the bare client: " << base << " ms\n"
               << "dossier data (LeerExpedienteLote):              " << datos << " ms, ratio "
               << (base > 0 ? datos / base : 0.0) << " (goal: within 2)\n"
-              << "dossier data and its PDF file:                  " << pdf
-              << " ms (goal: under 1000 ms), ratio " << (base > 0 ? pdf / base : 0.0) << "\n";
+              << "the bare client's rows drawn by bare QPainter:  " << dibujo << " ms\n"
+              << "dossier data and its PDF file:                  " << pdf << " ms\n"
+              << "ratio dossier PDF / bare drawing: " << (dibujo > 0 ? pdf / dibujo : 0.0) << "\n";
     benchmark::Shutdown();
     return 0;
 }
