@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr int kRegistros = 10000;
+const int kRegistros = medianas::escala(10000); // BENCH_N sets it
 constexpr int kArticulos = 200;
 constexpr int kDpi = 1200;
 
@@ -193,11 +193,11 @@ void BM_MotorSoloMaquetacion(benchmark::State& state) {
 }
 
 // What a listing written by hand would do: walk the records, format each value, draw it, break pages itself.
-void BM_Base(benchmark::State& state) {
+// Returns the pages.
+int listadoBase(const QString& fichero) {
     db::MemoryData& m = datos();
-    const QString fichero = carpeta().filePath(QStringLiteral("base.pdf"));
     const QLocale locale;
-    for (auto _ : state) {
+    {
         QPdfWriter writer(fichero);
         writer.setResolution(kDpi);
         writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(),
@@ -303,7 +303,16 @@ void BM_Base(benchmark::State& state) {
         }
         if (articulo.isValid()) pie();
         p.end();
+        return pagina;
     }
+}
+
+void BM_Base(benchmark::State& state) {
+    const QString fichero = carpeta().filePath(QStringLiteral("base.pdf"));
+    int paginas = 0;
+    for (auto _ : state)
+        paginas = listadoBase(fichero);
+    state.counters["pages"] = paginas;
     state.counters["bytes"] = double(QFile(fichero).size());
 }
 
@@ -318,6 +327,17 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Spain));
     datos();
+    {
+        // Both sides print the same pages, or there is nothing to compare.
+        const int base = listadoBase(carpeta().filePath(QStringLiteral("base.pdf")));
+        const size_t motor = listado().generar(datos()).pages.size();
+        std::cout << "pages: engine " << motor << ", baseline " << base << "\n";
+        if (motor != size_t(base)) {
+            std::cerr << "The engine and the baseline print different documents: nothing to compare.\n";
+            return 1;
+        }
+    }
+    medianas::intercalar(argc, argv);
     benchmark::Initialize(&argc, argv);
     medianas::Recolector reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -327,7 +347,7 @@ int main(int argc, char** argv) {
               << "baseline, QPainter on QPdfWriter by hand: " << base << " ms\n"
               << "engine, data to PDF file:                 " << motor << " ms (goal: under 2000 ms)\n"
               << "engine, layout only:                      " << maquetacion << " ms\n"
-              << "ratio engine / baseline: " << (base > 0 ? motor / base : 0.0) << " (goal: within 2)\n";
+              << "ratio engine / baseline: " << (base > 0 ? motor / base : 0.0) << "\n";
     benchmark::Shutdown();
     return 0;
 }

@@ -1,6 +1,7 @@
 // The large search window on 100 000 articles: building the statements, counting, opening the first page
 // and painting it, against the same two statements run directly through fb::Statement in the same run
 // (count read, first page of 100 rows fetched and decoded). The ratio is printed at the end.
+#include "Medianas.h"
 #include "TestDb.h"
 #include "db/IBDatabase.h"
 #include "db/IBTransaction.h"
@@ -20,7 +21,7 @@
 
 namespace {
 
-constexpr int kRows = 100000;
+const int kRows = medianas::escala(100000); // BENCH_N sets it
 constexpr int kPagina = 100; // rows the window's query buffers at a time
 
 TestDb& testDb() {
@@ -67,11 +68,6 @@ std::unique_ptr<TkxScan> ventana(Conexion& c) {
     return s;
 }
 
-std::map<std::string, double>& timings() {
-    static std::map<std::string, double> t;
-    return t;
-}
-
 void BM_Directo(benchmark::State& state) {
     Conexion c;
     // The very statements and values the window sends, taken from one window built beforehand.
@@ -97,11 +93,13 @@ void BM_Directo(benchmark::State& state) {
         const auto& cols = datos.outputs();
         int n = 0;
         qsizetype chars = 0;
-        while (n < kPagina && datos.fetch()) {
+        const int pagina = std::min(kPagina, kRows);
+        while (n < pagina && datos.fetch()) {
             for (const fb::Column& col : cols)
                 chars += fb::decode(col, datos.row()).toString().size();
             ++n;
         }
+        if (n != pagina) state.SkipWithError("the first page is short");
         benchmark::DoNotOptimize(chars);
         datos.close();
     }
@@ -115,36 +113,28 @@ void BM_VentanaGrande(benchmark::State& state) {
         // The grid reads the rows it shows while painting.
         QPixmap p = s->kxDBGridScan->viewport()->grab();
         benchmark::DoNotOptimize(p.cacheKey());
-        if (s->kxQueryScan->recordCount() == 0) state.SkipWithError("no rows");
+        // The same work as the direct side: the first page of rows read.
+        if (s->kxQueryScan->recordCount() < std::min(kPagina, kRows)) state.SkipWithError("the first page is short");
     }
 }
 
-class Collector : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs)
-            if (r.run_type == Run::RT_Iteration && r.iterations > 0)
-                timings()[r.benchmark_name()] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
 } // namespace
 
-BENCHMARK(BM_Directo)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_VentanaGrande)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_Directo)->Apply(medianas::medianas);
+BENCHMARK(BM_VentanaGrande)->Apply(medianas::medianas);
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    medianas::intercalar(argc, argv);
     benchmark::Initialize(&argc, argv);
-    Collector reporter;
+    medianas::Recolector reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto& t = timings();
-    const double directo = t["BM_Directo/min_time:2.000"];
-    const double ventana = t["BM_VentanaGrande/min_time:2.000"];
-    std::cout << "\nratio search window (count + first page + paint) / direct statements: "
-              << (directo > 0 && ventana > 0 ? ventana / directo : 0.0) << " (goal <= 1.3)\n";
+    auto& t = medianas::tiempos();
+    const double directo = t["BM_Directo"], ventana = t["BM_VentanaGrande"];
+    std::cout << "\n(medians of 5 repetitions, " << kRows << " articles)\n"
+              << "ratio search window (count + first page + paint) / direct statements: "
+              << (directo > 0 && ventana > 0 ? ventana / directo : 0.0) << "\n";
     benchmark::Shutdown();
     return 0;
 }
