@@ -4,6 +4,7 @@
 // Also one prepared statement run many times with parameters, once with the same
 // parameter types on every run and once with a type that changes on every run,
 // which gives the cost of building the input message layout.
+#include "Medianas.h"
 #include "TestDb.h"
 #include "db/IBDatabase.h"
 #include "db/IBQuery.h"
@@ -22,7 +23,7 @@
 
 namespace {
 
-constexpr int kRows = 100000;
+const int kRows = medianas::escala(100000); // BENCH_N sets it
 const QString kSql =
     QStringLiteral("SELECT ID, CANT, PRECIO, KILOS, CODIGO, NOMBRE, ALTA, CADUCIDAD FROM FILAS ORDER BY ID");
 
@@ -260,6 +261,7 @@ BENCHMARK(BM_ExecuteVaryingTypes)->Apply(medians);
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     database() = testDb().fresh();
+    medianas::intercalar(argc, argv);
     benchmark::Initialize(&argc, argv);
     Collector reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -32,8 +32,10 @@ namespace {
 using banco::carpeta;
 using banco::database;
 
-constexpr int kLotes = 100, kArticulos = 10, kClientes = 2000, kLineasAlbaran = 50000,
-              kLineasAlbaranPorAlbaran = 10, kLineasParte = 5000, kLineasPartePorParte = 10;
+// BENCH_N sets the delivery-note lines (50 000 unless told); the customers and warehouse lines follow them.
+const int kLineasAlbaran = medianas::escala(50000), kClientes = std::max(kLineasAlbaran / 25, 1),
+          kLineasParte = std::max(kLineasAlbaran / 10, 10);
+constexpr int kLotes = 100, kArticulos = 10, kLineasAlbaranPorAlbaran = 10, kLineasPartePorParte = 10;
 
 std::vector<int> lotes() {
     std::vector<int> ids;
@@ -334,6 +336,7 @@ int main(int argc, char** argv) {
                   << " ms, CSV " << t.elapsed() << " ms, " << d.pages.size() << " pages; baseline pages "
                   << pdfPintado(att, carpeta().filePath(QStringLiteral("pintado.pdf"))) << "\n";
     }
+    medianas::intercalar(argc, argv);
     benchmark::Initialize(&argc, argv);
     medianas::Recolector reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -349,11 +352,10 @@ int main(int argc, char** argv) {
               << "recall data (LeerRetiradaLotes):                  " << datos << " ms, ratio "
               << ratio(datos, base) << " (goal: within 1.5)\n"
               << "baseline, those rows drawn by QPainter on a PDF:  " << pintado << " ms\n"
-              << "recall data and its PDF file:                     " << pdf << " ms, ratio "
-              << ratio(pdf, pintado) << " (goal: within 2 and under 2000 ms)\n"
-              << "its CSV file, from the recall laid out:           " << csv << " ms (goal: under 500 ms)\n"
-              << "recall data to its first page drawn:              " << primera
-              << " ms (goal: under 500 ms)\n";
+              << "recall data and its PDF file:                     " << pdf << " ms\n"
+              << "its CSV file, from the recall laid out:           " << csv << " ms\n"
+              << "recall data to its first page drawn:              " << primera << " ms\n"
+              << "ratio recall PDF / bare drawing: " << ratio(pdf, pintado) << "\n";
     benchmark::Shutdown();
     return 0;
 }
