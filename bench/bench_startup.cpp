@@ -1,4 +1,4 @@
-// Start-up of the module in mode 1 (waste control) up to its dialog painted on an X server, against
+// Start-up of the module in modes 1 to 3 (waste control, the lot-closing browser, lot assignment) up to its dialog painted on an X server, against
 // bench_startup_baseline (attach, read the lot, paint a small dialog) in the same run. Both programs run
 // alternately under one Xvfb started here, each on its own copy of the demo database, and both say "painted"
 // through the paint hook (ui/FirstPaintProbe.h), which then cancels the dialog. The medians and their ratio
@@ -181,11 +181,17 @@ std::string programaModulo() {
     return otro.isEmpty() ? std::string(BRISVANE_EXE) : otro.toStdString();
 }
 
-Orden modulo() {
-    // Warehouse 2, lot 3, as scripts/demo runs mode 1 (decimals with the Spanish separator).
-    return {{programaModulo(), "%DB%", "SYSDBA", "demo", "2", "3", "0", "1000", "12,5", "2500", "1", "2", "1",
-             "1", "1", "0"},
-            entornoComun()};
+// The module in a mode, with the arguments scripts/demo gives it (decimals with the Spanish separator): mode 1
+// on warehouse 2, lot 3; mode 2 on warehouse 2, article 1 (the lot-closing browser); mode 3 on warehouse 3,
+// line 17 of delivery note 11 (JAM-CEBO in pieces and kilos).
+Orden modulo(int modo) {
+    std::vector<std::string> args{programaModulo(), "%DB%", "SYSDBA", "demo"};
+    const std::vector<std::string> resto =
+        modo == 1   ? std::vector<std::string>{"2", "3", "0", "1000", "12,5", "2500", "1", "2", "1", "1", "1", "0"}
+        : modo == 2 ? std::vector<std::string>{"2", "0", "1", "0", "0", "0", "1", "2", "2", "1", "1", "0"}
+                    : std::vector<std::string>{"3", "17", "1", "11", "0", "0", "1", "2", "3", "1", "1", "0"};
+    args.insert(args.end(), resto.begin(), resto.end());
+    return {args, entornoComun()};
 }
 
 Orden base() {
@@ -198,12 +204,12 @@ double mediana(std::vector<double> v) {
     return n == 0 ? 0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
-double ratioFinal = 0;
+double ratios[4] = {};
 
-void BM_ArranqueModo1(benchmark::State& state) {
+void BM_Arranque(benchmark::State& state, int modo) {
     std::vector<double> tModulo, tBase, extra;
     // One untimed start of each fills the page cache and the font cache.
-    if (!arrancar(modulo()) || !arrancar(base())) {
+    if (!arrancar(modulo(modo)) || !arrancar(base())) {
         state.SkipWithError(("a program did not paint its dialog; see " + entorno->log).c_str());
         return;
     }
@@ -212,11 +218,11 @@ void BM_ArranqueModo1(benchmark::State& state) {
         std::optional<double> a, b;
         // Alternating which goes first keeps drifts of the machine out of the ratio.
         if (moduloPrimero) {
-            a = arrancar(modulo());
+            a = arrancar(modulo(modo));
             b = arrancar(base());
         } else {
             b = arrancar(base());
-            a = arrancar(modulo());
+            a = arrancar(modulo(modo));
         }
         moduloPrimero = !moduloPrimero;
         if (!a || !b) {
@@ -229,10 +235,10 @@ void BM_ArranqueModo1(benchmark::State& state) {
         state.SetIterationTime(*a);
     }
     const double m = mediana(tModulo), bm = mediana(tBase);
-    ratioFinal = bm > 0 ? m / bm : 0;
+    ratios[modo] = bm > 0 ? m / bm : 0;
     state.counters["modulo_ms"] = m * 1000;
     state.counters["base_ms"] = bm * 1000;
-    state.counters["ratio"] = ratioFinal;
+    state.counters["ratio"] = ratios[modo];
     // What the module adds, paired run by run: steadier than the ratio when the engine's own start swings.
     state.counters["extra_ms"] = mediana(extra) * 1000;
 }
@@ -259,7 +265,9 @@ int main(int argc, char** argv) {
     Orden instalar{{BRISVANE_EXE, e.plantilla, "SYSDBA", "demo", "1", "0", "0", "0", "0", "0", "1", "2", "5",
                     "1", "1", "0"},
                    {{"QT_QPA_PLATFORM", "offscreen"}}};
-    if (!ejecutar(demo, e.log) || !ejecutar(instalar, e.log)) {
+    // Then the lot module's demo data, which holds the delivery-note line mode 3 opens.
+    Orden lotes{{DEMODB_EXE, e.plantilla, BRISVANE_SOURCE_DIR "/db", "lotes"}, {{"QT_QPA_PLATFORM", "offscreen"}}};
+    if (!ejecutar(demo, e.log) || !ejecutar(instalar, e.log) || !ejecutar(lotes, e.log)) {
         std::cerr << "bench_startup: the demo database could not be built; see " << e.log << '\n';
         e.dir.setAutoRemove(false);
         return 1;
@@ -267,13 +275,16 @@ int main(int argc, char** argv) {
     const int runs = qEnvironmentVariableIsSet("BENCH_STARTUP_RUNS")
                          ? qEnvironmentVariableIntValue("BENCH_STARTUP_RUNS")
                          : 40;
-    benchmark::RegisterBenchmark("BM_ArranqueModo1", BM_ArranqueModo1)
-        ->Iterations(std::max(runs, 1))
-        ->UseManualTime()
-        ->Unit(benchmark::kMillisecond);
+    for (int modo : {1, 2, 3})
+        benchmark::RegisterBenchmark(("BM_ArranqueModo" + std::to_string(modo)).c_str(), BM_Arranque, modo)
+            ->Iterations(std::max(runs, 1))
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond);
     benchmark::RunSpecifiedBenchmarks();
-    std::cout << "\nratio start-up to the mode-1 dialog painted, module / baseline (medians): " << ratioFinal
-              << " (goal <= 1.2)\n";
+    std::cout << "\nstart-up to the first dialog painted, module / baseline (medians): mode 1 " << ratios[1]
+              << ", mode 2 " << ratios[2] << ", mode 3 " << ratios[3] << "\n"
+              << "ratio start-up, the slowest mode / baseline: " << std::max({ratios[1], ratios[2], ratios[3]})
+              << "\n";
     benchmark::Shutdown();
     return 0;
 }
