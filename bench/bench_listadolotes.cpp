@@ -348,7 +348,8 @@ int main(int argc, char** argv) {
             return 1;
         }
         // Peak memory of each, over what the process held before it.
-        memoriaBase = medianas::picoDe([&] { listadoBase(att, carpeta().filePath(QStringLiteral("base.pdf"))); });
+        memoriaBase =
+            medianas::picoDe([&] { listadoBase(att, carpeta().filePath(QStringLiteral("base.pdf"))); });
         memoriaModulo = medianas::picoDe(
             [&] { listadoModulo(listado, carpeta().filePath(QStringLiteral("modulo.pdf"))); });
     }

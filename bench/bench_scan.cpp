@@ -22,7 +22,7 @@
 namespace {
 
 const int kRows = medianas::escala(100000); // BENCH_N sets it
-constexpr int kPagina = 100; // rows the window's query buffers at a time
+constexpr int kPagina = 100;                // rows the window's query buffers at a time
 
 TestDb& testDb() {
     static TestDb db{{
@@ -114,7 +114,8 @@ void BM_VentanaGrande(benchmark::State& state) {
         QPixmap p = s->kxDBGridScan->viewport()->grab();
         benchmark::DoNotOptimize(p.cacheKey());
         // The same work as the direct side: the first page of rows read.
-        if (s->kxQueryScan->recordCount() < std::min(kPagina, kRows)) state.SkipWithError("the first page is short");
+        if (s->kxQueryScan->recordCount() < std::min(kPagina, kRows))
+            state.SkipWithError("the first page is short");
     }
 }
 

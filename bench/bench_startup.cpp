@@ -1,8 +1,8 @@
-// Start-up of the module in modes 1 to 3 (waste control, the lot-closing browser, lot assignment) up to its dialog painted on an X server, against
-// bench_startup_baseline (attach, read the lot, paint a small dialog) in the same run. Both programs run
-// alternately under one Xvfb started here, each on its own copy of the demo database, and both say "painted"
-// through the paint hook (ui/FirstPaintProbe.h), which then cancels the dialog. The medians and their ratio
-// are printed at the end. Without Xvfb the benchmark is skipped.
+// Start-up of the module in modes 1 to 3 (waste control, the lot-closing browser, lot assignment) up to its
+// dialog painted on an X server, against bench_startup_baseline (attach, read the lot, paint a small dialog)
+// in the same run. Both programs run alternately under one Xvfb started here, each on its own copy of the
+// demo database, and both say "painted" through the paint hook (ui/FirstPaintProbe.h), which then cancels the
+// dialog. The medians and their ratio are printed at the end. Without Xvfb the benchmark is skipped.
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
@@ -181,13 +181,14 @@ std::string programaModulo() {
     return otro.isEmpty() ? std::string(BRISVANE_EXE) : otro.toStdString();
 }
 
-// The module in a mode, with the arguments scripts/demo gives it (decimals with the Spanish separator): mode 1
-// on warehouse 2, lot 3; mode 2 on warehouse 2, article 1 (the lot-closing browser); mode 3 on warehouse 3,
+// The module in a mode, with the arguments scripts/demo gives it (decimals with the Spanish separator): mode
+// 1 on warehouse 2, lot 3; mode 2 on warehouse 2, article 1 (the lot-closing browser); mode 3 on warehouse 3,
 // line 17 of delivery note 11 (JAM-CEBO in pieces and kilos).
 Orden modulo(int modo) {
     std::vector<std::string> args{programaModulo(), "%DB%", "SYSDBA", "demo"};
     const std::vector<std::string> resto =
-        modo == 1   ? std::vector<std::string>{"2", "3", "0", "1000", "12,5", "2500", "1", "2", "1", "1", "1", "0"}
+        modo == 1
+            ? std::vector<std::string>{"2", "3", "0", "1000", "12,5", "2500", "1", "2", "1", "1", "1", "0"}
         : modo == 2 ? std::vector<std::string>{"2", "0", "1", "0", "0", "0", "1", "2", "2", "1", "1", "0"}
                     : std::vector<std::string>{"3", "17", "1", "11", "0", "0", "1", "2", "3", "1", "1", "0"};
     args.insert(args.end(), resto.begin(), resto.end());
@@ -266,7 +267,8 @@ int main(int argc, char** argv) {
                     "1", "1", "0"},
                    {{"QT_QPA_PLATFORM", "offscreen"}}};
     // Then the lot module's demo data, which holds the delivery-note line mode 3 opens.
-    Orden lotes{{DEMODB_EXE, e.plantilla, BRISVANE_SOURCE_DIR "/db", "lotes"}, {{"QT_QPA_PLATFORM", "offscreen"}}};
+    Orden lotes{{DEMODB_EXE, e.plantilla, BRISVANE_SOURCE_DIR "/db", "lotes"},
+                {{"QT_QPA_PLATFORM", "offscreen"}}};
     if (!ejecutar(demo, e.log) || !ejecutar(instalar, e.log) || !ejecutar(lotes, e.log)) {
         std::cerr << "bench_startup: the demo database could not be built; see " << e.log << '\n';
         e.dir.setAutoRemove(false);
@@ -283,8 +285,8 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     std::cout << "\nstart-up to the first dialog painted, module / baseline (medians): mode 1 " << ratios[1]
               << ", mode 2 " << ratios[2] << ", mode 3 " << ratios[3] << "\n"
-              << "ratio start-up, the slowest mode / baseline: " << std::max({ratios[1], ratios[2], ratios[3]})
-              << "\n";
+              << "ratio start-up, the slowest mode / baseline: "
+              << std::max({ratios[1], ratios[2], ratios[3]}) << "\n";
     benchmark::Shutdown();
     return 0;
 }

@@ -11,6 +11,7 @@
 #include "db/IBTransaction.h"
 #include "report/Composicion.h"
 #include "sys/FloatMask.h"
+#include "sys/Memoria.h"
 
 #include <QLocale>
 #include <cmath>
@@ -638,6 +639,7 @@ report::Documento DocumentoExpediente(const ExpedienteLote& e, const QDateTime& 
 }
 
 void MostrarExpedienteLote(const ConexionModulo& modulo, int idLote, QWidget* parent) {
+    const sysx::MemoriaDevueltaAlSalir devolver; // first: the dossier is gone when it runs
     const ExpedienteLote e = LeerExpedienteLote(*modulo.IBDBRISVANE, idLote, Parametros.IdEmpresa);
     if (!e.encontrado) return;
     TVistaPreviaListado vista(parent);

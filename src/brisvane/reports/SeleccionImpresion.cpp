@@ -12,6 +12,7 @@
 #include "kx/controls/kxFilaBotones.h"
 #include "kx/data/kxIBQuery.h"
 #include "kx/data/kxRxMemoryData.h"
+#include "sys/Memoria.h"
 #include "ui/Colors.h"
 #include "ui/Notices.h"
 
@@ -62,13 +63,17 @@ std::function<void(const ConexionModulo&, const std::vector<int>&)> TFormSelecci
         MostrarRetiradaLotes(modulo, idLotes, QApplication::activeModalWidget());
     };
 
+// The listings and the recall give their memory back once the selection, its data and every page shown are
+// gone: a listing of a hundred thousand lots leaves hundreds of megabytes with the heap otherwise.
 void AbrirSeleccionImpresion(int OpcionImpresion, const ConexionModulo& modulo, QWidget* parent) {
+    const sysx::MemoriaDevueltaAlSalir devolver;
     auto dialogo = std::make_unique<TFormSeleccionImpresion>(modulo, parent);
     dialogo->OpcionImpresion = OpcionImpresion;
     dialogo->exec();
 }
 
 void AbrirSeleccionRetirada(const ConexionModulo& modulo, std::optional<int> idLote, QWidget* parent) {
+    const sysx::MemoriaDevueltaAlSalir devolver;
     auto dialogo = std::make_unique<TFormSeleccionImpresion>(modulo, parent);
     dialogo->OpcionImpresion = kOpcionRetirada;
     dialogo->LotePreseleccionado = idLote;

@@ -23,7 +23,8 @@ public:
     // Takes the layout of the statement's message. With packed false every row is kept whole (a cursor read
     // once forward reuses its two rows and gains nothing from packing). The first block holds firstRows
     // messages.
-    void configure(const std::vector<fb::Column>& columns, unsigned messageLength, bool packed, int firstRows);
+    void configure(const std::vector<fb::Column>& columns, unsigned messageLength, bool packed,
+                   int firstRows);
     void clear();
 
     // Copies a message into the store; the pointer stays valid until clear().
@@ -42,11 +43,11 @@ private:
     unsigned char* reserve(size_t bytes);
     void commit(size_t bytes);
 
-    std::vector<fb::Column> layout_; // the columns as stored: their offsets within a stored row
-    std::vector<unsigned> source_;   // offset of each column's value in the message
+    std::vector<fb::Column> layout_;   // the columns as stored: their offsets within a stored row
+    std::vector<unsigned> source_;     // offset of each column's value in the message
     std::vector<unsigned> nullSource_; // offset of each column's NULL flag in the message
-    std::vector<unsigned> size_;     // bytes of each column's value in the message
-    std::vector<bool> wide_;         // a VARCHAR kept at its length: its slot holds where its text starts
+    std::vector<unsigned> size_;       // bytes of each column's value in the message
+    std::vector<bool> wide_;           // a VARCHAR kept at its length: its slot holds where its text starts
     unsigned messageLength_ = 0;
     unsigned fixedLength_ = 0;
     unsigned widest_ = 0; // bytes of a packed row at most

@@ -32,8 +32,8 @@ EscritorPDF::EscritorPDF(const QString& fichero, const QString& titulo, const QS
     d_->writer.setResolution(kDpi);
     d_->writer.setTitle(titulo);
     d_->writer.setCreator(QStringLiteral("Brisvane"));
-    d_->writer.setPageLayout(QPageLayout(QPageSize(tamanoPagina, QPageSize::Millimeter), QPageLayout::Portrait,
-                                         QMarginsF(), QPageLayout::Millimeter));
+    d_->writer.setPageLayout(QPageLayout(QPageSize(tamanoPagina, QPageSize::Millimeter),
+                                         QPageLayout::Portrait, QMarginsF(), QPageLayout::Millimeter));
     if (!d_->painter.begin(&d_->writer))
         throw std::runtime_error(
             QStringLiteral("No se puede escribir el fichero %1").arg(fichero).toStdString());

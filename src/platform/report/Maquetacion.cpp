@@ -535,7 +535,8 @@ void Maquetacion::Estado::calcular(BandaCompilada& banda, Compilado& c, SalidaEl
         if (c.sistema == DatoSistema::Tipo::NumeroPagina)
             s.texto = numeroPagina(c, int(doc.pages.size()));
         else if (c.sistema == DatoSistema::Tipo::TotalPaginas)
-            s.texto = totalConocido >= 0 ? numeroPagina(c, totalConocido) : QString(); // else known at the end
+            s.texto =
+                totalConocido >= 0 ? numeroPagina(c, totalConocido) : QString(); // else known at the end
         else
             s.texto = c.texto.text;
         break;

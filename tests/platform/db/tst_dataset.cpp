@@ -313,15 +313,17 @@ private slots:
     // spread over many blocks; read once forward (kept whole, two rows reused) the values are the same.
     void wideTextsKeepEveryValue() {
         Conn c(testDb.fresh());
-        const QString sql = QStringLiteral(
-            "WITH RECURSIVE N AS (SELECT 1 AS I FROM RDB$DATABASE UNION ALL SELECT CAST(I + 1 AS INTEGER) FROM N "
-            "WHERE I < 900) "
-            "SELECT CAST(I AS SMALLINT) AS S, "
-            "CAST(CASE MOD(I, 4) WHEN 0 THEN '' WHEN 1 THEN NULL WHEN 2 THEN 'nota ' || I "
-            "ELSE LPAD('', 1024, 'x') END AS VARCHAR(1024)) AS MENSAJE, "
-            "CAST(I * 1.5 AS NUMERIC(15,3)) AS KG, CAST('2024-03-31' AS DATE) + I AS DIA, "
-            "CAST('L' || I AS VARCHAR(40)) AS LOTE, CAST('A' AS CHAR(3)) AS T, "
-            "CAST(IIF(MOD(I, 2) = 0, 'par', NULL) AS VARCHAR(200)) AS OTRO, CAST(I * 1000 AS INTEGER) AS G FROM N");
+        const QString sql =
+            QStringLiteral("WITH RECURSIVE N AS (SELECT 1 AS I FROM RDB$DATABASE UNION ALL SELECT CAST(I + 1 "
+                           "AS INTEGER) FROM N "
+                           "WHERE I < 900) "
+                           "SELECT CAST(I AS SMALLINT) AS S, "
+                           "CAST(CASE MOD(I, 4) WHEN 0 THEN '' WHEN 1 THEN NULL WHEN 2 THEN 'nota ' || I "
+                           "ELSE LPAD('', 1024, 'x') END AS VARCHAR(1024)) AS MENSAJE, "
+                           "CAST(I * 1.5 AS NUMERIC(15,3)) AS KG, CAST('2024-03-31' AS DATE) + I AS DIA, "
+                           "CAST('L' || I AS VARCHAR(40)) AS LOTE, CAST('A' AS CHAR(3)) AS T, "
+                           "CAST(IIF(MOD(I, 2) = 0, 'par', NULL) AS VARCHAR(200)) AS OTRO, CAST(I * 1000 AS "
+                           "INTEGER) AS G FROM N");
         for (const bool unaVez : {false, true}) {
             IBQuery q;
             q.setDatabase(&c.db);
@@ -348,7 +350,8 @@ private slots:
                     QCOMPARE(m.asString(), QString(1024, u'x'));
                 }
                 QCOMPARE(q.fieldByName(QStringLiteral("KG")).asFloat(), i * 1.5);
-                QCOMPARE(q.fieldByName(QStringLiteral("DIA")).asDateTime().date(), QDate(2024, 3, 31).addDays(i));
+                QCOMPARE(q.fieldByName(QStringLiteral("DIA")).asDateTime().date(),
+                         QDate(2024, 3, 31).addDays(i));
                 QCOMPARE(q.fieldByName(QStringLiteral("LOTE")).asString(), QStringLiteral("L%1").arg(i));
                 QCOMPARE(q.fieldByName(QStringLiteral("T")).asString(), QStringLiteral("A"));
                 QCOMPARE(q.fieldByName(QStringLiteral("OTRO")).isNull(), i % 2 != 0);
