@@ -6,6 +6,7 @@
 #include "sys/ProgramFolder.h"
 #include "sys/SettingsError.h"
 #include "sys/SettingsStore.h"
+#include "sys/Windows1252.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -71,6 +72,8 @@ private slots:
     void iniReadsForeignFile();
     void iniEraseAndDelete();
     void iniUnwritableFolder();
+    void iniWindows1252_data();
+    void iniWindows1252();
     void settingsRoundTrip();
     void settingsReadsHandWrittenFile();
     void settingsUnwritablePath();
@@ -354,7 +357,7 @@ void TestSys::iniRoundTrip() {
              QStringLiteral("def"));
     QCOMPARE(ini.readSections(), QStringList({QStringLiteral("Base"), QStringLiteral("Opciones")}));
 
-    // Texts outside ASCII are stored as Latin-1 bytes.
+    // Texts outside ASCII are stored as single bytes.
     ini.writeString(QStringLiteral("Base"), QStringLiteral("Año"), QStringLiteral("Ñandú"));
     QVERIFY(ini.updateFile());
     QVERIFY(readBytes(path).contains("A\xf1o=\xd1"
@@ -426,6 +429,48 @@ void TestSys::iniUnwritableFolder() {
     ini.writeString(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("v"));
     QVERIFY(!ini.updateFile());
     QCOMPARE(ini.readString(QStringLiteral("S"), QStringLiteral("k")), QStringLiteral("v"));
+}
+
+// The suite writes its INI files in the Windows code page, where 0x80-0x9F are printable (Latin-1 would read
+// its "€" as a control character and write a "€" typed here as '?').
+void TestSys::iniWindows1252_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("readBack");
+    const auto both = [](const char* name, const QString& text, const QByteArray& bytes) {
+        QTest::newRow(name) << text << bytes << text;
+    };
+    both("euro is 0x80", QStringLiteral("12,50 €"), "12,50 \x80");
+    both("quotes, dash, ellipsis", QStringLiteral("“Jamón” – ‘ibérico’…"),
+         "\x93Jam\xf3n\x94 \x96 \x91ib\xe9rico\x92\x85");
+    both("letters of 0x8A-0x9F", QStringLiteral("ŠŒŽšœžŸ"), "\x8a\x8c\x8e\x9a\x9c\x9e\x9f");
+    both("Latin-1 range unchanged", QStringLiteral("Ñandú ¿año?"),
+         "\xd1"
+         "and\xfa \xbf"
+         "a\xf1o?");
+    // Windows reads the five undefined bytes as the control characters of the same number.
+    both("undefined bytes kept", QStringLiteral("\u0081\u008d\u008f\u0090\u009d"), "\x81\x8d\x8f\x90\x9d");
+    QTest::newRow("outside the code page")
+        << QStringLiteral("A\u0101中") << QByteArray("A??") << QStringLiteral("A??");
+    QTest::newRow("outside the BMP is one '?'")
+        << QStringLiteral("x\U0001F356y") << QByteArray("x?y") << QStringLiteral("x?y");
+}
+
+void TestSys::iniWindows1252() {
+    QFETCH(QString, text);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, readBack);
+    QTemporaryDir dir;
+    const QString written = dir.filePath(QStringLiteral("written.ini"));
+    IniFile out(written);
+    out.writeString(QStringLiteral("S"), QStringLiteral("K"), text);
+    QVERIFY(out.updateFile());
+    QCOMPARE(readBytes(written), "[S]\r\nK=" + bytes + "\r\n");
+
+    const QString suite = dir.filePath(QStringLiteral("suite.ini"));
+    writeBytes(suite, "[S]\r\nK=" + bytes + "\r\n");
+    QCOMPARE(IniFile(suite).readString(QStringLiteral("S"), QStringLiteral("K")), readBack);
+    QCOMPARE(toWindows1252(fromWindows1252(bytes)), bytes);
 }
 
 void TestSys::settingsRoundTrip() {
