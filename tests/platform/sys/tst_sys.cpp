@@ -78,6 +78,8 @@ private slots:
     void settingsReadsHandWrittenFile();
     void settingsUnwritablePath();
     void programFolderHoldsExecutable();
+    void ownFilePath_data();
+    void ownFilePath();
     void startProgramPassesArgumentsUnsplit();
     void extendedLikeX87();
 };
@@ -526,6 +528,35 @@ void TestSys::settingsUnwritablePath() {
 void TestSys::programFolderHoldsExecutable() {
     const QString executable = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
     QVERIFY(QFileInfo::exists(QDir(programFolder()).filePath(executable)));
+    // The build's folder can be written: the program's own files stay beside it, as they always have.
+    QCOMPARE(sysx::ownFilePath(QStringLiteral("Rejillas.ini")),
+             QDir(programFolder()).filePath(QStringLiteral("Rejillas.ini")));
+}
+
+void TestSys::ownFilePath_data() {
+    QTest::addColumn<bool>("folderWritable");
+    QTest::addColumn<bool>("fileWritable");
+    QTest::addColumn<QString>("userFolder");
+    QTest::addColumn<QString>("expected");
+    const QString user = QStringLiteral("/home/ana/.config/Brisvane");
+    QTest::newRow("writable folder: beside the program")
+        << true << false << user << QStringLiteral("/opt/suite/Rejillas.ini");
+    QTest::newRow("file left writable in a closed folder: the shared one")
+        << false << true << user << QStringLiteral("/opt/suite/Rejillas.ini");
+    QTest::newRow("installed: the user's own")
+        << false << false << user << user + QStringLiteral("/Rejillas.ini");
+    QTest::newRow("no user folder: beside, to fail there")
+        << false << false << QString() << QStringLiteral("/opt/suite/Rejillas.ini");
+}
+
+void TestSys::ownFilePath() {
+    QFETCH(bool, folderWritable);
+    QFETCH(bool, fileWritable);
+    QFETCH(QString, userFolder);
+    QFETCH(QString, expected);
+    QCOMPARE(chooseOwnFilePath(QStringLiteral("Rejillas.ini"), QStringLiteral("/opt/suite"), folderWritable,
+                               fileWritable, userFolder),
+             expected);
 }
 
 void TestSys::startProgramPassesArgumentsUnsplit() {
