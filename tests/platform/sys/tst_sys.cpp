@@ -3,6 +3,7 @@
 #include "sys/IniFile.h"
 #include "sys/Mask.h"
 #include "sys/Number.h"
+#include "sys/ProcessArguments.h"
 #include "sys/ProgramFolder.h"
 #include "sys/SettingsError.h"
 #include "sys/SettingsStore.h"
@@ -81,6 +82,8 @@ private slots:
     void ownFilePath_data();
     void ownFilePath();
     void startProgramPassesArgumentsUnsplit();
+    void windowsCommandLineSplit_data();
+    void windowsCommandLineSplit();
     void extendedLikeX87();
 };
 
@@ -568,6 +571,42 @@ void TestSys::startProgramPassesArgumentsUnsplit() {
     QVERIFY(startProgram(touch, {name}, dir.path()));
     QTRY_VERIFY(QFileInfo::exists(dir.filePath(name)));
     QVERIFY(!startProgram(dir.filePath(QStringLiteral("no-such-program"))));
+}
+
+// The password's place in the command line that Windows keeps for Task Manager: masking the wrong span would
+// leave the password on view, or break the arguments after it.
+void TestSys::windowsCommandLineSplit_data() {
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("argument"); // as written; empty when there is none
+    const auto row = [](const char* name, const char* line, int index, const char* argument) {
+        QTest::newRow(name) << QString::fromUtf8(line) << index << QString::fromUtf8(argument);
+    };
+    row("plain", "brisvane.exe db SYSDBA clave 1", 3, "clave");
+    row("blanks and tabs between", "brisvane.exe  db\t SYSDBA \t clave", 3, "clave");
+    row("quoted blanks", R"(brisvane.exe "C:\Datos SQL\emp.fdb" SYSDBA "mi clave" 1)", 3, R"("mi clave")");
+    row("escaped quote inside", R"(brisvane.exe db SYSDBA "di \"no\" ya" 1)", 3, R"("di \"no\" ya")");
+    row("escaped quote outside quotes", R"(brisvane.exe db SYSDBA a\"b 1)", 3, R"(a\"b)");
+    // Two backslashes before the closing quote are one backslash, and the quote still closes.
+    row("folder ending in a backslash", R"(brisvane.exe "C:\Datos SQL\\" SYSDBA clave 1)", 3, "clave");
+    row("three backslashes: one and a quote", R"(brisvane.exe db SYSDBA "a\\\" b" 1)", 3, R"("a\\\" b")");
+    row("backslashes before a letter", R"(brisvane.exe C:\bd\\emp.fdb SYSDBA clave)", 3, "clave");
+    row("backslash before a blank", R"(brisvane.exe db SYSDBA clave\ 1)", 3, R"(clave\)");
+    row("quotes inside a word", R"(brisvane.exe db SYSDBA cla"ve con"blancos 1)", 3, R"(cla"ve con"blancos)");
+    row("empty argument", R"(brisvane.exe db "" clave)", 3, "clave");
+    row("missing", "brisvane.exe db SYSDBA", 3, "");
+}
+
+void TestSys::windowsCommandLineSplit() {
+    QFETCH(QString, line);
+    QFETCH(int, index);
+    QFETCH(QString, argument);
+    const std::wstring text = line.toStdWString();
+    std::size_t begin = 0;
+    std::size_t end = 0;
+    const bool found = findCommandLineArgument(text, index, begin, end);
+    QCOMPARE(found, !argument.isEmpty());
+    if (found) QCOMPARE(QString::fromStdWString(text.substr(begin, end - begin)), argument);
 }
 
 // The software extended format against the x87 one, operation by operation: random significands over every
