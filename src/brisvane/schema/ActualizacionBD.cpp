@@ -5,6 +5,7 @@
 #include "db/IBStoredProc.h"
 #include "db/IBTransaction.h"
 #include "fb/Error.h"
+#include "sys/Windows1252.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -176,7 +177,7 @@ bool escribirFichero(const QString& nombre, const QByteArray& datos) {
 QString EscribirLogActualizacion(const QStringList& entradas) {
     QByteArray datos;
     for (const QString& e : entradas)
-        datos += e.toLatin1() + "\r\n";
+        datos += sysx::toWindows1252(e) + "\r\n";
     const QString local = QFileInfo(FicheroLogActualizacion()).absoluteFilePath();
     if (escribirFichero(local, datos)) return local;
     // The suite may start us in a folder we cannot write (a read-only share, the program

@@ -24,7 +24,7 @@ QString FicheroLogActualizacion();
 // file; empty when the system names no such folder.
 QString FicheroLogActualizacionAlternativo();
 
-// Writes the failed statements, each followed by CR LF, in the single-byte code page:
+// Writes the failed statements, each followed by CR LF, in the suite's code page (Windows-1252):
 // to FicheroLogActualizacion(), else to FicheroLogActualizacionAlternativo(), else to
 // standard error. Returns the file written, empty when only standard error took them.
 // Never fails: a log that finds no place must not keep the user from working.

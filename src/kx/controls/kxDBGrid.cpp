@@ -29,7 +29,10 @@ void TkxDBGrid::setLayoutFile(const QString& path) {
 
 QString TkxDBGrid::layoutFile() {
     const QString& path = layoutFileOverride();
-    return path.isEmpty() ? sysx::programFolder() + QStringLiteral("/Rejillas.ini") : path;
+    if (!path.isEmpty()) return path;
+    // Where we may write does not change during a run: asked once.
+    static const QString file = sysx::ownFilePath(QStringLiteral("Rejillas.ini"));
+    return file;
 }
 
 void TkxDBGrid::useLayoutFile() {

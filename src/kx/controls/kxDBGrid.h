@@ -34,7 +34,8 @@ public:
     int Visor() const { return FVisor; }
     const QStringList& ListaInicialColumnas() const { return FListaInicialColumnas; }
 
-    // The layout file; empty means "Rejillas.ini" in the program's folder.
+    // The layout file; empty means "Rejillas.ini" in the program's folder, or in the user's settings folder
+    // when the program's cannot be written (sysx::ownFilePath).
     static void setLayoutFile(const QString& path);
     static QString layoutFile();
 

@@ -1,6 +1,7 @@
 #include "sys/IniFile.h"
 
 #include "sys/Number.h"
+#include "sys/Windows1252.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -45,7 +46,7 @@ IniFile::IniFile(QString fileName) : m_fileName(std::move(fileName)) {
 void IniFile::load() {
     QFile file(m_fileName);
     if (!file.open(QIODevice::ReadOnly)) return;
-    QStringList lines = QString::fromLatin1(file.readAll()).split(QLatin1Char('\n'));
+    QStringList lines = fromWindows1252(file.readAll()).split(QLatin1Char('\n'));
     if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
     for (QString& line : lines) {
         if (line.endsWith(QLatin1Char('\r'))) line.chop(1);
@@ -202,7 +203,7 @@ QByteArray IniFile::contents() const {
         for (const Line& line : s.lines)
             append(line.text);
     }
-    return text.toLatin1();
+    return toWindows1252(text);
 }
 
 bool IniFile::updateFile() const {

@@ -10,8 +10,8 @@ namespace sysx {
 // written back by updateFile(). Section and key names are compared without regard to case; keys and
 // values are taken without the blanks around them and are otherwise kept as written (no unquoting, no
 // escapes). Everything the parser does not understand (comments, lines without '=', text before the first
-// section, a "[" with no "]") is kept in place on rewrite and ignored by lookups. The file is Latin-1;
-// lines are read with LF or CRLF ends and written with CRLF.
+// section, a "[" with no "]") is kept in place on rewrite and ignored by lookups. The file is in
+// Windows-1252, as the suite writes it; lines are read with LF or CRLF ends and written with CRLF.
 class IniFile {
 public:
     // A missing or unreadable file gives an empty IniFile.

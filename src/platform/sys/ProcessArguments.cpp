@@ -8,36 +8,34 @@
 
 namespace sysx {
 
-#ifdef _WIN32
-namespace {
-
-// Finds argument index in a command line split the way the C runtime splits it (quotes group, a backslash
-// escapes a quote only when it precedes one); [begin, end) are its characters, quotes included.
-bool findArgument(const wchar_t* line, int index, const wchar_t*& begin, const wchar_t*& end) {
-    const wchar_t* p = line;
+bool findCommandLineArgument(std::wstring_view line, int index, std::size_t& begin, std::size_t& end) {
+    const auto blank = [&](std::size_t i) { return line[i] == L' ' || line[i] == L'\t'; };
+    std::size_t p = 0;
     for (int i = 0;; ++i) {
-        while (*p == L' ' || *p == L'\t')
+        while (p < line.size() && blank(p))
             ++p;
-        if (!*p) return false;
+        if (p == line.size()) return false;
         begin = p;
         bool quoted = false;
-        while (*p && (quoted || (*p != L' ' && *p != L'\t'))) {
-            if (*p == L'\\') {
-                while (*p == L'\\')
-                    ++p;
-                if (*p == L'"') ++p;
-                continue;
+        while (p < line.size() && (quoted || !blank(p))) {
+            std::size_t backslashes = 0;
+            while (p < line.size() && line[p] == L'\\') {
+                ++backslashes;
+                ++p;
             }
-            if (*p == L'"') quoted = !quoted;
-            ++p;
+            if (p == line.size()) break;
+            if (line[p] == L'"') {
+                // An even run leaves the quote its meaning; an odd one makes it a character of the argument.
+                if (backslashes % 2 == 0) quoted = !quoted;
+                ++p;
+            } else if (backslashes == 0) {
+                ++p;
+            } // else what follows the backslashes is looked at afresh: a blank there ends the argument
         }
         end = p;
         if (i == index) return true;
     }
 }
-
-} // namespace
-#endif
 
 void eraseArgument(int argc, char** argv, int index) {
     if (index <= 0 || index >= argc || !argv[index]) return;
@@ -45,11 +43,12 @@ void eraseArgument(int argc, char** argv, int index) {
     std::memset(argv[index], 0, std::strlen(argv[index]));
 #ifdef _WIN32
     wchar_t* line = GetCommandLineW();
-    const wchar_t* begin = nullptr;
-    const wchar_t* end = nullptr;
-    if (line && findArgument(line, index, begin, end))
-        for (wchar_t* c = line + (begin - line); c < line + (end - line); ++c)
-            if (*c != L'"') *c = L'*';
+    std::size_t begin = 0;
+    std::size_t end = 0;
+    // Quotes and backslashes stay: they decide how the rest of the line splits.
+    if (line && findCommandLineArgument(line, index, begin, end))
+        for (std::size_t c = begin; c < end; ++c)
+            if (line[c] != L'"' && line[c] != L'\\') line[c] = L'*';
 #endif
 }
 

@@ -3,9 +3,11 @@
 #include "sys/IniFile.h"
 #include "sys/Mask.h"
 #include "sys/Number.h"
+#include "sys/ProcessArguments.h"
 #include "sys/ProgramFolder.h"
 #include "sys/SettingsError.h"
 #include "sys/SettingsStore.h"
+#include "sys/Windows1252.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -71,11 +73,17 @@ private slots:
     void iniReadsForeignFile();
     void iniEraseAndDelete();
     void iniUnwritableFolder();
+    void iniWindows1252_data();
+    void iniWindows1252();
     void settingsRoundTrip();
     void settingsReadsHandWrittenFile();
     void settingsUnwritablePath();
     void programFolderHoldsExecutable();
+    void ownFilePath_data();
+    void ownFilePath();
     void startProgramPassesArgumentsUnsplit();
+    void windowsCommandLineSplit_data();
+    void windowsCommandLineSplit();
     void extendedLikeX87();
 };
 
@@ -354,7 +362,7 @@ void TestSys::iniRoundTrip() {
              QStringLiteral("def"));
     QCOMPARE(ini.readSections(), QStringList({QStringLiteral("Base"), QStringLiteral("Opciones")}));
 
-    // Texts outside ASCII are stored as Latin-1 bytes.
+    // Texts outside ASCII are stored as single bytes.
     ini.writeString(QStringLiteral("Base"), QStringLiteral("Año"), QStringLiteral("Ñandú"));
     QVERIFY(ini.updateFile());
     QVERIFY(readBytes(path).contains("A\xf1o=\xd1"
@@ -428,6 +436,48 @@ void TestSys::iniUnwritableFolder() {
     QCOMPARE(ini.readString(QStringLiteral("S"), QStringLiteral("k")), QStringLiteral("v"));
 }
 
+// The suite writes its INI files in the Windows code page, where 0x80-0x9F are printable (Latin-1 would read
+// its "€" as a control character and write a "€" typed here as '?').
+void TestSys::iniWindows1252_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("readBack");
+    const auto both = [](const char* name, const QString& text, const QByteArray& bytes) {
+        QTest::newRow(name) << text << bytes << text;
+    };
+    both("euro is 0x80", QStringLiteral("12,50 €"), "12,50 \x80");
+    both("quotes, dash, ellipsis", QStringLiteral("“Jamón” – ‘ibérico’…"),
+         "\x93Jam\xf3n\x94 \x96 \x91ib\xe9rico\x92\x85");
+    both("letters of 0x8A-0x9F", QStringLiteral("ŠŒŽšœžŸ"), "\x8a\x8c\x8e\x9a\x9c\x9e\x9f");
+    both("Latin-1 range unchanged", QStringLiteral("Ñandú ¿año?"),
+         "\xd1"
+         "and\xfa \xbf"
+         "a\xf1o?");
+    // Windows reads the five undefined bytes as the control characters of the same number.
+    both("undefined bytes kept", QStringLiteral("\u0081\u008d\u008f\u0090\u009d"), "\x81\x8d\x8f\x90\x9d");
+    QTest::newRow("outside the code page")
+        << QStringLiteral("A\u0101中") << QByteArray("A??") << QStringLiteral("A??");
+    QTest::newRow("outside the BMP is one '?'")
+        << QStringLiteral("x\U0001F356y") << QByteArray("x?y") << QStringLiteral("x?y");
+}
+
+void TestSys::iniWindows1252() {
+    QFETCH(QString, text);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, readBack);
+    QTemporaryDir dir;
+    const QString written = dir.filePath(QStringLiteral("written.ini"));
+    IniFile out(written);
+    out.writeString(QStringLiteral("S"), QStringLiteral("K"), text);
+    QVERIFY(out.updateFile());
+    QCOMPARE(readBytes(written), "[S]\r\nK=" + bytes + "\r\n");
+
+    const QString suite = dir.filePath(QStringLiteral("suite.ini"));
+    writeBytes(suite, "[S]\r\nK=" + bytes + "\r\n");
+    QCOMPARE(IniFile(suite).readString(QStringLiteral("S"), QStringLiteral("K")), readBack);
+    QCOMPARE(toWindows1252(fromWindows1252(bytes)), bytes);
+}
+
 void TestSys::settingsRoundTrip() {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("registry/registry.ini"));
@@ -481,6 +531,35 @@ void TestSys::settingsUnwritablePath() {
 void TestSys::programFolderHoldsExecutable() {
     const QString executable = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
     QVERIFY(QFileInfo::exists(QDir(programFolder()).filePath(executable)));
+    // The build's folder can be written: the program's own files stay beside it, as they always have.
+    QCOMPARE(sysx::ownFilePath(QStringLiteral("Rejillas.ini")),
+             QDir(programFolder()).filePath(QStringLiteral("Rejillas.ini")));
+}
+
+void TestSys::ownFilePath_data() {
+    QTest::addColumn<bool>("folderWritable");
+    QTest::addColumn<bool>("fileWritable");
+    QTest::addColumn<QString>("userFolder");
+    QTest::addColumn<QString>("expected");
+    const QString user = QStringLiteral("/home/ana/.config/Brisvane");
+    QTest::newRow("writable folder: beside the program")
+        << true << false << user << QStringLiteral("/opt/suite/Rejillas.ini");
+    QTest::newRow("file left writable in a closed folder: the shared one")
+        << false << true << user << QStringLiteral("/opt/suite/Rejillas.ini");
+    QTest::newRow("installed: the user's own")
+        << false << false << user << user + QStringLiteral("/Rejillas.ini");
+    QTest::newRow("no user folder: beside, to fail there")
+        << false << false << QString() << QStringLiteral("/opt/suite/Rejillas.ini");
+}
+
+void TestSys::ownFilePath() {
+    QFETCH(bool, folderWritable);
+    QFETCH(bool, fileWritable);
+    QFETCH(QString, userFolder);
+    QFETCH(QString, expected);
+    QCOMPARE(chooseOwnFilePath(QStringLiteral("Rejillas.ini"), QStringLiteral("/opt/suite"), folderWritable,
+                               fileWritable, userFolder),
+             expected);
 }
 
 void TestSys::startProgramPassesArgumentsUnsplit() {
@@ -492,6 +571,42 @@ void TestSys::startProgramPassesArgumentsUnsplit() {
     QVERIFY(startProgram(touch, {name}, dir.path()));
     QTRY_VERIFY(QFileInfo::exists(dir.filePath(name)));
     QVERIFY(!startProgram(dir.filePath(QStringLiteral("no-such-program"))));
+}
+
+// The password's place in the command line that Windows keeps for Task Manager: masking the wrong span would
+// leave the password on view, or break the arguments after it.
+void TestSys::windowsCommandLineSplit_data() {
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("argument"); // as written; empty when there is none
+    const auto row = [](const char* name, const char* line, int index, const char* argument) {
+        QTest::newRow(name) << QString::fromUtf8(line) << index << QString::fromUtf8(argument);
+    };
+    row("plain", "brisvane.exe db SYSDBA clave 1", 3, "clave");
+    row("blanks and tabs between", "brisvane.exe  db\t SYSDBA \t clave", 3, "clave");
+    row("quoted blanks", R"(brisvane.exe "C:\Datos SQL\emp.fdb" SYSDBA "mi clave" 1)", 3, R"("mi clave")");
+    row("escaped quote inside", R"(brisvane.exe db SYSDBA "di \"no\" ya" 1)", 3, R"("di \"no\" ya")");
+    row("escaped quote outside quotes", R"(brisvane.exe db SYSDBA a\"b 1)", 3, R"(a\"b)");
+    // Two backslashes before the closing quote are one backslash, and the quote still closes.
+    row("folder ending in a backslash", R"(brisvane.exe "C:\Datos SQL\\" SYSDBA clave 1)", 3, "clave");
+    row("three backslashes: one and a quote", R"(brisvane.exe db SYSDBA "a\\\" b" 1)", 3, R"("a\\\" b")");
+    row("backslashes before a letter", R"(brisvane.exe C:\bd\\emp.fdb SYSDBA clave)", 3, "clave");
+    row("backslash before a blank", R"(brisvane.exe db SYSDBA clave\ 1)", 3, R"(clave\)");
+    row("quotes inside a word", R"(brisvane.exe db SYSDBA cla"ve con"blancos 1)", 3, R"(cla"ve con"blancos)");
+    row("empty argument", R"(brisvane.exe db "" clave)", 3, "clave");
+    row("missing", "brisvane.exe db SYSDBA", 3, "");
+}
+
+void TestSys::windowsCommandLineSplit() {
+    QFETCH(QString, line);
+    QFETCH(int, index);
+    QFETCH(QString, argument);
+    const std::wstring text = line.toStdWString();
+    std::size_t begin = 0;
+    std::size_t end = 0;
+    const bool found = findCommandLineArgument(text, index, begin, end);
+    QCOMPARE(found, !argument.isEmpty());
+    if (found) QCOMPARE(QString::fromStdWString(text.substr(begin, end - begin)), argument);
 }
 
 // The software extended format against the x87 one, operation by operation: random significands over every
