@@ -29,6 +29,7 @@
 #include <benchmark/benchmark.h>
 #include <iostream>
 #include <map>
+#include <memory>
 
 namespace {
 
@@ -106,18 +107,25 @@ void construirBase(const QString& path) {
             .arg(kLineasParte));
 }
 
+// A section statement executed with the company and the lot bound.
+std::unique_ptr<fb::Statement> ejecutarSeccion(fb::Transaction& tr, const QStringList& sql) {
+    const QString texto = sql.join(u'\n');
+    std::vector<QVariant> params;
+    for (const QString& n : fb::parseNamedParams(texto).names)
+        params.emplace_back(n.compare(QLatin1String("EMPRESA"), Qt::CaseInsensitive) == 0 ? 1 : kLote);
+    auto st = std::make_unique<fb::Statement>(tr, texto);
+    st->execute(tr, params);
+    return st;
+}
+
 // The section statements by the bare client: executed with the lot bound, every row fetched and every
 // column decoded. Returns the rows read.
 size_t seccionesCliente(fb::Attachment& att) {
     size_t filas = 0;
     fb::Transaction tr(att);
     for (const QStringList& sql : SentenciasExpediente()) {
-        const QString texto = sql.join(u'\n');
-        std::vector<QVariant> params;
-        for (const QString& n : fb::parseNamedParams(texto).names)
-            params.emplace_back(n.compare(QLatin1String("EMPRESA"), Qt::CaseInsensitive) == 0 ? 1 : kLote);
-        fb::Statement st(tr, texto);
-        st.execute(tr, params);
+        const std::unique_ptr<fb::Statement> seccion = ejecutarSeccion(tr, sql);
+        fb::Statement& st = *seccion;
         const auto& c = st.outputs();
         while (st.fetch()) {
             for (const fb::Column& col : c)
@@ -160,12 +168,8 @@ size_t dibujoCliente(fb::Attachment& att, const QString& fichero, size_t& pagina
     };
     fb::Transaction tr(att);
     for (const QStringList& sql : SentenciasExpediente()) {
-        const QString sentencia = sql.join(u'\n');
-        std::vector<QVariant> params;
-        for (const QString& n : fb::parseNamedParams(sentencia).names)
-            params.emplace_back(n.compare(QLatin1String("EMPRESA"), Qt::CaseInsensitive) == 0 ? 1 : kLote);
-        fb::Statement st(tr, sentencia);
-        st.execute(tr, params);
+        const std::unique_ptr<fb::Statement> seccion = ejecutarSeccion(tr, sql);
+        fb::Statement& st = *seccion;
         const auto& c = st.outputs();
         const double ancho = 190.0 / double(std::max<size_t>(c.size(), 1));
         auto cabecera = [&] {
