@@ -199,14 +199,8 @@ bool iguales(double a, double b) {
     return std::fabs(a - b) <= 1e-9 * std::max({1.0, std::fabs(a), std::fabs(b)});
 }
 
-double& memoriaModulo() {
-    static double m = 0;
-    return m;
-}
-double& memoriaCruda() {
-    static double m = 0;
-    return m;
-}
+// Heap held by the browser's selection and by its statement's rows as delivered, measured once.
+double memoriaModulo = 0, memoriaCruda = 0;
 
 // The module's totals against the baseline's, in both variants; a run that would time wrong figures stops
 // here.
@@ -234,7 +228,7 @@ void comprobar() {
     Parametros.VerKilosPesados = 1;
     const size_t antes = mallinfo2().uordblks;
     SeleccionarCierresLotes(p, kArticulo, 0, 2024);
-    memoriaModulo() = double(mallinfo2().uordblks - antes);
+    memoriaModulo = double(mallinfo2().uordblks - antes);
     p.tCierresLotes->close();
     // The same statement's rows as the client delivers them, each message kept.
     {
@@ -245,12 +239,12 @@ void comprobar() {
         std::vector<QByteArray> filas;
         while (st.fetch())
             filas.emplace_back(reinterpret_cast<const char*>(st.row()), qsizetype(st.rowLength()));
-        memoriaCruda() = double(mallinfo2().uordblks - antesCruda);
+        memoriaCruda = double(mallinfo2().uordblks - antesCruda);
         st.close();
         tr.commit();
     }
-    std::cout << "heap held by the browser's selection: " << memoriaModulo() / kLotes << " bytes a lot; "
-              << "its statement's rows as delivered: " << memoriaCruda() / kLotes << " bytes a lot\n";
+    std::cout << "heap held by the browser's selection: " << memoriaModulo / kLotes << " bytes a lot; "
+              << "its statement's rows as delivered: " << memoriaCruda / kLotes << " bytes a lot\n";
 }
 
 void medirModulo(benchmark::State& state, int verKilosPesados) {
@@ -340,7 +334,7 @@ int main(int argc, char** argv) {
               << "the browser's statement fetched by the bare client: " << cruda << " ms (ratio to baseline "
               << ratio(cruda) << ")\n"
               << "memory held, browser selection / its rows as delivered: "
-              << (memoriaCruda() > 0 ? memoriaModulo() / memoriaCruda() : 0.0) << "\n"
+              << (memoriaCruda > 0 ? memoriaModulo / memoriaCruda : 0.0) << "\n"
               << "ratio weighed-kilos variant / baseline: " << ratio(pesados) << "\n";
     benchmark::Shutdown();
     return 0;

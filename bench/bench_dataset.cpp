@@ -107,11 +107,7 @@ template <class T> T leer(const fb::Column& c, const unsigned char* m) {
     return v;
 }
 QString leerTexto(const fb::Column& c, const unsigned char* m) {
-    if (fb::isNull(c, m)) return {};
-    const unsigned char* p = m + c.offset;
-    unsigned short n;
-    std::memcpy(&n, p, sizeof n);
-    return QString::fromLatin1(reinterpret_cast<const char*>(p) + 2, n);
+    return fb::isNull(c, m) ? QString() : fb::decodeVarying(m + c.offset);
 }
 
 void BM_PlainFetch(benchmark::State& state) {

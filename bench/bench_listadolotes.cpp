@@ -30,6 +30,7 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdlib>
@@ -133,8 +134,8 @@ QString sqlSeleccion() {
 size_t paginasPDF(const QString& fichero) {
     QFile f(fichero);
     if (!f.open(QIODevice::ReadOnly)) return 0;
-    const QByteArray bytes = f.readAll();
-    return size_t(bytes.count("/Type /Page\n") + bytes.count("/Type /Page\r") + bytes.count("/Type /Page "));
+    static const QRegularExpression pagina(QStringLiteral("/Type\\s*/Page(?!s)"));
+    return size_t(QString::fromLatin1(f.readAll()).count(pagina));
 }
 
 // The module: the query opened, the report laid out over it and written. Returns the pages.

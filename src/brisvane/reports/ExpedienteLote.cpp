@@ -81,8 +81,7 @@ Esquema leerEsquema(db::IBDatabase& bd, std::vector<QString>& avisos) {
         d.*t.presente = (t.presente != &Esquema::tiposMovimiento || d.tiposParte) &&
                         informes::tablaLegible(cat, t.tabla, t.columnas, t.consecuencia, avisos);
     for (const ColumnaOpcional& c : kColumnasOpcionales) {
-        if (cat.ExisteColumna(QString::fromLatin1(c.tabla), QString::fromLatin1(c.columna))) continue;
-        d.faltan.insert(QString::fromLatin1(c.tabla) + u'.' + QString::fromLatin1(c.columna));
+        if (d.comprobar(cat, c.tabla, c.columna)) continue;
         if (c.consecuencia)
             avisos.push_back(QStringLiteral("La base de datos no tiene la columna %1.%2: %3.")
                                  .arg(QString::fromLatin1(c.tabla), QString::fromLatin1(c.columna),

@@ -86,6 +86,12 @@ bool EsquemaSuite::tiene(const char* tabla, const char* columna) const {
     return !faltan.contains(QString::fromLatin1(tabla) + u'.' + QString::fromLatin1(columna));
 }
 
+bool EsquemaSuite::comprobar(CatalogoBD& cat, const char* tabla, const char* columna) {
+    if (cat.ExisteColumna(QString::fromLatin1(tabla), QString::fromLatin1(columna))) return true;
+    faltan.insert(QString::fromLatin1(tabla) + u'.' + QString::fromLatin1(columna));
+    return false;
+}
+
 QString EsquemaSuite::columna(const char* alias, const char* tabla, const char* nombre, const char* tipo,
                               const char* como) const {
     const QString as = QString::fromLatin1(como ? como : nombre);

@@ -52,6 +52,8 @@ struct EsquemaSuite {
     std::set<QString> faltan; // "TABLA.COLUMNA" of the optional columns missing
 
     bool tiene(const char* tabla, const char* columna) const;
+    // Looks an optional column up in the database and notes it in faltan when it is not there.
+    bool comprobar(CatalogoBD& cat, const char* tabla, const char* columna);
     // The column, or a NULL of its type in its place, under its own name or the one given.
     QString columna(const char* alias, const char* tabla, const char* nombre, const char* tipo,
                     const char* como = nullptr) const;

@@ -80,15 +80,11 @@ Esquema leerEsquema(db::IBDatabase& bd, std::vector<QString>& avisos) {
                             {"IDTIPOSMOVIMIENTOSALMACEN", "SIGNO", "TIPOSPARTEALMACEN.TIPOMOVIMIENTOALMACEN"},
                             "si un parte entra o sale se deduce del código de su tipo", avisos);
     for (const auto& [tabla, columna] : kColumnasOpcionales)
-        if (!cat.ExisteColumna(QString::fromLatin1(tabla), QString::fromLatin1(columna)))
-            d.faltan.insert(QString::fromLatin1(tabla) + u'.' + QString::fromLatin1(columna));
+        d.comprobar(cat, tabla, columna);
     if (d.clientes) {
         QStringList faltan;
         for (const ColumnaCliente& c : kColumnasCliente)
-            if (!cat.ExisteColumna(QStringLiteral("CLIENTES"), QString::fromLatin1(c.columna))) {
-                d.faltan.insert(QStringLiteral("CLIENTES.") + QString::fromLatin1(c.columna));
-                faltan << QString::fromLatin1(c.columna);
-            }
+            if (!d.comprobar(cat, "CLIENTES", c.columna)) faltan << QString::fromLatin1(c.columna);
         if (!faltan.isEmpty())
             avisos.push_back(
                 QStringLiteral("La tabla CLIENTES no tiene %1 %2: se deja en blanco.")

@@ -65,7 +65,7 @@ void RowStore::configure(const std::vector<fb::Column>& columns, unsigned messag
 
 void RowStore::clear() {
     blocks_.clear();
-    blockSize_ = blockUsed_ = used_ = 0;
+    blockSize_ = blockUsed_ = 0;
 }
 
 unsigned char* RowStore::reserve(size_t bytes) {
@@ -83,7 +83,6 @@ unsigned char* RowStore::reserve(size_t bytes) {
 void RowStore::commit(size_t bytes) {
     bytes = (bytes + 7) / 8 * 8; // every row starts aligned for any value
     blockUsed_ += bytes;
-    used_ += bytes;
 }
 
 const unsigned char* RowStore::store(const unsigned char* m) {

@@ -36,8 +36,6 @@ public:
     bool isNull(int column, const unsigned char* row) const;
     QVariant decode(int column, const unsigned char* row) const;
     const fb::Column& column(int i) const { return layout_[size_t(i)]; }
-    // Bytes held by the rows stored so far (blocks handed out, not the blocks' slack).
-    size_t bytesUsed() const { return used_; }
 
 private:
     unsigned char* reserve(size_t bytes);
@@ -57,7 +55,6 @@ private:
     std::vector<std::unique_ptr<unsigned char[]>> blocks_;
     size_t blockSize_ = 0;
     size_t blockUsed_ = 0;
-    size_t used_ = 0;
 };
 
 } // namespace db

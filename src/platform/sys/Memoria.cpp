@@ -16,8 +16,10 @@ void devolverMemoriaLibre() {
 }
 
 MemoriaDevueltaAlSalir::~MemoriaDevueltaAlSalir() {
-    devolverMemoriaLibre();
-    if (QCoreApplication::instance())
+    // The windows closed meanwhile are deleted when the event loop next turns: the memory is given back then.
+    if (!QCoreApplication::instance())
+        devolverMemoriaLibre();
+    else
         QTimer::singleShot(0, QCoreApplication::instance(), [] { devolverMemoriaLibre(); });
 }
 
