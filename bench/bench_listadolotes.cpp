@@ -18,7 +18,9 @@
 #include "fb/Transaction.h"
 #include "fb/Values.h"
 #include "kx/data/kxIBQuery.h"
+#include "report/DocumentoCompacto.h"
 #include "report/EscritorPDF.h"
+#include "report/Maquetacion.h"
 #include "reports/ListadoLotes.h"
 #include "schema/ActualizacionBD.h"
 
@@ -148,6 +150,32 @@ size_t listadoModulo(TFormListadoLotes& listado, const QString& fichero) {
     q.open();
     // Written page by page as an export writes it; the pages are counted in the file.
     listado.informe().escribirPDF(q, fichero);
+    q.close();
+    return paginasPDF(fichero);
+}
+
+// The module's preview: the report laid out page by page into the packed pages the preview keeps (each
+// page let go by the layout once handed over), then saved from them as PDF. Returns the pages.
+size_t listadoPrevia(TFormListadoLotes& listado, const QString& fichero) {
+    TkxIBQuery& q = *listado.qLotes;
+    q.close();
+    q.setSQL(sqlSeleccion());
+    q.paramByName(QStringLiteral("IdGrupoEmpresas")).setValue(1);
+    q.paramByName(QStringLiteral("IdEmpresas")).setValue(1);
+    q.open();
+    const report::Informe& informe = listado.informe();
+    report::Maquetacion m(informe, q);
+    report::Documento formato;
+    formato.title = informe.titulo;
+    formato.pageSize = informe.tamanoPagina;
+    report::DocumentoCompacto vista(std::move(formato));
+    while (m.siguientePagina())
+        m.entregarPaginas([&](const report::Pagina& p, std::vector<report::FilaDocumento> filas) {
+            vista.anadirPagina(p, std::move(filas));
+        });
+    for (const auto& t : m.textosTardios())
+        vista.cambiarTexto(t.pagina, t.elemento, t.texto);
+    report::escribirPDF(vista, fichero);
     q.close();
     return paginasPDF(fichero);
 }
@@ -333,7 +361,7 @@ BENCHMARK(BM_Base)->Apply(medianas::medianas);
 BENCHMARK(BM_ListadoModulo)->Apply(medianas::medianas);
 
 int main(int argc, char** argv) {
-    long memoriaBase = 0, memoriaModulo = 0;
+    long memoriaBase = 0, memoriaModulo = 0, memoriaPrevia = 0;
     banco::sinPantalla();
     QApplication app(argc, argv);
     banco::prepararBase(construirBase, "lots");
@@ -353,6 +381,13 @@ int main(int argc, char** argv) {
             medianas::picoDe([&] { listadoBase(att, carpeta().filePath(QStringLiteral("base.pdf"))); });
         memoriaModulo = medianas::picoDe(
             [&] { listadoModulo(listado, carpeta().filePath(QStringLiteral("modulo.pdf"))); });
+        size_t enPrevia = 0;
+        memoriaPrevia = medianas::picoDe(
+            [&] { enPrevia = listadoPrevia(listado, carpeta().filePath(QStringLiteral("previa.pdf"))); });
+        if (enPrevia != base) {
+            std::cerr << "The preview's pages differ from the baseline's: " << enPrevia << "\n";
+            return 1;
+        }
     }
     medianas::intercalar(argc, argv);
     benchmark::Initialize(&argc, argv);
@@ -366,6 +401,9 @@ int main(int argc, char** argv) {
               << " ms (goal: under 2000 ms)\n"
               << "peak memory: listing " << memoriaModulo / 1024.0 << " MB, baseline " << memoriaBase / 1024.0
               << " MB, ratio " << (memoriaBase > 0 ? double(memoriaModulo) / memoriaBase : 0.0) << "\n"
+              << "peak memory: laid out into the preview's packed pages and saved from them "
+              << memoriaPrevia / 1024.0 << " MB, ratio "
+              << (memoriaBase > 0 ? double(memoriaPrevia) / memoriaBase : 0.0) << "\n"
               << "ratio listing / baseline: " << (base > 0 ? modulo / base : 0.0) << "\n";
     benchmark::Shutdown();
     return 0;

@@ -84,7 +84,7 @@ QString textoError(const std::exception& e) {
 }
 
 // Feeds the preview while the report is laid out: every page as soon as it is finished, one page per turn of
-// the event loop.
+// the event loop. The preview keeps each page packed; the layout lets it go.
 class Alimentador {
 public:
     Alimentador(report::Maquetacion& maquetacion, report::VistaPrevia& vista)
@@ -120,27 +120,20 @@ private:
     }
 
     void entregar() {
-        if (maquetacion_.terminada()) {
-            // The page count is written into the pages only at the end: the finished document replaces
-            // the pages shown, on the page the user is reading.
-            const int pagina = vista_.paginaActual();
-            vista_.setDocumento(maquetacion_.tomarDocumento(), true);
-            if (pagina > 0) vista_.irAPagina(pagina);
-            return;
-        }
-        const report::Documento& d = maquetacion_.documento();
-        for (int p = vista_.numeroPaginas(); p < maquetacion_.paginasTerminadas(); ++p) {
-            std::vector<report::FilaDocumento> filas;
-            for (; filaSiguiente_ < d.rows.size() && d.rows[filaSiguiente_].page <= p; ++filaSiguiente_)
-                filas.push_back(d.rows[filaSiguiente_]);
-            vista_.anadirPagina(d.pages[size_t(p)], std::move(filas));
-        }
+        maquetacion_.entregarPaginas(
+            [this](const report::Pagina& pagina, std::vector<report::FilaDocumento> filas) {
+                vista_.anadirPagina(pagina, std::move(filas));
+            });
+        if (!maquetacion_.terminada()) return;
+        // The page count is known only now: it is written into the pages shown.
+        for (const report::Maquetacion::TextoTardio& t : maquetacion_.textosTardios())
+            vista_.cambiarTexto(t.pagina, t.elemento, t.texto);
+        vista_.terminar();
     }
 
     report::Maquetacion& maquetacion_;
     report::VistaPrevia& vista_;
     QTimer* turno_ = nullptr;
-    size_t filaSiguiente_ = 0;
 };
 
 } // namespace
@@ -260,12 +253,12 @@ TVistaPreviaListado::Guardado TVistaPreviaListado::guardarConDialogo() {
     try {
         CursorEspera espera;
         if (tipo == QStringLiteral("QRP")) {
-            report::escribirQRP(documento(), fichero);
+            report::escribirQRP(documento().completo(), fichero);
             return Guardado::Nativo;
         }
         const report::FiltroExportacion* filtro = report::buscarFiltro(tipo);
         if (!filtro) return Guardado::SinFiltro;
-        filtro->exportar(documento(), fichero);
+        filtro->exportarPaginas(documento(), fichero);
     } catch (const std::exception& e) {
         ui::showError(textoError(e));
         return Guardado::Fallido;
@@ -283,7 +276,7 @@ bool TVistaPreviaListado::GuardarFichero() {
     bool escrito = false;
     for (const report::FiltroExportacion* filtro : report::filtrosExportacion()) {
         if (filtro->extension().toUpper() != tipo.toUpper()) continue;
-        filtro->exportar(documento(), FFichero);
+        filtro->exportarPaginas(documento(), FFichero);
         escrito = true;
     }
     return escrito;

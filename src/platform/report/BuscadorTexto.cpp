@@ -44,11 +44,11 @@ TextoPlegado plegarTexto(const QString& texto) {
     return r;
 }
 
-BuscadorTexto::BuscadorTexto(const Documento* documento) {
+BuscadorTexto::BuscadorTexto(const DocumentoCompacto* documento) {
     setDocumento(documento);
 }
 
-void BuscadorTexto::setDocumento(const Documento* documento) {
+void BuscadorTexto::setDocumento(const DocumentoCompacto* documento) {
     documento_ = documento;
     plegadas_.clear();
     aciertos_.clear();
@@ -60,8 +60,14 @@ void BuscadorTexto::paginasAnadidas() {
     aciertos_.resize(size_t(numeroPaginas()));
 }
 
+void BuscadorTexto::paginaCambiada(int pagina) {
+    if (pagina < 0 || size_t(pagina) >= plegadas_.size()) return;
+    plegadas_[size_t(pagina)].reset();
+    aciertos_[size_t(pagina)].reset();
+}
+
 int BuscadorTexto::numeroPaginas() const {
-    return documento_ ? int(documento_->pages.size()) : 0;
+    return documento_ ? documento_->numeroPaginas() : 0;
 }
 
 void BuscadorTexto::setConsulta(const QString& texto) {
@@ -74,7 +80,8 @@ void BuscadorTexto::setConsulta(const QString& texto) {
 const std::vector<TextoPlegado>& BuscadorTexto::plegada(int pagina) {
     auto& p = plegadas_[size_t(pagina)];
     if (!p) {
-        const auto& items = documento_->pages[size_t(pagina)].items;
+        const auto pag = documento_->pagina(pagina);
+        const auto& items = pag->items;
         p.emplace();
         p->reserve(items.size());
         for (const auto& item : items) {
@@ -103,7 +110,8 @@ const std::vector<Acierto>& BuscadorTexto::aciertos(int pagina) {
     }
     // Items come in the order the report laid them out, band by band; a reader goes down the page and
     // along each line. Texts of one line may differ in height, so lines are told apart by millimetres.
-    const auto& items = documento_->pages[size_t(pagina)].items;
+    const auto pag = documento_->pagina(pagina);
+    const auto& items = pag->items;
     const auto clave = [&](const Acierto& x) {
         const QRectF& r = std::get<TextoPagina>(items[size_t(x.elemento)]).rect;
         return std::pair(qRound(r.center().y()), r.left());

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Pagina.h"
+#include "DocumentoCompacto.h"
 
 #include <QString>
 #include <optional>
@@ -37,11 +37,13 @@ TextoPlegado plegarTexto(const QString& texto);
 class BuscadorTexto {
 public:
     // The document must outlive the finder; pages may be appended to it between calls.
-    explicit BuscadorTexto(const Documento* documento = nullptr);
+    explicit BuscadorTexto(const DocumentoCompacto* documento = nullptr);
 
-    void setDocumento(const Documento* documento);
+    void setDocumento(const DocumentoCompacto* documento);
     // Pages were added at the end of the document.
     void paginasAnadidas();
+    // A page's texts changed.
+    void paginaCambiada(int pagina);
 
     void setConsulta(const QString& texto);
     const QString& consulta() const { return consulta_; }
@@ -61,7 +63,7 @@ private:
     const std::vector<TextoPlegado>& plegada(int pagina);
     int numeroPaginas() const;
 
-    const Documento* documento_ = nullptr;
+    const DocumentoCompacto* documento_ = nullptr;
     QString consulta_;
     QString consultaPlegada_;
     std::vector<std::optional<std::vector<TextoPlegado>>> plegadas_;

@@ -1,5 +1,7 @@
 #include "EscritorPDF.h"
 
+#include "DocumentoCompacto.h"
+
 #include <QFile>
 #include <QPageLayout>
 #include <QPageSize>
@@ -56,6 +58,13 @@ void escribirPDF(const Documento& documento, const QString& fichero) {
     EscritorPDF escritor(fichero, documento.title, documento.pageSize);
     for (const Pagina& p : documento.pages)
         escritor.pagina(p);
+    escritor.terminar();
+}
+
+void escribirPDF(const DocumentoCompacto& documento, const QString& fichero) {
+    EscritorPDF escritor(fichero, documento.formato().title, documento.formato().pageSize);
+    for (int p = 0; p < documento.numeroPaginas(); ++p)
+        escritor.pagina(*documento.pagina(p));
     escritor.terminar();
 }
 

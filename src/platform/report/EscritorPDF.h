@@ -7,9 +7,13 @@
 
 namespace report {
 
+class DocumentoCompacto;
+
 // Writes the document as a PDF: text stays text (selectable, fonts embedded), one PDF page per page.
 // Throws std::runtime_error with the file's name when the file cannot be written.
 void escribirPDF(const Documento& documento, const QString& fichero);
+// The same from a packed document, unpacking one page at a time.
+void escribirPDF(const DocumentoCompacto& documento, const QString& fichero);
 
 // The same file written a page at a time, for a document laid out while it is written: each page is drawn
 // when it is given and need not be kept. terminar() closes the file (an empty document still gets one blank

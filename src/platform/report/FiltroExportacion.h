@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Pagina.h"
+#include "DocumentoCompacto.h"
 
 #include <QString>
 #include <memory>
@@ -22,6 +22,11 @@ public:
     // Writes the whole document to the file, replacing it. Throws std::runtime_error, with a Spanish
     // message that names the file, when the file cannot be written or the document does not fit the type.
     virtual void exportar(const Documento& documento, const QString& fichero) const = 0;
+    // The same for a document kept packed (a preview's): unpacked whole and given to exportar, unless the
+    // type can be written a page at a time (PDF), which never holds more than one page unpacked.
+    virtual void exportarPaginas(const DocumentoCompacto& documento, const QString& fichero) const {
+        exportar(documento.completo(), fichero);
+    }
 };
 
 // The filter registered for a file type: the extension as given first, then upper-cased; nullptr when

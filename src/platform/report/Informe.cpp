@@ -22,22 +22,16 @@ void Informe::escribirPDF(db::DataSet& datos, const QString& fichero) const {
         if (cuenta.conTotalPaginas()) {
             // Counted with a count of nought in the pages, so that no page waits for it.
             cuenta.fijarTotalPaginas(0);
-            int soltadas = 0;
             while (cuenta.siguientePagina())
-                for (; soltadas < cuenta.paginasTerminadas(); ++soltadas)
-                    cuenta.soltarPagina(soltadas);
+                cuenta.entregarPaginas([](const Pagina&, std::vector<FilaDocumento>) {});
             total = int(cuenta.documento().pages.size());
         }
     }
     Maquetacion maquetacion(*this, datos);
     if (total >= 0) maquetacion.fijarTotalPaginas(total);
     EscritorPDF escritor(fichero, titulo, tamanoPagina);
-    int escritas = 0;
     while (maquetacion.siguientePagina())
-        for (; escritas < maquetacion.paginasTerminadas(); ++escritas) {
-            escritor.pagina(maquetacion.documento().pages[size_t(escritas)]);
-            maquetacion.soltarPagina(escritas);
-        }
+        maquetacion.entregarPaginas([&](const Pagina& p, std::vector<FilaDocumento>) { escritor.pagina(p); });
     escritor.terminar();
 }
 

@@ -115,6 +115,10 @@ struct Maquetacion::Estado {
         const Compilado* elemento;
     };
     std::vector<Pendiente> totalesPendientes;
+    std::vector<Maquetacion::TextoTardio> tardios;
+    // Pages and rows handed over by entregarPaginas.
+    int entregadas = 0;
+    size_t filasEntregadas = 0;
     // The page count when told beforehand (a report written page by page, counted in a first pass).
     int totalConocido = -1;
     bool conTotalPaginas = false;
@@ -339,10 +343,23 @@ void Maquetacion::fijarTotalPaginas(int total) {
 
 void Maquetacion::soltarPagina(int pagina) {
     if (pagina < 0 || pagina >= d_->terminadas || size_t(pagina) >= d_->doc.pages.size()) return;
-    for (const Estado::Pendiente& p : d_->totalesPendientes)
-        if (p.pagina == size_t(pagina))
-            throw std::logic_error("A page still waiting for the page count cannot be let go");
     std::vector<ElementoPagina>().swap(d_->doc.pages[size_t(pagina)].items);
+}
+
+void Maquetacion::entregarPaginas(const Receptor& recibir) {
+    Estado& e = *d_;
+    for (; e.entregadas < e.terminadas; ++e.entregadas) {
+        std::vector<FilaDocumento> filas;
+        for (; e.filasEntregadas < e.doc.rows.size() && e.doc.rows[e.filasEntregadas].page <= e.entregadas;
+             ++e.filasEntregadas)
+            filas.push_back(e.doc.rows[e.filasEntregadas]);
+        recibir(e.doc.pages[size_t(e.entregadas)], std::move(filas));
+        soltarPagina(e.entregadas);
+    }
+}
+
+const std::vector<Maquetacion::TextoTardio>& Maquetacion::textosTardios() const {
+    return d_->tardios;
 }
 
 void Maquetacion::Estado::paso() {
@@ -464,9 +481,14 @@ void Maquetacion::Estado::abrirGrupos(size_t desde) {
 void Maquetacion::Estado::terminar() {
     if (gruposAbiertos) cerrarGrupos(0);
     imprimir(resumen);
-    for (const Pendiente& p : totalesPendientes)
-        std::get<TextoPagina>(doc.pages[p.pagina].items[p.item]).text =
-            numeroPagina(*p.elemento, int(doc.pages.size()));
+    for (const Pendiente& p : totalesPendientes) {
+        QString texto = numeroPagina(*p.elemento, int(doc.pages.size()));
+        auto& items = doc.pages[p.pagina].items;
+        if (p.item < items.size())
+            std::get<TextoPagina>(items[p.item]).text = std::move(texto);
+        else
+            tardios.push_back({int(p.pagina), int(p.item), std::move(texto)});
+    }
     ++terminadas;
     fase = Fase::Fin;
     controlesDesactivados = false;

@@ -2,6 +2,7 @@
 
 #include "Pagina.h"
 
+#include <functional>
 #include <memory>
 
 namespace db {
@@ -34,11 +35,26 @@ public:
     Documento tomarDocumento();
 
     // A report written page by page: whether it prints the page count (known only at the end unless it is
-    // told beforehand, before the first page), and letting a finished page's items go once written (the
-    // page stays in the document, empty; its rows stay too).
+    // told beforehand, before the first page), and letting a finished page's items go once written or kept
+    // elsewhere (the page stays in the document, empty; its rows stay too).
     bool conTotalPaginas() const;
     void fijarTotalPaginas(int total);
     void soltarPagina(int pagina);
+
+    // Hands every page finished since the last call, with the rows it starts, to whoever keeps the pages
+    // (a preview), and lets it go here.
+    using Receptor = std::function<void(const Pagina& pagina, std::vector<FilaDocumento> filas)>;
+    void entregarPaginas(const Receptor& recibir);
+
+    // A text the end of the layout wrote into a page already let go (the page count): whoever keeps that
+    // page writes it in, at the item's index in the page.
+    struct TextoTardio {
+        int pagina = 0;
+        int elemento = 0;
+        QString texto;
+    };
+    // Filled once terminada().
+    const std::vector<TextoTardio>& textosTardios() const;
 
 private:
     struct Estado;

@@ -19,7 +19,7 @@ constexpr int kDibujadasPorVuelta = 4;
 class ModeloMiniaturas : public QAbstractListModel {
 public:
     using QAbstractListModel::QAbstractListModel;
-    const Documento* documento = nullptr;
+    const DocumentoCompacto* documento = nullptr;
     int filas = 0;
 
     int rowCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : filas; }
@@ -30,14 +30,14 @@ public:
         }
         return {};
     }
-    void reiniciar(const Documento* d) {
+    void reiniciar(const DocumentoCompacto* d) {
         beginResetModel();
         documento = d;
-        filas = d ? int(d->pages.size()) : 0;
+        filas = d ? d->numeroPaginas() : 0;
         endResetModel();
     }
     void crecer() {
-        const int n = documento ? int(documento->pages.size()) : 0;
+        const int n = documento ? documento->numeroPaginas() : 0;
         if (n <= filas) return;
         beginInsertRows({}, filas, n - 1);
         filas = n;
@@ -123,7 +123,7 @@ MiniaturasPaginas::MiniaturasPaginas(QWidget* parent)
 MiniaturasPaginas::~MiniaturasPaginas() = default;
 
 QSize MiniaturasPaginas::tamanoMiniatura() const {
-    const QSizeF mm = documento_ ? documento_->pageSize : QSizeF(210.0, 297.0);
+    const QSizeF mm = documento_ ? documento_->formato().pageSize : QSizeF(210.0, 297.0);
     return {kAnchoMiniatura, std::max(1, qRound(kAnchoMiniatura * mm.height() / mm.width()))};
 }
 
@@ -132,7 +132,7 @@ QSize MiniaturasPaginas::sizeHint() const {
             QListView::sizeHint().height()};
 }
 
-void MiniaturasPaginas::setDocumento(const Documento* documento) {
+void MiniaturasPaginas::setDocumento(const DocumentoCompacto* documento) {
     documento_ = documento;
     cache_.clear();
     pendientes_.clear();
@@ -144,6 +144,10 @@ void MiniaturasPaginas::setDocumento(const Documento* documento) {
 
 void MiniaturasPaginas::paginasAnadidas() {
     modelo_->crecer();
+}
+
+void MiniaturasPaginas::paginaCambiada(int pagina) {
+    if (cache_.remove(pagina)) viewport()->update(visualRect(modelo_->index(pagina, 0)));
 }
 
 void MiniaturasPaginas::setPaginaActual(int pagina) {
@@ -170,21 +174,21 @@ void MiniaturasPaginas::dibujarPendientes() {
     if (!documento_) return;
     const qreal dpr = devicePixelRatioF();
     const QSize m = tamanoMiniatura();
-    const double dpi = m.width() * dpr * 25.4 / documento_->pageSize.width();
+    const double dpi = m.width() * dpr * 25.4 / documento_->formato().pageSize.width();
     int hechas = 0;
     while (!pendientes_.empty() && hechas < kDibujadasPorVuelta) {
         const int p = pendientes_.front();
         pendientes_.erase(pendientes_.begin());
         const QRect donde = visualRect(modelo_->index(p, 0));
         // Scrolled past before its turn came: it is asked for again if it comes back.
-        if (p >= int(documento_->pages.size()) || !donde.intersects(viewport()->rect())) continue;
+        if (p >= documento_->numeroPaginas() || !donde.intersects(viewport()->rect())) continue;
         QImage img(m * dpr, QImage::Format_ARGB32_Premultiplied);
         img.fill(Qt::white);
         {
             QPainter painter(&img);
             painter.setRenderHint(QPainter::Antialiasing);
             painter.setRenderHint(QPainter::SmoothPixmapTransform);
-            dibujarPagina(painter, documento_->pages[size_t(p)], dpi);
+            dibujarPagina(painter, *documento_->pagina(p), dpi);
         }
         img.setDevicePixelRatio(dpr);
         const int coste = std::max<qsizetype>(1, img.sizeInBytes() / 1024);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Pagina.h"
+#include "DocumentoCompacto.h"
 
 #include <QCache>
 #include <QImage>
@@ -22,8 +22,10 @@ public:
     ~MiniaturasPaginas() override;
 
     // The document must outlive the list (or be replaced).
-    void setDocumento(const Documento* documento);
+    void setDocumento(const DocumentoCompacto* documento);
     void paginasAnadidas();
+    // A page changed: its thumbnail is drawn again.
+    void paginaCambiada(int pagina);
     void setPaginaActual(int pagina);
 
     // The thumbnail of a page if it is drawn already; otherwise it is queued and nullptr is returned.
@@ -41,7 +43,7 @@ signals:
 private:
     void dibujarPendientes();
 
-    const Documento* documento_ = nullptr;
+    const DocumentoCompacto* documento_ = nullptr;
     ModeloMiniaturas* modelo_;
     QCache<int, QImage> cache_;
     std::vector<int> pendientes_;

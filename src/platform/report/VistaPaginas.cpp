@@ -42,7 +42,7 @@ const std::vector<double>& VistaPaginas::escalones() {
     return e;
 }
 
-void VistaPaginas::setDocumento(const Documento* documento, BuscadorTexto* buscador) {
+void VistaPaginas::setDocumento(const DocumentoCompacto* documento, BuscadorTexto* buscador) {
     documento_ = documento;
     buscador_ = buscador;
     acierto_.reset();
@@ -61,7 +61,7 @@ void VistaPaginas::paginasAnadidas() {
 }
 
 int VistaPaginas::numeroPaginas() const {
-    return documento_ ? int(documento_->pages.size()) : 0;
+    return documento_ ? documento_->numeroPaginas() : 0;
 }
 
 double VistaPaginas::dpi() const {
@@ -69,7 +69,7 @@ double VistaPaginas::dpi() const {
 }
 
 QSize VistaPaginas::tamanoPagina() const {
-    const QSizeF mm = documento_ ? documento_->pageSize : QSizeF(210.0, 297.0);
+    const QSizeF mm = documento_ ? documento_->formato().pageSize : QSizeF(210.0, 297.0);
     const double f = dpi() / kMmPorPulgada;
     return {std::max(1, qRound(mm.width() * f)), std::max(1, qRound(mm.height() * f))};
 }
@@ -104,7 +104,7 @@ void VistaPaginas::actualizarBarras() {
 }
 
 double VistaPaginas::zoomDeAjuste(Ajuste ajuste) const {
-    const QSizeF mm = documento_ ? documento_->pageSize : QSizeF(210.0, 297.0);
+    const QSizeF mm = documento_ ? documento_->formato().pageSize : QSizeF(210.0, 297.0);
     const double puntosMm = viewport()->logicalDpiY() / kMmPorPulgada;
     const double libre = 2.0 * separacion();
     const double porAncho = (viewport()->width() - libre) / (mm.width() * puntosMm);
@@ -240,8 +240,9 @@ void VistaPaginas::paintEvent(QPaintEvent* event) {
         painter.save();
         painter.translate(r.topLeft());
         painter.setClipRect(QRect(QPoint(0, 0), r.size()));
-        dibujarPagina(painter, documento_->pages[size_t(p)], dpi());
-        dibujarAciertos(painter, p, dpi());
+        const auto pagina = documento_->pagina(p);
+        dibujarPagina(painter, *pagina, dpi());
+        dibujarAciertos(painter, *pagina, p, dpi());
         painter.restore();
     }
 }
@@ -271,10 +272,10 @@ QRectF VistaPaginas::rectanguloAcierto(const TextoPagina& texto, const Acierto& 
     return QRectF(x + antes, y, hasta - antes, alto).intersected(r);
 }
 
-void VistaPaginas::dibujarAciertos(QPainter& painter, int pagina, double dpi) {
+void VistaPaginas::dibujarAciertos(QPainter& painter, const Pagina& paginaDibujada, int pagina, double dpi) {
     if (!buscador_ || buscador_->consulta().isEmpty()) return;
     const auto& aciertos = buscador_->aciertos(pagina);
-    const auto& items = documento_->pages[size_t(pagina)].items;
+    const auto& items = paginaDibujada.items;
     for (size_t i = 0; i < aciertos.size(); ++i) {
         const bool actual = acierto_ && acierto_->pagina == pagina && acierto_->indice == int(i);
         const auto& texto = std::get<TextoPagina>(items[size_t(aciertos[i].elemento)]);
@@ -304,7 +305,8 @@ void VistaPaginas::mostrarAciertoActual() {
     const auto& aciertos = buscador_->aciertos(p);
     if (acierto_->indice < 0 || acierto_->indice >= int(aciertos.size())) return;
     const Acierto& a = aciertos[size_t(acierto_->indice)];
-    const auto& texto = std::get<TextoPagina>(documento_->pages[size_t(p)].items[size_t(a.elemento)]);
+    const auto pagina = documento_->pagina(p);
+    const auto& texto = std::get<TextoPagina>(pagina->items[size_t(a.elemento)]);
     const QRectF enPagina = rectanguloAcierto(texto, a, dpi());
     // In the content's coordinates, to compare with what the scroll bars show.
     const double arriba = yPagina(p) + enPagina.top();

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "BuscadorTexto.h"
-#include "Pagina.h"
 
 #include <QAbstractScrollArea>
 #include <optional>
@@ -23,7 +22,7 @@ public:
     explicit VistaPaginas(QWidget* parent = nullptr);
 
     // The document must outlive the view (or be replaced); the finder gives the hits to mark.
-    void setDocumento(const Documento* documento, BuscadorTexto* buscador);
+    void setDocumento(const DocumentoCompacto* documento, BuscadorTexto* buscador);
     // Pages were added at the end of the document.
     void paginasAnadidas();
 
@@ -75,11 +74,11 @@ private:
     void desplazarA(int y);
     void setActual(int pagina);
     int paginaMasVisible() const;
-    void dibujarAciertos(QPainter& painter, int pagina, double dpi);
+    void dibujarAciertos(QPainter& painter, const Pagina& paginaDibujada, int pagina, double dpi);
     QRectF rectanguloAcierto(const TextoPagina& texto, const Acierto& acierto, double dpi) const;
     void mostrarAciertoActual();
 
-    const Documento* documento_ = nullptr;
+    const DocumentoCompacto* documento_ = nullptr;
     BuscadorTexto* buscador_ = nullptr;
     Ajuste ajuste_ = Ajuste::PaginaCompleta;
     double zoom_ = 1.0;

@@ -327,24 +327,23 @@ void VistaPrevia::crearEstado() {
 }
 
 void VistaPrevia::setDocumento(Documento documento, bool terminado) {
-    documento_ = std::move(documento);
+    documento_ = DocumentoCompacto(std::move(documento));
     terminado_ = terminado;
     cancelado_ = false;
     acierto_.reset();
     buscador_.setDocumento(&documento_);
     miniaturas_->setDocumento(&documento_);
     vista_->setDocumento(&documento_, &buscador_);
-    setWindowTitle(documento_.title.isEmpty() ? QStringLiteral("Vista previa")
-                                              : QStringLiteral("Vista previa - ") + documento_.title);
+    const QString& titulo = documento_.formato().title;
+    setWindowTitle(titulo.isEmpty() ? QStringLiteral("Vista previa")
+                                    : QStringLiteral("Vista previa - ") + titulo);
     paginaMostrada(vista_->paginaActual());
     zoomMostrado(vista_->zoom());
     if (terminado_) avisarTerminado();
 }
 
-void VistaPrevia::anadirPagina(Pagina pagina, std::vector<FilaDocumento> filas) {
-    documento_.pages.push_back(std::move(pagina));
-    documento_.rows.insert(documento_.rows.end(), std::make_move_iterator(filas.begin()),
-                           std::make_move_iterator(filas.end()));
+void VistaPrevia::anadirPagina(const Pagina& pagina, std::vector<FilaDocumento> filas) {
+    documento_.anadirPagina(pagina, std::move(filas));
     buscador_.paginasAnadidas();
     miniaturas_->paginasAnadidas();
     vista_->paginasAnadidas();
@@ -353,6 +352,13 @@ void VistaPrevia::anadirPagina(Pagina pagina, std::vector<FilaDocumento> filas) 
     // A page that comes after the end still makes a finished report: whoever waits for the end hears it
     // again.
     if (terminado_) avisarTerminado();
+}
+
+void VistaPrevia::cambiarTexto(int pagina, int elemento, const QString& texto) {
+    documento_.cambiarTexto(pagina, elemento, texto);
+    buscador_.paginaCambiada(pagina);
+    miniaturas_->paginaCambiada(pagina);
+    vista_->viewport()->update();
 }
 
 void VistaPrevia::terminar() {
@@ -515,8 +521,8 @@ void VistaPrevia::guardarComoPDF() {
     DialogoFichero dialogo(this, QStringLiteral("Guardar informe"), QFileDialog::AcceptSave,
                            QStringLiteral("Documento PDF (*.pdf)"));
     dialogo.setDefaultSuffix(QStringLiteral("pdf"));
-    if (!documento_.title.isEmpty()) {
-        QString nombre = documento_.title;
+    if (!documento_.formato().title.isEmpty()) {
+        QString nombre = documento_.formato().title;
         nombre.replace(QRegularExpression(QStringLiteral("[\\\\/:*?\"<>|]")), QStringLiteral("_"));
         dialogo.selectFile(nombre + QStringLiteral(".pdf"));
     }
@@ -560,12 +566,13 @@ QPrinter& VistaPrevia::impresora() {
         impresora_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
         ajustarPapel(*impresora_);
     }
-    impresora_->setDocName(documento_.title.isEmpty() ? QStringLiteral("Informe") : documento_.title);
+    const QString& titulo = documento_.formato().title;
+    impresora_->setDocName(titulo.isEmpty() ? QStringLiteral("Informe") : titulo);
     return *impresora_;
 }
 
 void VistaPrevia::ajustarPapel(QPrinter& impresora) const {
-    const QSizeF mm = documento_.pageSize;
+    const QSizeF mm = documento_.formato().pageSize;
     const bool apaisada = mm.width() > mm.height();
     const QPageSize papel(apaisada ? mm.transposed() : mm, QPageSize::Millimeter);
     impresora.setPageLayout(QPageLayout(papel, apaisada ? QPageLayout::Landscape : QPageLayout::Portrait,
@@ -645,13 +652,13 @@ void VistaPrevia::imprimir(QPrinter& impresora) {
     }
     const double dpi = impresora.resolution();
     const QSizeF papel = impresora.pageLayout().fullRectPixels(int(dpi)).size();
-    const QSizeF pagina = documento_.pageSize * (dpi / 25.4);
+    const QSizeF pagina = documento_.formato().pageSize * (dpi / 25.4);
     const double escala = std::min({1.0, papel.width() / pagina.width(), papel.height() / pagina.height()});
     for (size_t i = 0; i < orden.size(); ++i) {
         if (i > 0 && !impresora.newPage()) break;
         painter.save();
         painter.scale(escala, escala);
-        dibujarPagina(painter, documento_.pages[size_t(orden[i])], dpi);
+        dibujarPagina(painter, *documento_.pagina(orden[i]), dpi);
         painter.restore();
     }
     painter.end();

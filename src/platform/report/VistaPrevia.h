@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BuscadorTexto.h"
+#include "DocumentoCompacto.h"
 #include "IconosVista.h"
 #include "Pagina.h"
 
@@ -54,7 +55,8 @@ bool impresoraDeFichero(const QPrinter& impresora);
 //
 // It can be fed while the report is laid out: setDocumento with the format and no pages, then anadirPagina
 // for each page (the first one is shown as soon as it comes), then terminar. Printing and saving wait for
-// the whole report.
+// the whole report. The pages are kept packed (DocumentoCompacto) and unpacked as they are shown, printed or
+// saved, so a report of thousands of pages is held at about what it says.
 class VistaPrevia : public QDialog {
     Q_OBJECT
 public:
@@ -64,13 +66,15 @@ public:
     // The report as it stands: finished, or a beginning (format and first pages) that more pages follow.
     void setDocumento(Documento documento, bool terminado = true);
     // A page laid out after the ones shown, with the rows (FilaDocumento) it starts, if any.
-    void anadirPagina(Pagina pagina, std::vector<FilaDocumento> filas = {});
+    void anadirPagina(const Pagina& pagina, std::vector<FilaDocumento> filas = {});
+    // Writes another text into a text item of a page given before (the page count, known at the end).
+    void cambiarTexto(int pagina, int elemento, const QString& texto);
     // No more pages come.
     void terminar();
     bool terminado() const { return terminado_; }
-    const Documento& documento() const { return documento_; }
+    const DocumentoCompacto& documento() const { return documento_; }
 
-    int numeroPaginas() const { return int(documento_.pages.size()); }
+    int numeroPaginas() const { return documento_.numeroPaginas(); }
     int paginaActual() const; // from 0; -1 while there is no page
     void irAPagina(int pagina);
 
@@ -149,7 +153,7 @@ private:
     void buscarDesdeCampo(bool haciaAtras);
     void consultaEditada();
 
-    Documento documento_;
+    DocumentoCompacto documento_;
     bool terminado_ = false;
     bool avisoPendiente_ = false;
     bool cancelado_ = false;

@@ -547,7 +547,8 @@ private slots:
             [&](TVistaPreviaListado* v) {
                 activar(v);
                 QTest::keyClick(v, Qt::Key_B, Qt::AltModifier);
-                for (const report::Pagina& p : v->documento().pages)
+                const report::Documento d = v->documento().completo();
+                for (const report::Pagina& p : d.pages)
                     for (const report::ElementoPagina& e : p.items)
                         if (const auto* t = std::get_if<report::TextoPagina>(&e);
                             t && (t->text == u"Retenido" || t->text == u"Disponible"))

@@ -135,6 +135,43 @@ QStringList piesPdf(const QString& fichero) {
     return pies;
 }
 
+// Every field of every item of a page, exactly (coordinates to the last bit), one line an item.
+QStringList describir(const Pagina& pagina) {
+    const auto n = [](double v) { return QString::number(v, 'g', 17); };
+    const auto r = [&](const QRectF& q) {
+        return QStringList{n(q.x()), n(q.y()), n(q.width()), n(q.height())}.join(u',');
+    };
+    const auto c = [](const QColor& q) {
+        return q.isValid() ? q.name(QColor::HexArgb) + u'/' + QString::number(int(q.spec()))
+                           : QStringLiteral("-");
+    };
+    QStringList out;
+    for (const ElementoPagina& e : pagina.items) {
+        if (const auto* t = std::get_if<TextoPagina>(&e))
+            out << QStringLiteral("T %1 [%2] [%3] %4 %5 %6 r%7 k%8 s%9")
+                       .arg(r(t->rect), t->text, t->textoCompleto, t->font.toString(), c(t->color))
+                       .arg(int(t->alignment))
+                       .arg(t->row)
+                       .arg(int(t->kind))
+                       .arg(t->lineaSeguida);
+        else if (const auto* l = std::get_if<LineaPagina>(&e))
+            out << QStringLiteral("L %1,%2,%3,%4 %5 %6 r%7")
+                       .arg(n(l->line.x1()), n(l->line.y1()), n(l->line.x2()), n(l->line.y2()), n(l->width),
+                            c(l->color))
+                       .arg(l->row);
+        else if (const auto* q = std::get_if<RectanguloPagina>(&e))
+            out << QStringLiteral("R %1 %2 r%3").arg(r(q->rect), c(q->fill)).arg(q->row);
+        else if (const auto* i = std::get_if<ImagenPagina>(&e))
+            out << QStringLiteral("I %1 %2x%3 %4 r%5")
+                       .arg(r(i->rect))
+                       .arg(i->image.width())
+                       .arg(i->image.height())
+                       .arg(qHashBits(i->image.constBits(), size_t(i->image.sizeInBytes())))
+                       .arg(i->row);
+    }
+    return out;
+}
+
 } // namespace
 
 class TestVistaPrevia : public QObject {
@@ -143,6 +180,7 @@ private slots:
     void initTestCase() { QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Spain)); }
     void init() { ui::restoreNoticeHooks(); }
 
+    void paginasGuardadasTalCual();
     void navegacionConTeclas_data();
     void navegacionConTeclas();
     void campoDePagina_data();
@@ -172,6 +210,66 @@ private slots:
     void cerrar();
     void captura();
 };
+
+void TestVistaPrevia::paginasGuardadasTalCual() {
+    // A page with an item of every kind and whatever an item can carry; the listing's pages after it share
+    // its fonts and colours.
+    Documento d = listado(3, {{QStringLiteral("Jamón"), QString()}});
+    d.rows = {FilaDocumento{TipoFila::CabeceraPagina, 0}, FilaDocumento{TipoFila::Detalle, 0, true}};
+    Pagina& p = d.pages[1];
+    TextoPagina cortado =
+        texto({-0.0, 1.0 / 3.0, 1e-9, 297.00000000000006}, QStringLiteral("Restaurante Casa Cu…"));
+    cortado.textoCompleto = QStringLiteral("Restaurante Casa Cuesta, S.L.");
+    cortado.kind = TextoPagina::Kind::Number;
+    cortado.color = QColor::fromHsv(200, 40, 90);
+    cortado.row = 7;
+    TextoPagina seguida = cortado;
+    seguida.textoCompleto.clear();
+    seguida.text = QStringLiteral("Cuesta, S.L.");
+    seguida.lineaSeguida = true;
+    seguida.kind = TextoPagina::Kind::Date;
+    seguida.font.setItalic(true);
+    p.items.push_back(cortado);
+    p.items.push_back(seguida);
+    p.items.push_back(LineaPagina{{0.0, -0.0, 190.1, 31.7}, 0.35, QColor(10, 20, 30, 40), 3});
+    p.items.push_back(RectanguloPagina{{5, 5, 0, 0}, QColor(), 4});
+    QImage logo(7, 3, QImage::Format_ARGB32);
+    logo.fill(QColor(200, 10, 10, 128));
+    logo.setPixel(1, 1, 0xff00ff00);
+    p.items.push_back(ImagenPagina{{1, 2, 3, 4}, logo, 5});
+    p.items.push_back(ImagenPagina{{1, 2, 3, 4}, QImage(), 6});
+
+    const DocumentoCompacto c(d);
+    QCOMPARE(c.numeroPaginas(), 3);
+    QCOMPARE(c.formato().title, d.title);
+    QCOMPARE(c.formato().pageSize, d.pageSize);
+    QCOMPARE(int(c.formato().rows.size()), 2);
+    QVERIFY(c.formato().rows[1].continuacion);
+    QVERIFY(c.formato().pages.empty());
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(describir(*c.pagina(i)), describir(d.pages[size_t(i)]));
+    const Documento entero = c.completo();
+    QCOMPARE(int(entero.pages.size()), 3);
+    QCOMPARE(describir(entero.pages[1]), describir(p));
+
+    // The page count written at the end goes into its text only, whether the page was read before or not.
+    DocumentoCompacto cambiado(d);
+    const auto antes = cambiado.pagina(1);
+    const int pie = int(d.pages[0].items.size()) - 1;
+    cambiado.cambiarTexto(1, int(p.items.size()) - 6 - 1, QStringLiteral("Página 2 de 9"));
+    cambiado.cambiarTexto(1, int(p.items.size()) - 6, QStringLiteral("Otro"));
+    cambiado.cambiarTexto(1, int(p.items.size()) - 4, QStringLiteral("en una línea, nada"));
+    cambiado.cambiarTexto(0, pie, QStringLiteral("Página 1 de 9"));
+    cambiado.cambiarTexto(3, 0, QStringLiteral("fuera"));
+    QStringList esperado = describir(p);
+    esperado[esperado.size() - 7].replace(QStringLiteral("[Página 2 de 3]"),
+                                          QStringLiteral("[Página 2 de 9]"));
+    esperado[esperado.size() - 6].replace(QStringLiteral("[Restaurante Casa Cu…]"), QStringLiteral("[Otro]"));
+    QCOMPARE(describir(*cambiado.pagina(1)), esperado);
+    QCOMPARE(describir(*antes), describir(p));
+    QVERIFY(describir(*cambiado.pagina(0)).last().contains(QStringLiteral("[Página 1 de 9] []")));
+    QCOMPARE(describir(*cambiado.pagina(2)), describir(d.pages[2]));
+}
 
 void TestVistaPrevia::navegacionConTeclas_data() {
     QTest::addColumn<QString>("foco");
@@ -363,7 +461,8 @@ void TestVistaPrevia::aciertoEnElTextoOriginal() {
     QFETCH(QString, consulta);
     QFETCH(QList<int>, aciertos);
     Documento d = listado(1, {{texto}});
-    BuscadorTexto b(&d);
+    const DocumentoCompacto compacto(d);
+    BuscadorTexto b(&compacto);
     b.setConsulta(consulta);
     QList<int> visto;
     for (const Acierto& a : b.aciertos(0)) {
@@ -402,9 +501,9 @@ void TestVistaPrevia::abrirGuardado() {
     v.setDocumento(listado(1));
     mostrar(v);
     QVERIFY(v.abrirFichero(fichero));
-    QCOMPARE(int(v.documento().pages.size()), 3);
-    QCOMPARE(v.documento().title, guardado.title);
-    QCOMPARE(v.documento().pages[2].items.size(), guardado.pages[2].items.size());
+    QCOMPARE(v.documento().numeroPaginas(), 3);
+    QCOMPARE(v.documento().formato().title, guardado.title);
+    QCOMPARE(v.documento().pagina(2)->items.size(), guardado.pages[2].items.size());
     QCOMPARE(v.paginaActual(), 0);
 
     QFile roto(fichero);
@@ -417,7 +516,7 @@ void TestVistaPrevia::abrirGuardado() {
     QVERIFY(!abierto);
     QCOMPARE(cajas.size(), 1);
     QVERIFY2(cajas.first().contains(QStringLiteral("guardado.") + tipo), qPrintable(cajas.first()));
-    QCOMPARE(int(v.documento().pages.size()), 1);
+    QCOMPARE(v.documento().numeroPaginas(), 1);
 }
 
 void TestVistaPrevia::busquedaSinResultado() {
@@ -572,9 +671,9 @@ void TestVistaPrevia::paginasQueLleganSeVenEnSeguida() {
     v.terminar();
     QCOMPARE(v.estado(0), QStringLiteral("Página 2 de 3"));
     QVERIFY(boton(v, QStringLiteral("Imprimir"))->isEnabled());
-    QCOMPARE(int(v.documento().pages.size()), 3);
-    QCOMPARE(int(v.documento().rows.size()), 1);
-    QCOMPARE(v.documento().title, QStringLiteral("Listado de lotes"));
+    QCOMPARE(v.documento().numeroPaginas(), 3);
+    QCOMPARE(int(v.documento().formato().rows.size()), 1);
+    QCOMPARE(v.documento().formato().title, QStringLiteral("Listado de lotes"));
 }
 
 void TestVistaPrevia::imprimirAPdf_data() {
