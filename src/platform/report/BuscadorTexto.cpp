@@ -8,6 +8,8 @@ namespace {
 
 constexpr char16_t kEnie = u'ñ';
 constexpr char16_t kTildeCombinable = 0x0303;
+// Between the folded texts of a page: a noncharacter, which no text folds to and no query holds.
+constexpr QChar kSeparador(0xFFFF);
 
 bool esMarca(QChar c) {
     const auto cat = c.category();
@@ -74,20 +76,21 @@ void BuscadorTexto::setConsulta(const QString& texto) {
     if (texto == consulta_) return;
     consulta_ = texto;
     consultaPlegada_ = plegarTexto(texto).texto;
+    consultaPlegada_.remove(kSeparador);
     std::fill(aciertos_.begin(), aciertos_.end(), std::nullopt);
 }
 
-const std::vector<TextoPlegado>& BuscadorTexto::plegada(int pagina) {
+const BuscadorTexto::PaginaPlegada& BuscadorTexto::plegada(int pagina, const Pagina& pag) {
     auto& p = plegadas_[size_t(pagina)];
     if (!p) {
-        const auto pag = documento_->pagina(pagina);
-        const auto& items = pag->items;
         p.emplace();
-        p->reserve(items.size());
-        for (const auto& item : items) {
-            const auto* t = std::get_if<TextoPagina>(&item);
-            p->push_back(t ? plegarTexto(t->text) : TextoPlegado{});
+        p->inicios.reserve(pag.items.size());
+        for (const auto& item : pag.items) {
+            p->texto += kSeparador;
+            p->inicios.push_back(int(p->texto.size()));
+            if (const auto* t = std::get_if<TextoPagina>(&item)) p->texto += plegarTexto(t->text).texto;
         }
+        p->texto.squeeze();
     }
     return *p;
 }
@@ -97,21 +100,28 @@ const std::vector<Acierto>& BuscadorTexto::aciertos(int pagina) {
     if (a) return *a;
     a.emplace();
     if (consultaPlegada_.isEmpty()) return *a;
-    const auto& textos = plegada(pagina);
+    const auto pag = documento_->pagina(pagina);
+    const auto& items = pag->items;
+    const PaginaPlegada& plegado = plegada(pagina, *pag);
     const qsizetype n = consultaPlegada_.size();
-    for (size_t e = 0; e < textos.size(); ++e) {
-        const TextoPlegado& t = textos[e];
-        for (qsizetype at = t.texto.indexOf(consultaPlegada_); at >= 0;
-             at = t.texto.indexOf(consultaPlegada_, at + n)) {
-            const int inicio = t.origen[size_t(at)];
-            const int fin = t.origen[size_t(at + n - 1)] + 1;
-            a->push_back({int(e), inicio, fin - inicio});
+    // The separators keep every hit inside one text, and the hits of a text come in its own order.
+    int e = -1;
+    TextoPlegado texto;
+    for (qsizetype at = plegado.texto.indexOf(consultaPlegada_); at >= 0;
+         at = plegado.texto.indexOf(consultaPlegada_, at + n)) {
+        const auto sig = std::upper_bound(plegado.inicios.begin(), plegado.inicios.end(), int(at));
+        const int item = int(sig - plegado.inicios.begin()) - 1;
+        if (item != e) {
+            e = item;
+            texto = plegarTexto(std::get<TextoPagina>(items[size_t(e)]).text);
         }
+        const qsizetype dentro = at - plegado.inicios[size_t(e)];
+        const int inicio = texto.origen[size_t(dentro)];
+        const int fin = texto.origen[size_t(dentro + n - 1)] + 1;
+        a->push_back({e, inicio, fin - inicio});
     }
     // Items come in the order the report laid them out, band by band; a reader goes down the page and
     // along each line. Texts of one line may differ in height, so lines are told apart by millimetres.
-    const auto pag = documento_->pagina(pagina);
-    const auto& items = pag->items;
     const auto clave = [&](const Acierto& x) {
         const QRectF& r = std::get<TextoPagina>(items[size_t(x.elemento)]).rect;
         return std::pair(qRound(r.center().y()), r.left());

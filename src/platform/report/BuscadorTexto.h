@@ -33,7 +33,8 @@ TextoPlegado plegarTexto(const QString& texto);
 
 // Finds a text in the pages of a document, case- and accent-insensitively. Each text item is searched on
 // its own: a word split over two items is not found, as a reader sees two separate texts. Pages are
-// folded once, when first searched, so the next search of a long report only compares.
+// folded once, when first searched, so the next search of a long report only compares; a page is kept
+// folded as one string (about what its texts hold), and a text is folded again only to place a hit on it.
 class BuscadorTexto {
 public:
     // The document must outlive the finder; pages may be appended to it between calls.
@@ -60,13 +61,18 @@ public:
                                              bool haciaAtras);
 
 private:
-    const std::vector<TextoPlegado>& plegada(int pagina);
+    // A page's texts folded one after another, each after a separator no text folds to.
+    struct PaginaPlegada {
+        QString texto;
+        std::vector<int> inicios; // where each item's folded text starts (a non-text item: an empty one)
+    };
+    const PaginaPlegada& plegada(int pagina, const Pagina& items);
     int numeroPaginas() const;
 
     const DocumentoCompacto* documento_ = nullptr;
     QString consulta_;
     QString consultaPlegada_;
-    std::vector<std::optional<std::vector<TextoPlegado>>> plegadas_;
+    std::vector<std::optional<PaginaPlegada>> plegadas_;
     std::vector<std::optional<std::vector<Acierto>>> aciertos_;
 };
 

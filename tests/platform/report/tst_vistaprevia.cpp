@@ -478,6 +478,8 @@ void TestVistaPrevia::busquedaSinResultado_data() {
     // In Spanish ñ is a letter of its own, not an n with an accent: "ano" is not "año".
     QTest::newRow("n no es ñ") << "ano 2022";
     QTest::newRow("partida entre dos textos") << "serrano Lomo";
+    // One text ends where the next starts in the page: still two texts.
+    QTest::newRow("dos textos seguidos") << "serrano12,50";
 }
 
 // A report saved in either of our own formats comes back whole in the window; a damaged file is told and the
