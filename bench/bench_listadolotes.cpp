@@ -140,23 +140,23 @@ size_t paginasPDF(const QString& fichero) {
     return size_t(QString::fromLatin1(f.readAll()).count(pagina));
 }
 
-// The module: the query opened, the report laid out over it and written. Returns the pages.
-size_t listadoModulo(TFormListadoLotes& listado, const QString& fichero) {
+// The module: the query opened, the report laid out over it and written. Its pages are counted in the
+// file outside the measured runs, as the baseline's are.
+void listadoModulo(TFormListadoLotes& listado, const QString& fichero) {
     TkxIBQuery& q = *listado.qLotes;
     q.close();
     q.setSQL(sqlSeleccion());
     q.paramByName(QStringLiteral("IdGrupoEmpresas")).setValue(1);
     q.paramByName(QStringLiteral("IdEmpresas")).setValue(1);
     q.open();
-    // Written page by page as an export writes it; the pages are counted in the file.
+    // Written page by page as an export writes it.
     listado.informe().escribirPDF(q, fichero);
     q.close();
-    return paginasPDF(fichero);
 }
 
 // The module's preview: the report laid out page by page into the packed pages the preview keeps (each
-// page let go by the layout once handed over), then saved from them as PDF. Returns the pages.
-size_t listadoPrevia(TFormListadoLotes& listado, const QString& fichero) {
+// page let go by the layout once handed over), then saved from them as PDF.
+void listadoPrevia(TFormListadoLotes& listado, const QString& fichero) {
     TkxIBQuery& q = *listado.qLotes;
     q.close();
     q.setSQL(sqlSeleccion());
@@ -177,7 +177,6 @@ size_t listadoPrevia(TFormListadoLotes& listado, const QString& fichero) {
         vista.cambiarTexto(t.pagina, t.elemento, t.texto);
     report::escribirPDF(vista, fichero);
     q.close();
-    return paginasPDF(fichero);
 }
 
 // The same page by hand, with the listing's geometry (mm from the margin) and fonts.
@@ -338,10 +337,9 @@ void BM_ListadoModulo(benchmark::State& state) {
     Conexion c(database());
     TFormListadoLotes listado(c.modulo());
     const QString fichero = carpeta().filePath(QStringLiteral("modulo.pdf"));
-    size_t paginas = 0;
     for (auto _ : state)
-        paginas = listadoModulo(listado, fichero);
-    state.counters["pages"] = double(paginas);
+        listadoModulo(listado, fichero);
+    state.counters["pages"] = double(paginasPDF(fichero));
     state.counters["bytes"] = double(QFile(fichero).size());
 }
 
@@ -369,10 +367,12 @@ int main(int argc, char** argv) {
         Conexion c(database());
         TFormListadoLotes listado(c.modulo());
         fb::Attachment att = TestDb::connect(database());
-        const size_t modulo = listadoModulo(listado, carpeta().filePath(QStringLiteral("modulo.pdf")));
-        const size_t base = listadoBase(att, carpeta().filePath(QStringLiteral("base.pdf")));
+        listadoModulo(listado, carpeta().filePath(QStringLiteral("modulo.pdf")));
+        listadoBase(att, carpeta().filePath(QStringLiteral("base.pdf")));
+        const size_t modulo = paginasPDF(carpeta().filePath(QStringLiteral("modulo.pdf")));
+        const size_t base = paginasPDF(carpeta().filePath(QStringLiteral("base.pdf")));
         std::cout << "pages: module " << modulo << ", baseline " << base << "\n";
-        if (modulo != base) {
+        if (modulo != base || modulo == 0) {
             std::cerr << "The module and the baseline print different documents: nothing to compare.\n";
             return 1;
         }
@@ -381,10 +381,10 @@ int main(int argc, char** argv) {
             medianas::picoDe([&] { listadoBase(att, carpeta().filePath(QStringLiteral("base.pdf"))); });
         memoriaModulo = medianas::picoDe(
             [&] { listadoModulo(listado, carpeta().filePath(QStringLiteral("modulo.pdf"))); });
-        size_t enPrevia = 0;
         memoriaPrevia = medianas::picoDe(
-            [&] { enPrevia = listadoPrevia(listado, carpeta().filePath(QStringLiteral("previa.pdf"))); });
-        if (enPrevia != base) {
+            [&] { listadoPrevia(listado, carpeta().filePath(QStringLiteral("previa.pdf"))); });
+        if (const size_t enPrevia = paginasPDF(carpeta().filePath(QStringLiteral("previa.pdf")));
+            enPrevia != base) {
             std::cerr << "The preview's pages differ from the baseline's: " << enPrevia << "\n";
             return 1;
         }

@@ -96,6 +96,8 @@ TFormListadoEnvasados::TFormListadoEnvasados(const ConexionModulo& modulo)
     : consulta_(modulo.Consulta(SQLBase())) {
     qLotesEnvasados = consulta_.get();
     qLotesEnvasados->setObjectName(QStringLiteral("qLotesEnvasados"));
+    // The layout reads the runs once, first to last; the preview keeps the pages, not the rows.
+    qLotesEnvasados->unidirectional = true;
 
     informe_.titulo = kTitulo;
     informe_.cabeceraPagina = cabeceraPagina();

@@ -217,6 +217,8 @@ QStringList TFormListadoLotes::SQLBase() {
 TFormListadoLotes::TFormListadoLotes(const ConexionModulo& modulo) : consulta_(modulo.Consulta(SQLBase())) {
     qLotes = consulta_.get();
     qLotes->setObjectName(QStringLiteral("qLotes"));
+    // The layout reads the lots once, first to last; the preview keeps the pages, not the rows.
+    qLotes->unidirectional = true;
     for (const char* c : {"StockSinCierre", "KilosVendidos", "PorcentajeMerma"})
         qLotes->addField(QString::fromLatin1(c), db::FieldType::Float, 0, db::FieldKind::Calculated);
     qLotes->addField(kNombreEmpresa, db::FieldType::String, 50, db::FieldKind::Calculated);
