@@ -545,7 +545,7 @@ void TFormActualizarCostos::mostrarGrafico() {
     }
     d.notas << QStringLiteral("Nuevo P.M.C.: %1%2")
                    .arg(NuevoPMC->text(),
-                        AplicarCosteEnvase->isChecked()
+                        AplicarCosteEnvase->isChecked() && calculo_.envase != 0
                             ? QStringLiteral(" (con el envase asociado, %1)").arg(EnvaseAsociado->text())
                             : QString());
     if (sinEnvasar > 0)

@@ -710,7 +710,9 @@ void TFormCierreLotes::kxButtonGraficoClick() {
         return;
     }
     abrirGrafico(componentes_.Modulo, {IdArticulo, RadioGroupVer->itemIndex(), RxSpinEditEjercicio->value()},
-                 CodigoArticulo + QStringLiteral(" - ") + LabelNombreArticulo->text());
+                 CodigoArticulo.isEmpty()
+                     ? QString()
+                     : CodigoArticulo + QStringLiteral(" - ") + LabelNombreArticulo->text());
 }
 
 void TFormCierreLotes::ExpedienteLoteClick() {

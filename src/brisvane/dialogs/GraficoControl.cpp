@@ -19,6 +19,7 @@
 #include <QtCharts/QCategoryAxis>
 #include <QtCharts/QChart>
 #include <QtCharts/QChartView>
+#include <QtCharts/QLegend>
 #include <QtCharts/QLegendMarker>
 #include <QtCharts/QLineSeries>
 #include <QtCharts/QScatterSeries>
@@ -92,6 +93,8 @@ std::unique_ptr<QChart> construir(const DatosGrafico& d, const control::Analisis
     const QString aviso = control::AvisoLimites(a);
     c->setTitle(d.puntos.empty() || aviso.isEmpty() ? d.titulo : d.titulo + QStringLiteral("<br>") + aviso);
     c->legend()->setAlignment(Qt::AlignBottom);
+    // The legend draws each figure as the chart does: its marker, or its line's dash.
+    c->legend()->setMarkerShape(QLegend::MarkerShapeFromSeries);
     c->setMargins(QMargins(4, 4, 4, 4));
 
     const size_t n = d.puntos.size();
@@ -129,11 +132,11 @@ std::unique_ptr<QChart> construir(const DatosGrafico& d, const control::Analisis
 
     std::vector<QXYSeries*> conPuntos{principal, marcados};
     c->addSeries(trazo);
+    c->addSeries(principal);
     if (segunda) {
         c->addSeries(segunda);
         conPuntos.push_back(segunda);
     }
-    c->addSeries(principal);
     const sysx::FloatMask mascara(MascaraDecimales(d.decimales));
     if (a.media && n > 0)
         c->addSeries(horizontal(d.media + QStringLiteral(" ") + mascara.format(*a.media), *a.media, x0, x1,
@@ -180,8 +183,11 @@ std::unique_ptr<QChart> construir(const DatosGrafico& d, const control::Analisis
     ejeY->setLabelFormat(QStringLiteral("%.%1f").arg(std::max(d.decimales, 0)));
     const double margen =
         hay ? std::max((maximo - minimo) * 0.08, std::max(std::fabs(maximo) * 0.02, 0.5)) : 1;
-    ejeY->setRange(hay ? minimo - margen : 0, hay ? maximo + margen : 1);
+    // A waste or a cost never goes under zero: neither does its axis when nothing does.
+    ejeY->setRange(hay ? (minimo >= 0 ? std::max(minimo - margen, 0.0) : minimo - margen) : 0,
+                   hay ? maximo + margen : 1);
     ejeY->setTickCount(7);
+    ejeY->applyNiceNumbers();
     c->addAxis(ejeX, Qt::AlignBottom);
     c->addAxis(ejeY, Qt::AlignLeft);
     for (QAbstractSeries* s : c->series()) {

@@ -27,11 +27,12 @@ QString dia(const QDateTime& d) {
     return d.isValid() ? d.date().toString(QStringLiteral("dd/MM/yyyy")) : QStringLiteral("—");
 }
 
-// A waste as a share of the kilos made: the stored one, else from the kilos; none without kilos made.
+// A waste as a share of the kilos made: the stored one, else (none, or the column's default 0) from the
+// kilos; none without kilos made.
 std::optional<double> porcentaje(const std::optional<double>& guardado, double kilos, double fabricados) {
-    if (guardado) return guardado;
-    if (fabricados > 0) return kilos * 100 / fabricados;
-    return std::nullopt;
+    if (fabricados <= 0) return std::nullopt;
+    if (guardado && *guardado != 0) return guardado;
+    return kilos * 100 / fabricados;
 }
 
 } // namespace
@@ -131,8 +132,7 @@ DatosGrafico DatosMermas(const std::vector<LoteMerma>& lotes, const QString& art
         d.puntos.push_back(std::move(p));
     }
     if (sinCifra > 0)
-        d.notas << QStringLiteral("%1 lote(s) sin kilos fabricados ni merma guardada no se muestran.")
-                       .arg(sinCifra);
+        d.notas << QStringLiteral("%1 lote(s) sin kilos fabricados no se muestran.").arg(sinCifra);
     return d;
 }
 
@@ -185,6 +185,18 @@ void TFormGraficoMermas::firstShow() {
 
 void MostrarGraficoMermas(const ConexionModulo& modulo, const SeleccionMermas& s, const QString& articulo,
                           QWidget* parent) {
+    // An article with no pending lot leaves the browser without its code and name: read here.
+    QString titulo = articulo;
+    if (titulo.isEmpty()) {
+        const auto q = modulo.Consulta(
+            {QStringLiteral("SELECT CODIGO, NOMBRE FROM ARTICULOS WHERE (IDARTICULOS = :ID)")});
+        q->paramByName(QStringLiteral("ID")).setAsInteger(s.idArticulo);
+        q->open();
+        if (!q->eof())
+            titulo = q->fieldByName(QStringLiteral("CODIGO")).asString() + QStringLiteral(" - ") +
+                     q->fieldByName(QStringLiteral("NOMBRE")).asString();
+        q->close();
+    }
     TFormGraficoMermas ventana(parent);
     ventana.Grafico->empresa = [modulo] { return informes::LeerEmpresa(modulo, Parametros.IdEmpresa); };
     ventana.setDatos(

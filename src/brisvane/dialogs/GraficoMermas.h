@@ -36,8 +36,8 @@ std::vector<LoteMerma> LeerLotesMerma(const ConexionModulo& modulo, const Selecc
 // Which lots those are, in words.
 QString PeriodoMermas(const SeleccionMermas& s);
 // The chart of their final waste (the stored percentage; from the kilos when none was stored), with the
-// packaging waste as its second series. A lot with no kilos manufactured and no stored waste has no figure
-// to chart: it is left out and the page says how many were.
+// packaging waste as its second series. A lot with no kilos manufactured has no share to chart: it is left
+// out and the page says how many were.
 DatosGrafico DatosMermas(const std::vector<LoteMerma>& lotes, const QString& articulo, const QString& periodo,
                          int decimales);
 
@@ -56,6 +56,7 @@ protected:
     void firstShow() override;
 };
 
-// Reads the selection and shows its chart; returns when the window closes.
+// Reads the selection and shows its chart, captioned with the article (read by its id when empty); returns
+// when the window closes.
 void MostrarGraficoMermas(const ConexionModulo& modulo, const SeleccionMermas& s, const QString& articulo,
                           QWidget* parent);
