@@ -132,11 +132,12 @@ std::unique_ptr<QChart> construir(const DatosGrafico& d, const control::Analisis
 
     std::vector<QXYSeries*> conPuntos{principal, marcados};
     c->addSeries(trazo);
-    c->addSeries(principal);
+    // The packaging waste under the final one: a lot where both are alike shows its final waste.
     if (segunda) {
         c->addSeries(segunda);
         conPuntos.push_back(segunda);
     }
+    c->addSeries(principal);
     const sysx::FloatMask mascara(MascaraDecimales(d.decimales));
     if (a.media && n > 0)
         c->addSeries(horizontal(d.media + QStringLiteral(" ") + mascara.format(*a.media), *a.media, x0, x1,
@@ -222,6 +223,9 @@ TGraficoControl::TGraficoControl(QWidget* parent) : QWidget(parent) {
     LabelDetalle = new QLabel(this);
     LabelDetalle->setObjectName(QStringLiteral("LabelDetalle"));
     LabelDetalle->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // A long detail wraps instead of widening the window.
+    LabelDetalle->setWordWrap(true);
+    LabelDetalle->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     LabelFuera = new QLabel(this);
     LabelFuera->setObjectName(QStringLiteral("LabelFuera"));
     LabelFuera->setWordWrap(true);
