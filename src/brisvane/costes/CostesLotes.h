@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QString>
 #include <optional>
 #include <vector>
@@ -26,6 +27,7 @@ struct LoteListado {
     double cantidad1 = 0, cantidad2 = 0;          // the order's quantities in both units
     bool dobleStock = false;                      // the article keeps two units
     double pucEnvase = 0, unidadesCajaEnvase = 0; // its packaging's last purchase price and units a box
+    QDateTime fabricacion, cierre;                // invalid when not stored
 };
 
 // What the list shows for one lot, and its own working values.

@@ -2,6 +2,7 @@
 
 #include "ActualizarCostosProductoVenta.h"
 #include "AyudaCostes.h"
+#include "GraficoControl.h"
 #include "SeleccionSeriePartes.h"
 #include "app/Funciones.h"
 #include "app/Parametros.h"
@@ -30,6 +31,7 @@
 #include <QScopeGuard>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <QtCharts/QChartView>
 #include <cmath>
 #include <memory>
 
@@ -64,6 +66,10 @@ costes::LoteListado loteListado(const db::DataSet& q) {
     l.dobleStock = q.fieldByName(QStringLiteral("DOBLESTOCK")).asInteger() != 0;
     l.pucEnvase = valor("PUCENVASE");
     l.unidadesCajaEnvase = valor("UNIDADESCAJAENVASE");
+    for (auto [campo, fecha] :
+         {std::pair{"FECHAFABRICACION", &l.fabricacion}, std::pair{"FECHACIERRELOTE", &l.cierre}})
+        if (const db::Field& f = q.fieldByName(QString::fromLatin1(campo)); !f.isNull())
+            *fecha = f.asDateTime();
     return l;
 }
 
@@ -245,6 +251,18 @@ TFormActualizarCostos::TFormActualizarCostos(ComponentesCierreLotes& componentes
         g->setDataSource(dsRxUltimosLotes);
         g->setSelected(columnasUltimos());
         g->onUpdateFooter = [this](ui::DataGrid&) { kxDBGridUltimosUpdateFooter(); };
+        // A lot outside the chart's limits stands out in the lists too, in bold (a grey print sees it).
+        g->onCalcCellColors = [this](ui::DataGrid& grid, db::Field& f, int fila, bool marcada, QFont& fuente,
+                                     QColor& fondo, QColor& texto) {
+            db::DataSet* d = grid.dataSet();
+            if (!d || lotesFuera_.isEmpty() ||
+                !lotesFuera_.contains(d->valueAt(fila, d->fieldByName(QStringLiteral("IdLote"))).toInt()))
+                return;
+            fuente.setBold(true);
+            if (marcada) return;
+            texto = QColor(200, 0, 0);
+            if (f.fieldName() == QLatin1String("PrecioCosteLote")) fondo = QColor(255, 225, 225);
+        };
         auto* l = new QVBoxLayout(padre);
         l->setContentsMargins(2, 2, 2, 2);
         l->addWidget(g);
@@ -259,7 +277,26 @@ TFormActualizarCostos::TFormActualizarCostos(ComponentesCierreLotes& componentes
     rejilla(kxDBGridHistorico, QStringLiteral("kxDBGridHistorico"), TabSheetHistorial);
     PageControl1->addTab(TabSheetUltimosXX, QStringLiteral("Últimos"));
     PageControl1->addTab(TabSheetHistorial, QStringLiteral("Historial"));
-    connect(PageControl1, &QTabWidget::currentChanged, this, [this] { CargarValoresCalculo(); });
+    TabSheetGrafico = new QWidget;
+    TabSheetGrafico->setObjectName(QStringLiteral("TabSheetGrafico"));
+    GraficoCostes = new TGraficoControl(TabSheetGrafico);
+    GraficoCostes->empresa = [this] {
+        return informes::LeerEmpresa(componentes_.Modulo, Parametros.IdEmpresa);
+    };
+    {
+        auto* l = new QVBoxLayout(TabSheetGrafico);
+        l->setContentsMargins(2, 2, 2, 2);
+        l->addWidget(GraficoCostes);
+    }
+    PageControl1->addTab(TabSheetGrafico, QStringLiteral(" Gráfico "));
+    // A list's tab reloads; the chart's shows the lots of the list last loaded.
+    connect(PageControl1, &QTabWidget::currentChanged, this, [this] {
+        if (PageControl1->currentWidget() == TabSheetGrafico) {
+            GraficoCostes->Vista->setFocus();
+            return;
+        }
+        CargarValoresCalculo();
+    });
 
     Label3 = new QLabel(QStringLiteral("NOTA: Nuevo P.M.C. =      Coste Lote / nº de líneas cargadas"), this);
     Label3->setObjectName(QStringLiteral("Label3"));
@@ -373,8 +410,13 @@ void TFormActualizarCostos::FormShow() {
     kxButtonConfirmarLote->setFocus();
 }
 
+bool TFormActualizarCostos::enHistorial() const {
+    const QWidget* pestana = PageControl1->currentWidget();
+    return pestana == TabSheetHistorial || (pestana == TabSheetGrafico && listaHistorial_);
+}
+
 TkxDBGrid* TFormActualizarCostos::gridActivo() const {
-    return PageControl1->currentWidget() == TabSheetHistorial ? kxDBGridHistorico : kxDBGridUltimos;
+    return enHistorial() ? kxDBGridHistorico : kxDBGridUltimos;
 }
 
 void TFormActualizarCostos::CargarValoresCalculo() {
@@ -393,7 +435,8 @@ void TFormActualizarCostos::CargarValoresCalculo() {
         lista.enableControls();
     });
 
-    const bool historial = PageControl1->currentWidget() == TabSheetHistorial;
+    const bool historial = enHistorial();
+    listaHistorial_ = historial;
     const bool porFabricacion = RadioGroupTipoSeleccion->itemIndex() == 1;
     QStringList sql = sqlCarga(historial);
     if (porFabricacion)
@@ -450,8 +493,70 @@ void TFormActualizarCostos::CargarValoresCalculo() {
     Precio_Coste_Lote = calculo_.precioCosteLote;
     Precio_Coste_Lote_Y_Envase = calculo_.precioCosteLoteYEnvase;
     mostrarCostes();
+    porFabricacion_ = porFabricacion;
+    mostrarGrafico();
     NoCalcular = false;
     kxDBGridUltimosUpdateFooter();
+}
+
+void TFormActualizarCostos::mostrarGrafico() {
+    const bool historial = listaHistorial_, porFabricacion = porFabricacion_;
+    const int decimales = costes::DecimalesCoste(Parametros.Decimales);
+    DatosGrafico d;
+    d.titulo = QStringLiteral("Coste por kilo envasado por lote");
+    d.tituloImpreso = QStringLiteral("GRÁFICO DE CONTROL DEL COSTE POR KILO ENVASADO");
+    d.articulo = windowTitle().trimmed();
+    const QDateTime hasta = porFabricacion ? FechaFabricacion : FechaCierre;
+    d.periodo =
+        (historial ? QStringLiteral("Historial")
+                   : QStringLiteral("Últimos %1 lotes").arg(RxSpinEditUltimos->value())) +
+        (porFabricacion ? QStringLiteral(", por fecha de fabricación")
+                        : QStringLiteral(", por fecha de cierre")) +
+        (hasta.isValid() ? QStringLiteral(" hasta el ") + hasta.date().toString(QStringLiteral("dd/MM/yyyy"))
+                         : QString());
+    d.ejeX = porFabricacion ? QStringLiteral("Lotes en orden de fabricación")
+                            : QStringLiteral("Lotes en orden de cierre");
+    d.ejeY = QStringLiteral("Coste por kilo envasado");
+    d.serie = QStringLiteral("Coste Lote");
+    d.media = QStringLiteral("Media (Coste Lote)");
+    d.decimales = decimales;
+    const sysx::FloatMask kilos(mascaraCifras());
+    const sysx::FloatMask coste(mascaraCostes());
+    const auto dia = [](const QDateTime& f) {
+        return f.isValid() ? f.date().toString(QStringLiteral("dd/MM/yyyy")) : QStringLiteral("—");
+    };
+    int sinEnvasar = 0;
+    // The list runs from the most recent lot back; the chart from the oldest on.
+    for (size_t i = calculo_.filas.size(); i-- > 0;) {
+        const costes::FilaCoste& f = calculo_.filas[i];
+        const costes::LoteListado& l = listados_[i];
+        if (!f.precioCosteLote) {
+            ++sinEnvasar;
+            continue;
+        }
+        PuntoControl p;
+        p.idLote = l.idLote;
+        p.lote = l.numero;
+        p.valor = *f.precioCosteLote;
+        p.detalle = QStringLiteral("fabricado %1, cerrado %2 · %3 kg fabricados, %4 kg envasados · coste %5")
+                        .arg(dia(l.fabricacion), dia(l.cierre), kilos.format(f.kilosFabricados),
+                             kilos.format(f.kilosEnvasados), coste.format(f.totalCosteLote));
+        d.puntos.push_back(std::move(p));
+    }
+    d.notas << QStringLiteral("Nuevo P.M.C.: %1%2")
+                   .arg(NuevoPMC->text(),
+                        AplicarCosteEnvase->isChecked() && calculo_.envase != 0
+                            ? QStringLiteral(" (con el envase asociado, %1)").arg(EnvaseAsociado->text())
+                            : QString());
+    if (sinEnvasar > 0)
+        d.notas << QStringLiteral("%1 lote(s) sin kilos envasados no tienen coste por kilo y no se muestran.")
+                       .arg(sinEnvasar);
+    GraficoCostes->setDatos(std::move(d));
+    lotesFuera_.clear();
+    for (size_t i : GraficoCostes->analisis().fuera)
+        lotesFuera_.insert(GraficoCostes->datos().puntos[i].idLote);
+    kxDBGridUltimos->viewport()->update();
+    kxDBGridHistorico->viewport()->update();
 }
 
 void TFormActualizarCostos::mostrarCostes() {
@@ -468,6 +573,7 @@ void TFormActualizarCostos::RxSpinEditUltimosChange() {
 void TFormActualizarCostos::AplicarCosteEnvaseClick() {
     // The figures come from the list, never from the edits' text: the new cost is what is stored.
     mostrarCostes();
+    mostrarGrafico();
 }
 
 void TFormActualizarCostos::kxDBGridUltimosUpdateFooter() {

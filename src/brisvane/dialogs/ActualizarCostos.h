@@ -6,6 +6,7 @@
 #include "ui/DialogBase.h"
 
 #include <QDateTime>
+#include <QSet>
 #include <QString>
 #include <functional>
 #include <optional>
@@ -14,6 +15,7 @@ class QCheckBox;
 class QLabel;
 class QPushButton;
 class QTabWidget;
+class TGraficoControl;
 class TkxBoton;
 class TkxButton;
 class TkxDBEdit;
@@ -89,6 +91,10 @@ public:
     QWidget* TabSheetHistorial;
     TkxDBGrid* kxDBGridUltimos;
     TkxDBGrid* kxDBGridHistorico;
+    // The cost per packaged kilo of each listed lot as a control chart; a lot outside its limits is marked in
+    // both lists.
+    QWidget* TabSheetGrafico;
+    TGraficoControl* GraficoCostes;
     QLabel* Label3;
     QLabel* LabelNuevoPMC;
     TkxDBEdit* NuevoPMC;
@@ -129,10 +135,14 @@ protected:
 
 private:
     TkxDBGrid* gridActivo() const;
+    // Whether the list is the history: its tab, or the chart's after the history was loaded.
+    bool enHistorial() const;
     // The load's statement up to its WHERE line (the history has no limit of lots).
     QStringList sqlCarga(bool historial) const;
     // The new cost and the packaging's as the list gives them.
     void mostrarCostes();
+    // The chart of the list just loaded, and the lots it finds outside its limits.
+    void mostrarGrafico();
     // The steps of the confirmation: the article's and the lot's costs; the write-off (false, told, when
     // it could not be made); the sale products' costs offered for update.
     void confirmarCostes(bool conEnvase);
@@ -142,6 +152,9 @@ private:
     // The lots of the last load as read, and what they give.
     std::vector<costes::LoteListado> listados_;
     costes::Calculo calculo_;
+    // Which list the last load filled (the chart's tab keeps it), and its lots outside the chart's limits.
+    bool listaHistorial_ = false, porFabricacion_ = false;
+    QSet<int> lotesFuera_;
 
     ComponentesCierreLotes& componentes_;
     // Why the last attempt at the write-off document stored nothing, when it was not for want of a series.

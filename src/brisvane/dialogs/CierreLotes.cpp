@@ -251,6 +251,11 @@ std::function<void(const ConexionModulo&, std::optional<int>)> TFormCierreLotes:
     [](const ConexionModulo& modulo, std::optional<int> idLote) {
         AbrirSeleccionRetirada(modulo, idLote, QApplication::activeModalWidget());
     };
+std::function<void(const ConexionModulo&, const SeleccionMermas&, const QString&)>
+    TFormCierreLotes::abrirGrafico =
+        [](const ConexionModulo& modulo, const SeleccionMermas& s, const QString& articulo) {
+            MostrarGraficoMermas(modulo, s, articulo, QApplication::activeModalWidget());
+        };
 
 double StockFila(const db::DataSet& t) {
     return t.fieldByName(QStringLiteral("DOBLESTOCK")).asInteger() != 0
@@ -463,11 +468,19 @@ TFormCierreLotes::TFormCierreLotes(ComponentesCierreLotes& componentes, QWidget*
     kxButtonCerrarLote =
         boton(QStringLiteral(" &Cerrar Lote"), QStringLiteral("kxButtonCerrarLote"), "ACEPTAR");
     kxButton1 = boton(QStringLiteral(" &Imprimir Listado"), QStringLiteral("kxButton1"), nullptr);
+    kxButtonGrafico = boton(QStringLiteral(" &Gráfico"), QStringLiteral("kxButtonGrafico"), nullptr);
+    kxButtonGrafico->setToolTip(
+        QStringLiteral("Gráfico de control de la merma de los lotes cerrados (Ctrl+G)"));
     // Its own letter: " &Cerrar Lote" has the C, and an underlined letter that does nothing misleads.
     kxButtonCancelar = boton(QStringLiteral(" C&errar"), QStringLiteral("kxButtonCancelar"), "CANCELAR");
     connect(kxButtonAnadirEnvasado, &QPushButton::clicked, this, [this] { kxButtonAnadirEnvasadoClick(1); });
     connect(kxButtonCerrarLote, &QPushButton::clicked, this, [this] { kxButtonAnadirEnvasadoClick(2); });
     connect(kxButton1, &QPushButton::clicked, this, [this] { kxButton1Click(); });
+    connect(kxButtonGrafico, &QPushButton::clicked, this, [this] { kxButtonGraficoClick(); });
+    auto* grafico = new QAction(this);
+    grafico->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
+    connect(grafico, &QAction::triggered, this, [this] { kxButtonGraficoClick(); });
+    addAction(grafico);
     connect(kxButtonCancelar, &QPushButton::clicked, this, &QDialog::reject);
 
     kxBoton1 = kxCrearBotonAyuda(this, QStringLiteral("kxBoton1"));
@@ -521,6 +534,7 @@ TFormCierreLotes::TFormCierreLotes(ComponentesCierreLotes& componentes, QWidget*
     pie->addWidget(kxButtonAnadirEnvasado);
     pie->addWidget(kxButtonCerrarLote);
     pie->addWidget(kxButton1);
+    pie->addWidget(kxButtonGrafico);
     pie->addStretch();
     pie->addWidget(kxButtonCancelar);
 
@@ -536,7 +550,8 @@ TFormCierreLotes::TFormCierreLotes(ComponentesCierreLotes& componentes, QWidget*
     QWidget::setTabOrder(kxDBGridCierreLotes, kxButtonAnadirEnvasado);
     QWidget::setTabOrder(kxButtonAnadirEnvasado, kxButtonCerrarLote);
     QWidget::setTabOrder(kxButtonCerrarLote, kxButton1);
-    QWidget::setTabOrder(kxButton1, kxButtonCancelar);
+    QWidget::setTabOrder(kxButton1, kxButtonGrafico);
+    QWidget::setTabOrder(kxButtonGrafico, kxButtonCancelar);
     onHelp = [this] { kxBoton1Click(); };
 }
 
@@ -687,6 +702,17 @@ void TFormCierreLotes::refrescar() {
 void TFormCierreLotes::kxButton1Click() {
     // Under the button, whether it was clicked or pressed with its key.
     PopupMenuImpresion->popup(kxButton1->mapToGlobal(QPoint(0, kxButton1->height())));
+}
+
+void TFormCierreLotes::kxButtonGraficoClick() {
+    if (IdArticulo == 0) {
+        ui::showInformation(QStringLiteral("Elija primero un artículo para ver el gráfico de sus lotes."));
+        return;
+    }
+    abrirGrafico(componentes_.Modulo, {IdArticulo, RadioGroupVer->itemIndex(), RxSpinEditEjercicio->value()},
+                 CodigoArticulo.isEmpty()
+                     ? QString()
+                     : CodigoArticulo + QStringLiteral(" - ") + LabelNombreArticulo->text());
 }
 
 void TFormCierreLotes::ExpedienteLoteClick() {

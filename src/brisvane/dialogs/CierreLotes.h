@@ -1,5 +1,6 @@
 #pragma once
 
+#include "GraficoMermas.h"
 #include "app/ConexionModulo.h"
 #include "kx/data/kxIBDataSet.h"
 #include "kx/data/kxIBQuery.h"
@@ -87,6 +88,7 @@ public:
     TkxButton* kxButtonAnadirEnvasado;
     TkxButton* kxButtonCerrarLote;
     TkxButton* kxButton1;
+    TkxButton* kxButtonGrafico;
     TkxButton* kxButtonCancelar;
     TkxBoton* kxBoton1;
     QMenu* PopupMenuImpresion;
@@ -104,6 +106,8 @@ public:
     // Both buttons: 1 adds a packaging run to the current lot, 2 closes it.
     void kxButtonAnadirEnvasadoClick(int tag);
     void kxButton1Click();
+    // " &Gráfico" (Ctrl+G): the control chart of the waste of the article's closed lots, after "Ver".
+    void kxButtonGraficoClick();
     void EnvasadosdeLoteClick(int tag);
     // "Expediente del Lote" (Ctrl+E): everything about the current row's lot in one document.
     void ExpedienteLoteClick();
@@ -122,6 +126,9 @@ public:
     // Opens the recall's selection with a lot chosen (none when the browser shows no lot); replaceable for
     // the same reason.
     static std::function<void(const ConexionModulo&, std::optional<int> idLote)> abrirRetirada;
+    // Shows the waste chart of a selection, captioned with the article; replaceable for the same reason.
+    static std::function<void(const ConexionModulo&, const SeleccionMermas&, const QString& articulo)>
+        abrirGrafico;
 
 protected:
     void formKeyDown(int& key, Qt::KeyboardModifiers modifiers) override;

@@ -257,6 +257,14 @@ void Composicion::espacio(double mm) {
     if (y_ + mm <= fondo_) y_ += mm;
 }
 
+void Composicion::imagen(const QImage& imagen, double alto) {
+    sitio(alto);
+    const int fila = nuevaFila(TipoFila::Detalle);
+    doc_.pages.back().items.emplace_back(
+        ImagenPagina{{doc_.margins.left(), doc_.margins.top() + y_, ancho_, alto}, imagen, fila});
+    y_ += alto;
+}
+
 Documento Composicion::terminar() {
     const int total = int(doc_.pages.size());
     for (const auto& [pagina, item] : numeros_) {

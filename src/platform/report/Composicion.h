@@ -70,6 +70,11 @@ public:
     // A text across the page, on as many lines as it needs.
     void texto(const Celda& celda);
     void espacio(double mm);
+    // A picture across the page's width, alto mm high (stretched to it); on the next page when this one has
+    // no room left for it.
+    void imagen(const QImage& imagen, double alto);
+    // The millimetres left on the current page under what is written.
+    double restante() const { return fondo_ - y_; }
 
     // The finished document, with the page count written on every page.
     Documento terminar();

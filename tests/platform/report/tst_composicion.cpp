@@ -224,6 +224,44 @@ private slots:
         junto.remove(QStringLiteral("Disponible: No "));
         QCOMPARE(junto, QStringLiteral("Observaciones: ") + nota);
     }
+
+    // A picture takes the page's width under what was written, and what follows goes under it; one that
+    // does not fit in what is left starts the next page, under its head.
+    void imagenBajoLoEscrito() {
+        Composicion c(Membrete{QStringLiteral("Empresa"), {}, QStringLiteral("TÍTULO"), {}, {}}, {297, 210});
+        c.texto({QStringLiteral("Antes")});
+        QImage pintura(40, 20, QImage::Format_RGB32);
+        pintura.fill(Qt::darkGreen);
+        const double alto = c.restante() - 20;
+        c.imagen(pintura, alto);
+        c.texto({QStringLiteral("Debajo")});
+        c.imagen(pintura, 30);
+        const Documento d = c.terminar();
+        QCOMPARE(d.pages.size(), size_t(2));
+        std::vector<std::pair<int, ImagenPagina>> imagenes;
+        const TextoPagina *antes = nullptr, *debajo = nullptr;
+        for (size_t p = 0; p < d.pages.size(); ++p)
+            for (const ElementoPagina& e : d.pages[p].items) {
+                if (const auto* i = std::get_if<ImagenPagina>(&e)) imagenes.emplace_back(int(p), *i);
+                if (const auto* t = std::get_if<TextoPagina>(&e)) {
+                    if (t->text == u"Antes") antes = t;
+                    if (t->text == u"Debajo") debajo = t;
+                }
+            }
+        QVERIFY(antes && debajo);
+        QCOMPARE(imagenes.size(), size_t(2));
+        const QRectF primera = imagenes[0].second.rect;
+        QCOMPARE(imagenes[0].first, 0);
+        QCOMPARE(primera.left(), 10.0);
+        QCOMPARE(primera.width(), 277.0);
+        QCOMPARE(primera.height(), alto);
+        QVERIFY(primera.top() >= antes->rect.bottom() - 1e-9);
+        QVERIFY(debajo->rect.top() >= primera.bottom() - 1e-9);
+        QCOMPARE(imagenes[0].second.image, pintura);
+        // The second one does not fit under "Debajo": the next page, under its head.
+        QCOMPARE(imagenes[1].first, 1);
+        QCOMPARE(imagenes[1].second.rect.top(), 10.0 + 30);
+    }
 };
 
 QTEST_MAIN(TestComposicion)
