@@ -516,7 +516,7 @@ void TFormActualizarCostos::mostrarGrafico() {
                          : QString());
     d.ejeX = porFabricacion ? QStringLiteral("Lotes en orden de fabricación")
                             : QStringLiteral("Lotes en orden de cierre");
-    d.ejeY = QStringLiteral("Coste por kilo envasado");
+    d.ejeY = QStringLiteral("Coste / kg envasado");
     d.serie = QStringLiteral("Coste Lote");
     d.media = QStringLiteral("Media (Coste Lote)");
     d.decimales = decimales;
