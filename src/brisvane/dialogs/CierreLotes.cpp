@@ -205,6 +205,7 @@ QHash<int, double> kilosPesadosDelArticulo(ComponentesCierreLotes& p, int idArti
         {QStringLiteral("SELECT E.LOTE, SUM(E.KILOSPESADOS) AS KILOSPESADOS"),
          QStringLiteral("FROM LOTESENVASADOS E JOIN LOTES L ON (L.IDLOTES = E.LOTE)"),
          QStringLiteral("WHERE (L.ARTICULO = :IDARTICULO)"), QStringLiteral("GROUP BY E.LOTE")});
+    q->unidirectional = true;
     q->paramByName(QStringLiteral("IDARTICULO")).setValue(idArticulo);
     q->open();
     const db::Field& lote = q->fieldByName(QStringLiteral("LOTE"));
