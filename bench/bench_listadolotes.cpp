@@ -32,7 +32,6 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdlib>
@@ -132,12 +131,16 @@ QString sqlSeleccion() {
     return lineas.join(u'\n');
 }
 
-// Pages of a PDF file, counted by their page objects.
+// Pages of a PDF file, counted by their page objects ("/Type /Page", not "/Type /Pages").
 size_t paginasPDF(const QString& fichero) {
     QFile f(fichero);
     if (!f.open(QIODevice::ReadOnly)) return 0;
-    static const QRegularExpression pagina(QStringLiteral("/Type\\s*/Page(?!s)"));
-    return size_t(QString::fromLatin1(f.readAll()).count(pagina));
+    const QByteArray pdf = f.readAll();
+    const QByteArray marca("/Type /Page");
+    size_t n = 0;
+    for (qsizetype at = pdf.indexOf(marca); at >= 0; at = pdf.indexOf(marca, at + marca.size()))
+        if (at + marca.size() >= pdf.size() || pdf[at + marca.size()] != 's') ++n;
+    return n;
 }
 
 // The module: the query opened, the report laid out over it and written. Its pages are counted in the
@@ -187,7 +190,8 @@ struct Columna {
 };
 const Columna kColumnas[] = {
     {"Artículo", 0, 24, Qt::AlignLeft},   {"F. Fabricación", 24, 24, Qt::AlignLeft},
-    {"Lote", 48, 32, Qt::AlignLeft},      {"Fabricado", 80, 22, Qt::AlignRight},
+    {"Lote", 48, 20, Qt::AlignLeft},      {"Almacén", 68, 14, Qt::AlignLeft},
+    {"Fabricado", 82, 20, Qt::AlignRight},
     {"Vendido", 102, 22, Qt::AlignRight}, {"% Merma", 124, 18, Qt::AlignRight},
     {"Merma", 142, 22, Qt::AlignRight},   {"Lote Cerrado", 166, 24, Qt::AlignHCenter},
 };
@@ -208,7 +212,8 @@ size_t listadoBase(fb::Attachment& att, const QString& fichero) {
               cEmpresa = columna("NOMBRE", cNombre + 1), cLote = columna("NUMEROLOTE"),
               cFecha = columna("FECHAFABRICACION"), cKf = columna("KILOSFABRICADOS"),
               cFinales = columna("KILOSFINALESMERMA"), cCerrado = columna("LOTECERRADOSN"),
-              cDoble = columna("DOBLESTOCK"), cLogo = columna("LOGOTIPO");
+              cDoble = columna("DOBLESTOCK"), cLogo = columna("LOGOTIPO"),
+              cAlmacen = columna("CODIGOALMACEN");
 
     QPdfWriter writer(fichero);
     writer.setResolution(kDpi);
@@ -267,10 +272,10 @@ size_t listadoBase(fb::Attachment& att, const QString& fichero) {
     double fabricados = 0, vendidos = 0, sinCierre = 0;
     auto pie = [&] {
         sitio(kGrupo);
-        p.drawLine(QLineF(90 * mm, (y + 0.3) * mm, 174 * mm, (y + 0.3) * mm));
+        p.drawLine(QLineF(92 * mm, (y + 0.3) * mm, 174 * mm, (y + 0.3) * mm));
         p.setFont(negrita8);
-        texto(48, y, 32, kGrupo, QStringLiteral("Totales...:"), Qt::AlignLeft);
-        texto(80, y, 22, kGrupo, numero(fabricados), Qt::AlignRight);
+        texto(48, y, 20, kGrupo, QStringLiteral("Totales...:"), Qt::AlignLeft);
+        texto(82, y, 20, kGrupo, numero(fabricados), Qt::AlignRight);
         texto(102, y, 22, kGrupo, numero(vendidos), Qt::AlignRight);
         texto(124, y, 18, kGrupo,
               fabricados == 0 ? QString() : numero(100 - vendidos * 100 / fabricados) + u'%', Qt::AlignRight);
@@ -315,8 +320,9 @@ size_t listadoBase(fb::Attachment& att, const QString& fichero) {
         texto(24, y, 24, kDetalle,
               fecha.isValid() ? fecha.toDateTime().toString(QStringLiteral("dd/MM/yyyy")) : QString(),
               Qt::AlignLeft);
-        texto(48, y, 32, kDetalle, fb::decode(c[size_t(cLote)], m).toString(), Qt::AlignLeft);
-        texto(80, y, 22, kDetalle, numero(kf), Qt::AlignRight);
+        texto(48, y, 20, kDetalle, fb::decode(c[size_t(cLote)], m).toString(), Qt::AlignLeft);
+        texto(68, y, 14, kDetalle, fb::decode(c[size_t(cAlmacen)], m).toString(), Qt::AlignLeft);
+        texto(82, y, 20, kDetalle, numero(kf), Qt::AlignRight);
         texto(102, y, 22, kDetalle, numero(vendido), Qt::AlignRight);
         texto(124, y, 18, kDetalle, porcentaje, Qt::AlignRight);
         texto(142, y, 22, kDetalle, numero(sc), Qt::AlignRight);
