@@ -5,6 +5,8 @@
 #include <QImage>
 #include <QRegularExpression>
 #include <QTextBoundaryFinder>
+#include <array>
+#include <limits>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -33,6 +35,20 @@ class Medidor {
 public:
     explicit Medidor(const QFont& f) : fuente_(f), metricas_(f, &dispositivoDeMedida()) {}
     const QFont& fuente() const { return fuente_; }
+    // A width the text cannot exceed, from its letters' own advances (a pair set closer by kerning only
+    // narrows it; the allowance covers a font that widens one): a text under its box by this bound fits
+    // without being shaped. Infinity for a letter outside Latin-1.
+    double cota(const QString& texto) {
+        double suma = 0;
+        for (const QChar c : texto) {
+            if (c.unicode() >= 256) return std::numeric_limits<double>::infinity();
+            double& a = letras_[c.unicode()];
+            if (a < 0) a = metricas_.horizontalAdvance(c);
+            suma += a;
+        }
+        return suma * 1.05;
+    }
+
     double ancho(const QString& texto) {
         if (const auto it = anchos_.constFind(texto); it != anchos_.cend()) return *it;
         // A bound on what is kept: a long document of different texts does not grow it without end.
@@ -47,6 +63,11 @@ private:
     QFont fuente_;
     QFontMetricsF metricas_;
     QHash<QString, double> anchos_;
+    std::array<double, 256> letras_ = [] {
+        std::array<double, 256> a;
+        a.fill(-1);
+        return a;
+    }();
 };
 
 Medidor& medidor(const QFont& f) {
@@ -73,8 +94,9 @@ QStringList partirTexto(const QString& texto, const QFont& f, double anchoMm) {
     const double puntos = anchoMm / 25.4 * kDpiMedida;
     const auto cabe = [&](const QString& s) { return m.ancho(sinBlancoFinal(s)) <= puntos; };
     QStringList lineas;
-    // Most texts are one short line that fits: measured once.
-    if (!texto.contains(u'\n') && !texto.contains(u'\r') && cabe(texto)) return {sinBlancoFinal(texto)};
+    // Most texts are one short line that fits: told by their letters' widths, else measured once.
+    if (!texto.contains(u'\n') && !texto.contains(u'\r') && (m.cota(texto) <= puntos || cabe(texto)))
+        return {sinBlancoFinal(texto)};
     static const QRegularExpression saltos(QStringLiteral("\r\n|\r|\n"));
     for (const QString& parrafo : texto.split(saltos)) {
         const qsizetype n = parrafo.size();

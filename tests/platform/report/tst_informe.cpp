@@ -2,6 +2,7 @@
 #include "report/EscritorPDF.h"
 #include "report/Informe.h"
 #include "report/Maquetacion.h"
+#include "report/PartirTexto.h"
 
 #include <QBuffer>
 #include <QProcess>
@@ -190,6 +191,8 @@ private slots:
     void init() { QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Spain)); }
     void cleanupTestCase() { QLocale::setDefault(QLocale::c()); }
 
+    void textoAlBordeDeSuCaja_data();
+    void textoAlBordeDeSuCaja();
     void gruposConSumasPorGrupo();
     void gruposAnidadosReempiezanConElExterior();
     void expresionSobreSumas_data();
@@ -206,6 +209,33 @@ private slots:
     void definicionQueNoEncajaConLosDatos();
     void pdfLegibleConCabecerasYTotales();
 };
+
+void TestInforme::textoAlBordeDeSuCaja_data() {
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<QFont>("fuente");
+    QFont normal(QStringLiteral("DejaVu Sans"));
+    normal.setPointSizeF(8);
+    QFont negrita = normal;
+    negrita.setBold(true);
+    negrita.setPointSizeF(9);
+    QTest::newRow("número de lote") << "L24-000001" << normal;
+    QTest::newRow("pares que el kerning junta") << "AVAWAVAT Yo" << negrita;
+    QTest::newRow("ligaduras") << "fifl ffi office" << normal;
+    QTest::newRow("anchas") << "WWWMMM@@%%" << negrita;
+    QTest::newRow("acentos") << "ÁÉÍÓÚ ñÑ çÇ" << normal;
+    QTest::newRow("fuera de Latin-1") << "Jamón — 12 €" << normal;
+}
+
+// A text a hair wider than its box goes on a second line, and one a hair narrower stays whole, however
+// the layout tells it fits before measuring it.
+void TestInforme::textoAlBordeDeSuCaja() {
+    QFETCH(QString, texto);
+    QFETCH(QFont, fuente);
+    const double ancho = anchoTexto(texto, fuente);
+    QVERIFY(ancho > 0);
+    QCOMPARE(partirTexto(texto, fuente, ancho * 1.0001), QStringList{texto});
+    QVERIFY(partirTexto(texto, fuente, ancho * 0.9999).size() > 1);
+}
 
 void TestInforme::gruposConSumasPorGrupo() {
     db::MemoryData datos;
