@@ -83,17 +83,11 @@ void TFormPrincipal::conectar() {
     }
     IBTBRISVANE->startTransaction();
     // Every mode writes: a database set read-only would refuse the user's work only at Aceptar.
-    {
-        fb::Statement q(IBTBRISVANE->handle(), QStringLiteral("SELECT MON$READ_ONLY FROM MON$DATABASE"));
-        q.execute(IBTBRISVANE->handle(), {});
-        const bool soloLectura = q.fetch() && q.value(0).toInt() != 0;
-        q.close();
-        if (soloLectura)
-            throw ui::UserError(
-                QStringLiteral("La base de datos \"%1\" es de solo lectura; el módulo de lotes necesita "
-                               "escribir en ella. Pida al administrador que la ponga en lectura y escritura.")
-                    .arg(Parametros.RutaBaseDatos));
-    }
+    if (IBDBRISVANE->attachment().readOnly())
+        throw ui::UserError(
+            QStringLiteral("La base de datos \"%1\" es de solo lectura; el módulo de lotes necesita "
+                           "escribir en ella. Pida al administrador que la ponga en lectura y escritura.")
+                .arg(Parametros.RutaBaseDatos));
     // Asked to end by the system (a logout, kill): as a lost connection ends, what was not committed is
     // undone, one line says so and the exit code is 1. After the attachment: the engine is loaded by then.
     ui::onTermination([this](const char* senal) {

@@ -98,6 +98,21 @@ void Attachment::ping() {
     });
 }
 
+bool Attachment::readOnly() {
+    if (!att_) return false;
+    bool soloLectura = false;
+    guard([&] {
+        Status st;
+        const unsigned char pedido[] = {isc_info_db_read_only, isc_info_end};
+        unsigned char respuesta[16] = {};
+        att_->getInfo(&st, sizeof pedido, pedido, sizeof respuesta, respuesta);
+        if (respuesta[0] != isc_info_db_read_only) return;
+        const short largo = short(isc_portable_integer(respuesta + 1, 2));
+        if (largo > 0 && largo <= 4) soloLectura = isc_portable_integer(respuesta + 3, largo) != 0;
+    });
+    return soloLectura;
+}
+
 void Attachment::executeImmediate(const QString& sql) {
     Transaction tr(*this);
     guard([&] {

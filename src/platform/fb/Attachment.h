@@ -36,6 +36,8 @@ public:
     void executeImmediate(const QString& sql);
     // A round trip to the engine: throws ConnectionLost when the connection is gone.
     void ping();
+    // Whether the database is set read-only (asked of the attachment, not of the monitoring tables).
+    bool readOnly();
 
     Firebird::IAttachment* handle() const { return att_.get(); }
 
