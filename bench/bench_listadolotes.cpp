@@ -143,15 +143,21 @@ size_t paginasPDF(const QString& fichero) {
     return n;
 }
 
-// The module: the query opened, the report laid out over it and written. Its pages are counted in the
-// file outside the measured runs, as the baseline's are.
-void listadoModulo(TFormListadoLotes& listado, const QString& fichero) {
+// The listing's query opened on every lot of the company, as the selection opens it.
+TkxIBQuery& abrirLotes(TFormListadoLotes& listado) {
     TkxIBQuery& q = *listado.qLotes;
     q.close();
     q.setSQL(sqlSeleccion());
     q.paramByName(QStringLiteral("IdGrupoEmpresas")).setValue(1);
     q.paramByName(QStringLiteral("IdEmpresas")).setValue(1);
     q.open();
+    return q;
+}
+
+// The module: the query opened, the report laid out over it and written. Its pages are counted in the
+// file outside the measured runs, as the baseline's are.
+void listadoModulo(TFormListadoLotes& listado, const QString& fichero) {
+    TkxIBQuery& q = abrirLotes(listado);
     // Written page by page as an export writes it.
     listado.informe().escribirPDF(q, fichero);
     q.close();
@@ -160,12 +166,7 @@ void listadoModulo(TFormListadoLotes& listado, const QString& fichero) {
 // The module's preview: the report laid out page by page into the packed pages the preview keeps (each
 // page let go by the layout once handed over), then saved from them as PDF.
 void listadoPrevia(TFormListadoLotes& listado, const QString& fichero) {
-    TkxIBQuery& q = *listado.qLotes;
-    q.close();
-    q.setSQL(sqlSeleccion());
-    q.paramByName(QStringLiteral("IdGrupoEmpresas")).setValue(1);
-    q.paramByName(QStringLiteral("IdEmpresas")).setValue(1);
-    q.open();
+    TkxIBQuery& q = abrirLotes(listado);
     const report::Informe& informe = listado.informe();
     report::Maquetacion m(informe, q);
     report::Documento formato;
