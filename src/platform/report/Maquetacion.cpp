@@ -662,6 +662,9 @@ void Maquetacion::Estado::imprimir(BandaCompilada& banda, bool calcularTextos) {
                 t.text = s.texto;
             else
                 t.text = std::move(s.texto);
+            // A figure or a date is never broken: one wider than its box prints smaller rather than over
+            // the next column.
+            if (t.kind != TextoPagina::Kind::Text) t.font = fuenteQueCabe(t.text, t.font, t.rect.width());
             items.emplace_back(std::move(t));
             break;
         }

@@ -5,7 +5,9 @@
 #include <QImage>
 #include <QRegularExpression>
 #include <QTextBoundaryFinder>
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <limits>
 #include <memory>
 #include <utility>
@@ -131,6 +133,22 @@ QStringList partirTexto(const QString& texto, const QFont& f, double anchoMm) {
 
 double anchoTexto(const QString& texto, const QFont& fuente) {
     return medidor(fuente).ancho(texto) / kDpiMedida * 25.4;
+}
+
+QFont fuenteQueCabe(const QString& texto, const QFont& fuente, double anchoMm) {
+    const double puntos = anchoMm / 25.4 * kDpiMedida;
+    Medidor& m = medidor(fuente);
+    if (m.cota(texto) <= puntos) return fuente;
+    const double ancho = m.ancho(texto);
+    if (ancho <= puntos || fuente.pointSizeF() <= kPuntosMinimos) return fuente;
+    // The width grows with the size about in proportion; what hinting adds is taken off a step at a time.
+    QFont f = fuente;
+    double tamano = std::max(kPuntosMinimos, std::floor(fuente.pointSizeF() * puntos / ancho * 10) / 10);
+    for (;; tamano -= 0.1) {
+        f.setPointSizeF(tamano);
+        if (tamano <= kPuntosMinimos || medidor(f).ancho(texto) <= puntos) break;
+    }
+    return f;
 }
 
 } // namespace report

@@ -14,4 +14,9 @@ QStringList partirTexto(const QString& texto, const QFont& fuente, double anchoM
 // The width of a text in a font, in mm, measured the same way.
 double anchoTexto(const QString& texto, const QFont& fuente);
 
+// The font a text that is never broken (a figure, a date) prints in so as to fit its box: the font itself
+// when the text fits, else the same font made smaller, to no less than kPuntosMinimos.
+QFont fuenteQueCabe(const QString& texto, const QFont& fuente, double anchoMm);
+inline constexpr double kPuntosMinimos = 5;
+
 } // namespace report

@@ -193,6 +193,7 @@ private slots:
 
     void textoAlBordeDeSuCaja_data();
     void textoAlBordeDeSuCaja();
+    void cifraMasAnchaQueSuCaja();
     void gruposConSumasPorGrupo();
     void gruposAnidadosReempiezanConElExterior();
     void expresionSobreSumas_data();
@@ -235,6 +236,27 @@ void TestInforme::textoAlBordeDeSuCaja() {
     QVERIFY(ancho > 0);
     QCOMPARE(partirTexto(texto, fuente, ancho * 1.0001), QStringList{texto});
     QVERIFY(partirTexto(texto, fuente, ancho * 0.9999).size() > 1);
+}
+
+// A figure is never broken: one too wide for its column prints smaller, inside it; those that fit keep the
+// band's font.
+void TestInforme::cifraMasAnchaQueSuCaja() {
+    db::MemoryData datos;
+    llenar(datos, {{1, QStringLiteral("L1"), 812.5, 0}, {1, QStringLiteral("L2"), 987654321098.25, 0}});
+    const Documento doc = listado().generar(datos);
+    QStringList vistas;
+    for (const Pagina& p : doc.pages)
+        for (const ElementoPagina& e : p.items) {
+            const auto* t = std::get_if<TextoPagina>(&e);
+            if (!t || t->kind != TextoPagina::Kind::Number || t->text.isEmpty()) continue;
+            QVERIFY2(anchoTexto(t->text, t->font) <= t->rect.width() + 1e-9, qPrintable(t->text));
+            QVERIFY(t->font.pointSizeF() >= kPuntosMinimos);
+            if (t->text == u"812,50" || t->text == u"987.654.321.098,25")
+                vistas << QStringLiteral("%1 %2").arg(t->text).arg(t->font.pointSizeF() < 9 ? "menor"
+                                                                                            : "igual");
+        }
+    QVERIFY2(vistas.contains(QStringLiteral("812,50 igual")), qPrintable(vistas.join(u'|')));
+    QVERIFY2(vistas.contains(QStringLiteral("987.654.321.098,25 menor")), qPrintable(vistas.join(u'|')));
 }
 
 void TestInforme::gruposConSumasPorGrupo() {
