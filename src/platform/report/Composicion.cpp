@@ -150,7 +150,13 @@ void Composicion::seccion(const QString& titulo, double conLoQueSigue) {
     if (y_ > kAltoMembrete) y_ += 2;
     const double cuerpo = fondo_ - kAltoMembrete;
     sitio(kAltoSeccion + std::min(std::max(conLoQueSigue, kTrasSeccion), cuerpo - kAltoSeccion));
+    seccion_ = titulo;
+    escribirSeccion(titulo, false);
+}
+
+void Composicion::escribirSeccion(const QString& titulo, bool continuacion) {
     const int fila = nuevaFila(TipoFila::CabeceraGrupo);
+    doc_.rows.back().continuacion = continuacion;
     escribir({0, y_, ancho_, kAltoSeccion - 1.5}, {titulo, TextoPagina::Kind::Text, true, kTeal},
              ajustado(titulo, 10.5, true, ancho_, 1), Qt::AlignLeft | Qt::AlignBottom, fila);
     const double x0 = doc_.margins.left(), y = doc_.margins.top() + y_ + kAltoSeccion - 1;
@@ -231,12 +237,17 @@ void Composicion::tabla(const std::vector<ColumnaTabla>& columnas,
     sitio(entera <= fondo_ - kAltoMembrete ? entera
                                            : alto(cabecera) + (cuerpo.empty() ? 0 : alto(cuerpo.front())));
     titulosTabla(cabecera);
+    // On a page the table goes on to, its section's heading says whose rows they are, then its titles.
+    const auto seguir = [&] {
+        if (!seccion_.isEmpty()) escribirSeccion(seccion_ + QStringLiteral(" (continuación)"), true);
+        titulosTabla(cabecera);
+    };
     for (const Fila& f : cuerpo) {
-        if (!sitio(alto(f))) titulosTabla(cabecera);
+        if (!sitio(alto(f))) seguir();
         escribirFila(f, TipoFila::Detalle);
     }
     if (pie.empty()) return;
-    if (!sitio(alto(pie) + 0.5)) titulosTabla(cabecera);
+    if (!sitio(alto(pie) + 0.5)) seguir();
     y_ += 0.5;
     double ancho = 0;
     for (const ColumnaTabla& c : columnas)

@@ -45,10 +45,10 @@ struct Membrete {
 // A document written from top to bottom, the way a letter is: section headings, blocks of labels and values,
 // tables and lines of text flow down A4 pages, and a new page starts where the next piece does not fit. A
 // heading never stays alone at the foot of a page and a table's titles are repeated on each page it runs
-// onto. Nothing printed is cut: a text too long for its cell wraps onto as many lines as it needs, its row
-// grows with it, and a row is never split between two pages. Every printed line is one row of the
-// document, so the table exports give one line of cells per printed line; the first line of a text that
-// wraps carries the whole text for the exports of data.
+// onto, under its section's heading marked "(continuación)". Nothing printed is cut: a text too long for its
+// cell wraps onto as many lines as it needs, its row grows with it, and a row is never split between two
+// pages. Every printed line is one row of the document, so the table exports give one line of cells per
+// printed line; the first line of a text that wraps carries the whole text for the exports of data.
 class Composicion {
 public:
     explicit Composicion(Membrete membrete, QSizeF pagina = {210.0, 297.0},
@@ -92,6 +92,7 @@ private:
     using Fila = std::vector<Pieza>;
 
     void nuevaPagina();
+    void escribirSeccion(const QString& titulo, bool continuacion);
     // Makes room for alto mm (a new page when they do not fit); false when a page was started.
     bool sitio(double alto);
     int nuevaFila(TipoFila kind);
@@ -106,6 +107,8 @@ private:
     void titulosTabla(const Fila& titulos);
 
     Membrete membrete_;
+    // The heading written last, for the pages its table goes on to.
+    QString seccion_;
     // The head's sizes and the subtitle's lines (two at most), the same on every page.
     double texto_ = 0, puntosEmpresa_ = 11, puntosSubtitulo_ = 8, puntosTitulo_ = 14;
     QStringList lineasSubtitulo_;

@@ -96,11 +96,13 @@ public:
     // True for a group header printed again where its group goes on: marked so by the engine, or the
     // same titles as the last heading opening a new page (a table's titles over its rest).
     bool repetida(const FilaTabla& f) {
+        // Checked first: the titles under a heading marked as continued still open their page.
+        if (f.kind == TipoFila::CabeceraGrupo && f.row >= 0 && size_t(f.row) < doc_.rows.size() &&
+            doc_.rows[size_t(f.row)].continuacion)
+            return true;
         const bool first = f.page != lastPage_;
         lastPage_ = f.page;
         if (f.kind != TipoFila::CabeceraGrupo) return false;
-        if (f.row >= 0 && size_t(f.row) < doc_.rows.size() && doc_.rows[size_t(f.row)].continuacion)
-            return true;
         QStringList signature;
         for (const TextoPagina* t : f.cells)
             signature << QString::number(t->rect.left(), 'f', 1) + u'|' + t->text;

@@ -51,8 +51,8 @@ std::vector<std::vector<Celda>> filas(int n) {
 class TestComposicion : public QObject {
     Q_OBJECT
 private slots:
-    // A long table runs over pages with its titles on each of them; every page has its header and "Página n
-    // de m", and the rows stay in order.
+    // A long table runs over pages with its titles on each of them, under its section's heading marked as
+    // continued; every page has its header and "Página n de m", and the rows stay in order.
     void tablaLargaRepiteTitulos() {
         Composicion c = nueva();
         c.seccion(QStringLiteral("1. Datos"));
@@ -67,6 +67,8 @@ private slots:
                                   QStringLiteral("Página %1 de 3").arg(p + 1), "Sub", "TÍTULO"}));
             const qsizetype titulos = l.indexOf(QStringLiteral("Número Texto"));
             QVERIFY2(titulos >= 4, qPrintable(l.join(u'\n')));
+            QCOMPARE(l[titulos - 1],
+                     p == 0 ? QStringLiteral("1. Datos") : QStringLiteral("1. Datos (continuación)"));
             for (qsizetype i = titulos + 1; i < l.size() && l[i] != u"Total 120"; ++i)
                 QCOMPARE(l[i], QStringLiteral("%1 Fila %1").arg(siguiente++));
         }
@@ -75,6 +77,12 @@ private slots:
         // Each printed line is one row of the document, for the table exports.
         QCOMPARE(d.rows.front().kind, TipoFila::CabeceraPagina);
         QCOMPARE(d.rows.back().kind, TipoFila::PieGrupo);
+        // The heading printed again is the same section, which the data exports give once.
+        QCOMPARE(std::count_if(d.rows.begin(), d.rows.end(),
+                               [](const FilaDocumento& f) {
+                                   return f.kind == TipoFila::CabeceraGrupo && f.continuacion;
+                               }),
+                 2);
     }
 
     // A subtitle too long for the head's two lines even at its smallest size (the lots of a large recall)
