@@ -20,9 +20,10 @@ struct Informe;
 //
 // The first page is laid out before the window opens and shown at once; the others follow from the event
 // loop, one page per turn, so a long listing can be read and the window closed while the rest is still being
-// read from the data. When the last page is done the whole document takes the pages' place, with the page
-// count filled in. A definition that does not fit the data throws std::invalid_argument before the window
-// opens; an error while reading the data later is shown and leaves the pages done so far.
+// read from the data. The preview keeps each page packed and the layout lets it go; when the last page is
+// done the page count is written into the pages shown. A definition that does not fit the data throws
+// std::invalid_argument before the window opens; an error while reading the data later is shown and leaves
+// the pages done so far.
 void MostrarVistaPrevia(const report::Informe& informe, db::DataSet& datos, QWidget* parent = nullptr);
 
 // The preview of the module's listings. The suite's settings file "ListaDireccionesEMail.ini" (section
