@@ -43,7 +43,6 @@ TFormPrincipal::TFormPrincipal(QWidget* parent) : QWidget(parent) {
 }
 
 TFormPrincipal::~TFormPrincipal() {
-    if (FormPrincipal == this) FormPrincipal = nullptr;
     ui::onTermination({});
 }
 
@@ -106,6 +105,7 @@ void TFormPrincipal::conectar() {
         try {
             if (IBTBRISVANE->inTransaction()) IBTBRISVANE->rollback();
         } catch (...) {
+            // The process is ending on a signal: nobody is left to tell, and the engine undoes it anyway.
         }
     });
 }
@@ -171,9 +171,11 @@ void TFormPrincipal::terminarTrasError(std::exception_ptr error) {
     try {
         if (IBTBRISVANE->inTransaction()) IBTBRISVANE->rollback();
     } catch (...) {
+        // The error that ends the run has been told; a second one about undoing would hide it.
     }
     try {
         IBDBRISVANE->close();
     } catch (...) {
+        // Likewise: the process ending releases the attachment.
     }
 }

@@ -67,5 +67,3 @@ private:
     // Tells the error once and leaves the database without committing anything more.
     void terminarTrasError(std::exception_ptr error);
 };
-
-inline TFormPrincipal* FormPrincipal = nullptr;

@@ -682,19 +682,36 @@ void TFormActualizarCostos::confirmarCostes(bool conEnvase) {
          {QStringLiteral("IDLOTE"), IdLote}});
 }
 
+namespace {
+
+// A write-off document that failed half-way and whose delete failed too: closing the lot again would write
+// the waste off a second time beside it.
+QString AvisoParteAMedias(const QString& numero) {
+    return QStringLiteral(
+               "El Parte de Almacén %1 ha quedado a medias y no se ha podido borrar. Bórrelo antes "
+               "de cerrar el lote otra vez.")
+        .arg(numero);
+}
+
+} // namespace
+
 bool TFormActualizarCostos::darDeBajaMerma() {
     const db::DataSet& lote = *componentes_.tCierresLotes;
     const int articulo = lote.fieldByName(QStringLiteral("ARTICULO")).asInteger();
     const double merma = lote.fieldByName(QStringLiteral("KILOSFINALESMERMA")).asFloat();
     const double fabricados = lote.fieldByName(QStringLiteral("KILOSFABRICADOS")).asFloat();
     parteRechazado_.reset();
+    parteAMedias_.clear();
     while (!GenerarParteMerma(articulo, merma, fabricados)) {
         if (parteRechazado_) {
             // The waste stays in the warehouse and the user knows why; the browser shows the closing as
             // unfinished, and closing it again there completes it.
             ui::showWarning(
-                QStringLiteral("No se ha dado de baja la merma del lote: no se ha creado ningún Parte "
-                               "de Almacén.\n\n%1\n\n%2")
+                (parteAMedias_.isEmpty()
+                     ? QStringLiteral("No se ha dado de baja la merma del lote: no se ha creado ningún Parte "
+                                      "de Almacén.\n\n%1\n\n%2")
+                     : QStringLiteral("No se ha dado de baja la merma del lote. ") +
+                           AvisoParteAMedias(parteAMedias_) + QStringLiteral("\n\n%1\n\n%2"))
                     .arg(*parteRechazado_,
                          CompletarCoste
                              ? QStringLiteral("El Precio Medio de Coste del artículo y el coste del "
@@ -795,6 +812,7 @@ bool TFormActualizarCostos::GenerarParteMerma(int articulo, double kilosMerma, d
         lineas.close();
     });
     QVariant idParte;
+    QString numeroParte;
     try {
         cabecera.close();
         cabecera.paramByName(QStringLiteral("IdParteAlmacen")).setValue(0);
@@ -818,6 +836,7 @@ bool TFormActualizarCostos::GenerarParteMerma(int articulo, double kilosMerma, d
             .setAsString(Parte.Notas.isEmpty() ? valoracion : Parte.Notas);
         cabecera.post();
         idParte = cabecera.fieldByName(QStringLiteral("IDPARTEALMACEN")).value();
+        numeroParte = Parte.CodigoSerie + u'/' + cabecera.fieldByName(QStringLiteral("NUMERO")).asString();
 
         lineas.close();
         lineas.paramByName(QStringLiteral("IDPARTEALMACEN")).setValue(idParte);
@@ -878,13 +897,20 @@ bool TFormActualizarCostos::GenerarParteMerma(int articulo, double kilosMerma, d
                                                         QStringLiteral("WHERE (IDPARTEALMACEN = :IDPARTE)")},
                                                        {{QStringLiteral("IDPARTE"), idParte}});
             } catch (...) {
+                // What refused the delete matters less than the first refusal, which is the one told; the
+                // document left behind is named with it.
+                parteAMedias_ = numeroParte;
             }
         }
         const ui::ErrorNotice aviso = ui::describeError(std::current_exception());
         parteRechazado_ = aviso.kind == ui::ErrorNotice::Kind::Silent
                               ? QStringLiteral("El Parte de Almacén no se ha podido completar.")
                               : aviso.text;
-        if (aviso.kind == ui::ErrorNotice::Kind::ConnectionLost) throw;
+        if (aviso.kind == ui::ErrorNotice::Kind::ConnectionLost) {
+            // The run ends on the lost connection; what it had committed of the document stays.
+            if (!parteAMedias_.isEmpty()) ui::showWarning(AvisoParteAMedias(parteAMedias_));
+            throw;
+        }
         return false;
     }
     return true;

@@ -159,6 +159,8 @@ private:
     ComponentesCierreLotes& componentes_;
     // Why the last attempt at the write-off document stored nothing, when it was not for want of a series.
     std::optional<QString> parteRechazado_;
+    // The series and number of a write-off document that failed half-way and could not be taken out again.
+    QString parteAMedias_;
     bool confirmado_ = false;
 };
 
