@@ -629,6 +629,7 @@ void TFormConfirmarCierre::kxButtonConfirmarLoteClick() {
         try {
             releerLote();
         } catch (...) {
+            // The refusal rethrown below is what the user must read; a failed re-read must not hide it.
         }
         throw;
     }

@@ -555,6 +555,7 @@ TFormLotesArticuloVenta::~TFormLotesArticuloVenta() {
         try {
             d->close();
         } catch (...) {
+            // The dialog is going: a dataset that fails to close has nothing left to show.
         }
 }
 

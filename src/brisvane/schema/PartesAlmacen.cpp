@@ -52,6 +52,7 @@ struct ConsultaTemporal {
         try {
             q->close();
         } catch (...) {
+            // A destructor has nobody to tell; the query goes with its owner either way.
         }
     }
     TkxIBQuery* operator->() const { return q.get(); }
