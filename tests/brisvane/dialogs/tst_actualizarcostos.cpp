@@ -166,6 +166,7 @@ private slots:
     void confirmacion_data();
     void confirmacion();
     void bajaRechazada();
+    void bajaAMedias();
     void serieSinNumero();
     void mermaDelAlmacenDeLaFila();
     void mermaDadaDeBajaEnOtroPuesto();
@@ -501,6 +502,44 @@ void TestActualizarCostos::bajaRechazada() {
     QCOMPARE(valor(path, QStringLiteral("SELECT PRECIOMEDIOCOSTE FROM ARTICULOS WHERE IDARTICULOS = 1"))
                  .toDouble(),
              0.12); // nothing packaged: no lot gives a cost per kilo, only the packaging is left
+}
+
+// The document fails after its header and line are stored, and taking it out again fails too: the user is
+// told which document was left half-written instead of reading that none was made.
+void TestActualizarCostos::bajaAMedias() {
+    QLocale::setDefault(es);
+    const QString path = copia(QStringLiteral("amedias.fdb"));
+    QVERIFY(!path.isEmpty());
+    TestDb::execute(path, loteCerrado(80));
+    TestDb::execute(path,
+                    QStringLiteral("CREATE EXCEPTION LOTE_DE_LINEA_RECHAZADO 'Lote de linea rechazado'"));
+    TestDb::execute(path, QStringLiteral("CREATE EXCEPTION PARTE_NO_SE_BORRA 'Parte bloqueado'"));
+    TestDb::execute(path, QStringLiteral("CREATE TRIGGER LOTES_LINEA_RECHAZADO FOR LOTESLINEAPARTEALMACEN "
+                                         "BEFORE INSERT AS BEGIN EXCEPTION LOTE_DE_LINEA_RECHAZADO; END"));
+    TestDb::execute(path, QStringLiteral("CREATE TRIGGER PARTE_NO_SE_BORRA FOR PARTEALMACEN BEFORE DELETE AS "
+                                         "BEGIN EXCEPTION PARTE_NO_SE_BORRA; END"));
+    const int partes = valor(path, QStringLiteral("SELECT COUNT(*) FROM PARTEALMACEN")).toInt();
+    TFormActualizarCostos::seleccionarSerie = [](DatosParteMerma& d, ComponentesCierreLotes&) {
+        d = DatosParteMerma{2, QStringLiteral("MER"), {}, {}, QDateTime::currentDateTime()};
+        return true;
+    };
+    bool productos = false;
+    TFormActualizarCostos::actualizarProductosVenta = [&](TFormActualizarCostos&) { productos = true; };
+    confirmar(path, 3);
+    QVERIFY(!productos);
+    QCOMPARE(valor(path, QStringLiteral("SELECT COUNT(*) FROM PARTEALMACEN")).toInt(), partes + 1);
+    const QString numero =
+        QStringLiteral("MER/") +
+        valor(path, QStringLiteral("SELECT NUMERO FROM PARTEALMACEN ORDER BY IDPARTEALMACEN DESC ROWS 1"))
+            .toString();
+    QCOMPARE(mensajes.size(), 1);
+    QVERIFY2(
+        mensajes.front().startsWith(QStringLiteral("No se ha dado de baja la merma del lote. El Parte de "
+                                                   "Almacén ") +
+                                    numero + QStringLiteral(" ha quedado a medias")) &&
+            mensajes.front().contains(QStringLiteral("sí se han guardado")) &&
+            !mensajes.front().contains(QStringLiteral("ningún Parte")),
+        qPrintable(mensajes.front()));
 }
 
 // A series that gives no number (here another company's) leaves no document behind: the user is told and
