@@ -411,6 +411,8 @@ TestSeleccionImpresion::listadoExportado(const std::function<void(TFormSeleccion
     const int codigo = arrancar(path, 2, [&](TFormCierreLotes* d) {
         desdeElMenu(d, 1, [&](TFormSeleccionImpresion* s) {
             eleccion(s);
+            // The preview exports and closes by itself.
+            alAbrirseModal<TVistaPreviaListado>([](TVistaPreviaListado*) {});
             s->kxButtonAceptar->click();
         });
         hecho = d->isVisible();
