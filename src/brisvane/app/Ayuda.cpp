@@ -26,15 +26,8 @@ QString PaginaAyuda(int tema) {
     }
 }
 
-std::function<QString()> CarpetaAyuda = [] {
-    return QDir(sysx::programFolder()).filePath(QStringLiteral("ayuda"));
-};
-
-std::function<bool(const QString&)> AbrirPaginaAyuda = [](const QString& fichero) {
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(fichero));
-};
-
-void MostrarAyuda(int tema) {
+void MostrarAyuda(int tema, const ServiciosModulo& servicios) {
+    if (servicios.mostrarAyuda) return servicios.mostrarAyuda(tema);
     const QString pagina = PaginaAyuda(tema);
     bool mostrada = false;
     try {
@@ -53,8 +46,13 @@ void MostrarAyuda(int tema) {
         }
         // The suite names the browser it prefers; pages open in the desktop's own viewer here, which is the
         // browser the user chose for the desktop.
-        const QString fichero = QDir(CarpetaAyuda()).filePath(pagina);
-        mostrada = !pagina.isEmpty() && QFileInfo::exists(fichero) && AbrirPaginaAyuda(fichero);
+        const QString carpeta = servicios.carpetaAyuda
+                                    ? servicios.carpetaAyuda()
+                                    : QDir(sysx::programFolder()).filePath(QStringLiteral("ayuda"));
+        const QString fichero = QDir(carpeta).filePath(pagina);
+        mostrada = !pagina.isEmpty() && QFileInfo::exists(fichero) &&
+                   (servicios.abrirPaginaAyuda ? servicios.abrirPaginaAyuda(fichero)
+                                               : QDesktopServices::openUrl(QUrl::fromLocalFile(fichero)));
     } catch (...) {
         mostrada = false;
     }

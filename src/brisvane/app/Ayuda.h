@@ -1,7 +1,8 @@
 #pragma once
 
+#include "comun/ServiciosModulo.h"
+
 #include <QString>
-#include <functional>
 
 // The help page of a topic (1 to 4); empty for any other topic.
 QString PaginaAyuda(int tema);
@@ -10,11 +11,5 @@ QString PaginaAyuda(int tema);
 // choice ("Navegador" under the suite's key) is read first and created with 0 when missing and the store
 // can be written (an ordinary user cannot write the machine's store: nothing is written then). When the
 // choice is not a number, or the page is not installed, or it cannot be opened, the user is told the help
-// cannot be shown.
-void MostrarAyuda(int tema);
-
-// The folder of the help pages: "ayuda" beside the program.
-extern std::function<QString()> CarpetaAyuda;
-// Opens a page file in the desktop's viewer; false when it cannot. Replaceable so that a test sees the page
-// instead of starting a browser.
-extern std::function<bool(const QString& fichero)> AbrirPaginaAyuda;
+// cannot be shown. The services may replace the whole road, or the help folder and the opening of a page.
+void MostrarAyuda(int tema, const ServiciosModulo& servicios = ServiciosModulo::DelPrograma());

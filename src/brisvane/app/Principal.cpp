@@ -12,13 +12,6 @@
 #include <QTimer>
 #include <cstdio>
 
-std::function<void(const QString&)> TFormPrincipal::mostrarMensaje = [](const QString& texto) {
-    ui::showInformation(texto, QStringLiteral(" Brisvane"));
-};
-
-std::function<void(const QString&, const QString&)> TFormPrincipal::mostrarError =
-    [](const QString& texto, const QString& detalles) { ui::showError(texto, detalles); };
-
 TFormPrincipal::TFormPrincipal(QWidget* parent) : QWidget(parent) {
     setWindowTitle(QStringLiteral(" Brisvane"));
     resize(401, 214);
@@ -133,7 +126,11 @@ void TFormPrincipal::terminar() {
 
 int TFormPrincipal::FormShow() {
     if (argumentos.isEmpty()) {
-        mostrarMensaje(QStringLiteral("Error, faltan parámetros de entrada"));
+        const QString texto = QStringLiteral("Error, faltan parámetros de entrada");
+        if (const auto& mostrar = Conexion().Servicios->mostrarMensaje)
+            mostrar(texto);
+        else
+            ui::showInformation(texto, QStringLiteral(" Brisvane"));
         return 1;
     }
     try {
@@ -165,7 +162,10 @@ void TFormPrincipal::terminarTrasError(std::exception_ptr error) {
     if (aviso.kind != ui::ErrorNotice::Kind::Silent && !yaDicho) {
         // Errors that end the run are mostly about the connection or the parameters: the engine's own text
         // is what lets someone fix them, so it goes with the explanation, as its details.
-        mostrarError(aviso.text, aviso.details);
+        if (const auto& mostrar = Conexion().Servicios->mostrarError)
+            mostrar(aviso.text, aviso.details);
+        else
+            ui::showError(aviso.text, aviso.details);
     }
     // Whatever was not committed is undone; a dead connection has nothing left to undo.
     try {

@@ -55,11 +55,6 @@ public:
     // of the mode is the only window the user sees.
     void Iniciar();
 
-    // Where start-up messages go: a message box when there is a screen, and always standard error.
-    static std::function<void(const QString&)> mostrarMensaje;
-    // The Spanish text and, apart, the engine's or library's own for whoever supports the user.
-    static std::function<void(const QString& texto, const QString& detalles)> mostrarError;
-
 private:
     void conectar();
     void comprobarParametros();

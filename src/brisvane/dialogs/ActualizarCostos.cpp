@@ -155,14 +155,6 @@ QStringList columnasUltimos() {
 
 } // namespace
 
-std::function<bool(DatosParteMerma&, ComponentesCierreLotes&)> TFormActualizarCostos::seleccionarSerie =
-    [](DatosParteMerma& datos, ComponentesCierreLotes& componentes) {
-        return SeleccionarSerieParte(datos, componentes);
-    };
-
-std::function<void(TFormActualizarCostos&)> TFormActualizarCostos::actualizarProductosVenta =
-    [](TFormActualizarCostos& costes) { MostrarActualizarCostosProductoVenta(costes, costes.Componentes()); };
-
 void AbrirActualizarCostos(ComponentesCierreLotes& componentes, int idArticulo, int idLote,
                            const QDateTime& fechaCierre, const QDateTime& fechaFabricacion,
                            const QString& titulo, bool coste, bool baja) {
@@ -283,6 +275,7 @@ TFormActualizarCostos::TFormActualizarCostos(ComponentesCierreLotes& componentes
     GraficoCostes->empresa = [this] {
         return informes::LeerEmpresa(componentes_.Modulo, Parametros.IdEmpresa);
     };
+    GraficoCostes->servicios = componentes_.Modulo.Servicios;
     {
         auto* l = new QVBoxLayout(TabSheetGrafico);
         l->setContentsMargins(2, 2, 2, 2);
@@ -594,7 +587,7 @@ void TFormActualizarCostos::kxDBGridUltimosUpdateFooter() {
 }
 
 void TFormActualizarCostos::kxBotonAyudaDireccionClick() {
-    MostrarAyudaCostes(this);
+    MostrarAyudaCostes(this, *componentes_.Modulo.Servicios);
 }
 
 QStringList TFormActualizarCostos::sqlCarga(bool historial) const {
@@ -767,13 +760,19 @@ void TFormActualizarCostos::ofrecerProductosVenta() {
     }
     productos.first();
     q->close();
-    actualizarProductosVenta(*this);
+    if (const auto& actualizar = componentes_.Modulo.Servicios->actualizarProductosVenta)
+        actualizar(*this);
+    else
+        MostrarActualizarCostosProductoVenta(*this, componentes_);
 }
 
 bool TFormActualizarCostos::GenerarParteMerma(int articulo, double kilosMerma, double) {
     ComponentesPartesAlmacen& pa = *componentes_.PartesAlmacen;
     const db::DataSet& lote = *componentes_.tCierresLotes;
-    seleccionarSerie(Parte, componentes_);
+    if (const auto& seleccionar = componentes_.Modulo.Servicios->seleccionarSerie)
+        seleccionar(Parte, componentes_);
+    else
+        SeleccionarSerieParte(Parte, componentes_);
     if (Parte.IdSerie == 0) {
         ui::showInformation(
             QStringLiteral("Debe de Seleccionar la Serie y Fecha para generar el Parte de Almacén."));

@@ -126,10 +126,6 @@ public:
 
     ComponentesCierreLotes& Componentes() const { return componentes_; }
 
-    // The dialogs the confirmation opens; replaceable so that a test can answer them.
-    static std::function<bool(DatosParteMerma&, ComponentesCierreLotes&)> seleccionarSerie;
-    static std::function<void(TFormActualizarCostos&)> actualizarProductosVenta;
-
 protected:
     void firstShow() override { FormShow(); }
 

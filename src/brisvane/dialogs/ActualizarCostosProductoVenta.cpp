@@ -164,5 +164,5 @@ void TFormActualizarCostosProductoVenta::BotonAceptarClick() {
 }
 
 void TFormActualizarCostosProductoVenta::kxBotonAyudaDireccionClick() {
-    MostrarAyudaCostes(this);
+    MostrarAyudaCostes(this, *componentes_.Modulo.Servicios);
 }

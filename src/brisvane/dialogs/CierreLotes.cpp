@@ -238,25 +238,6 @@ QHash<int, int> LeerCierresSinTerminar(ComponentesCierreLotes& p, int idArticulo
     return falta;
 }
 
-std::function<void(int)> TFormCierreLotes::mostrarAyuda = [](int tema) { MostrarAyuda(tema); };
-std::function<void(int, const ConexionModulo&)> TFormCierreLotes::abrirListado =
-    [](int tag, const ConexionModulo& modulo) {
-        AbrirSeleccionImpresion(tag, modulo, QApplication::activeModalWidget());
-    };
-std::function<void(const ConexionModulo&, int)> TFormCierreLotes::abrirExpediente =
-    [](const ConexionModulo& modulo, int idLote) {
-        MostrarExpedienteLote(modulo, idLote, QApplication::activeModalWidget());
-    };
-std::function<void(const ConexionModulo&, std::optional<int>)> TFormCierreLotes::abrirRetirada =
-    [](const ConexionModulo& modulo, std::optional<int> idLote) {
-        AbrirSeleccionRetirada(modulo, idLote, QApplication::activeModalWidget());
-    };
-std::function<void(const ConexionModulo&, const SeleccionMermas&, const QString&)>
-    TFormCierreLotes::abrirGrafico =
-        [](const ConexionModulo& modulo, const SeleccionMermas& s, const QString& articulo) {
-            MostrarGraficoMermas(modulo, s, articulo, QApplication::activeModalWidget());
-        };
-
 double StockFila(const db::DataSet& t) {
     return t.fieldByName(QStringLiteral("DOBLESTOCK")).asInteger() != 0
                ? t.fieldByName(QStringLiteral("CANTIDADSTOCK2")).asFloat()
@@ -709,32 +690,42 @@ void TFormCierreLotes::kxButtonGraficoClick() {
         ui::showInformation(QStringLiteral("Elija primero un artículo para ver el gráfico de sus lotes."));
         return;
     }
-    abrirGrafico(componentes_.Modulo, {IdArticulo, RadioGroupVer->itemIndex(), RxSpinEditEjercicio->value()},
-                 CodigoArticulo.isEmpty()
-                     ? QString()
-                     : CodigoArticulo + QStringLiteral(" - ") + LabelNombreArticulo->text());
+    const ConexionModulo& m = componentes_.Modulo;
+    const SeleccionMermas s{IdArticulo, RadioGroupVer->itemIndex(), RxSpinEditEjercicio->value()};
+    const QString articulo = CodigoArticulo.isEmpty()
+                                 ? QString()
+                                 : CodigoArticulo + QStringLiteral(" - ") + LabelNombreArticulo->text();
+    if (m.Servicios->abrirGrafico) return m.Servicios->abrirGrafico(m, s, articulo);
+    MostrarGraficoMermas(m, s, articulo, QApplication::activeModalWidget());
 }
 
 void TFormCierreLotes::ExpedienteLoteClick() {
     const db::DataSet& t = *componentes_.tCierresLotes;
     if (!t.active() || t.isEmpty()) return;
-    abrirExpediente(componentes_.Modulo, t.fieldByName(QStringLiteral("IDLOTES")).asInteger());
+    const ConexionModulo& m = componentes_.Modulo;
+    const int idLote = t.fieldByName(QStringLiteral("IDLOTES")).asInteger();
+    if (m.Servicios->abrirExpediente) return m.Servicios->abrirExpediente(m, idLote);
+    MostrarExpedienteLote(m, idLote, QApplication::activeModalWidget());
 }
 
 void TFormCierreLotes::RetiradaLotesClick() {
     const db::DataSet& t = *componentes_.tCierresLotes;
-    abrirRetirada(componentes_.Modulo,
-                  t.active() && !t.isEmpty()
-                      ? std::optional<int>(t.fieldByName(QStringLiteral("IDLOTES")).asInteger())
-                      : std::nullopt);
+    const ConexionModulo& m = componentes_.Modulo;
+    const std::optional<int> idLote =
+        t.active() && !t.isEmpty() ? std::optional<int>(t.fieldByName(QStringLiteral("IDLOTES")).asInteger())
+                                   : std::nullopt;
+    if (m.Servicios->abrirRetirada) return m.Servicios->abrirRetirada(m, idLote);
+    AbrirSeleccionRetirada(m, idLote, QApplication::activeModalWidget());
 }
 
 void TFormCierreLotes::EnvasadosdeLoteClick(int tag) {
-    abrirListado(tag, componentes_.Modulo);
+    const ConexionModulo& m = componentes_.Modulo;
+    if (m.Servicios->abrirListado) return m.Servicios->abrirListado(tag, m);
+    AbrirSeleccionImpresion(tag, m, QApplication::activeModalWidget());
 }
 
 void TFormCierreLotes::kxBoton1Click() {
-    mostrarAyuda(1);
+    MostrarAyuda(1, *componentes_.Modulo.Servicios);
 }
 
 void TFormCierreLotes::Button1Click() {

@@ -117,19 +117,6 @@ public:
     void Button1Click();
     void FormShow();
 
-    // The help routine behind F1 and the help button; replaceable so that a run without a browser can see it.
-    static std::function<void(int)> mostrarAyuda;
-    // Opens the listing chosen in the print menu (its tag); replaceable until the listings exist.
-    static std::function<void(int, const ConexionModulo&)> abrirListado;
-    // Shows the dossier of a lot; replaceable so that a test can see what is asked for.
-    static std::function<void(const ConexionModulo&, int idLote)> abrirExpediente;
-    // Opens the recall's selection with a lot chosen (none when the browser shows no lot); replaceable for
-    // the same reason.
-    static std::function<void(const ConexionModulo&, std::optional<int> idLote)> abrirRetirada;
-    // Shows the waste chart of a selection, captioned with the article; replaceable for the same reason.
-    static std::function<void(const ConexionModulo&, const SeleccionMermas&, const QString& articulo)>
-        abrirGrafico;
-
 protected:
     void formKeyDown(int& key, Qt::KeyboardModifiers modifiers) override;
     void firstShow() override { FormShow(); }

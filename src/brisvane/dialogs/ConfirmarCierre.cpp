@@ -94,8 +94,6 @@ std::optional<double> numeroTecleado(const TkxDBEdit* e) {
 
 } // namespace
 
-std::function<void(int)> TFormConfirmarCierre::mostrarAyuda = [](int tema) { MostrarAyuda(tema); };
-
 void AbrirConfirmarCierre(ComponentesCierreLotes& p, int tag, QWidget* parent) {
     auto dialogo = std::make_unique<TFormConfirmarCierre>(p, parent);
     dialogo->Preparar(tag);
@@ -722,7 +720,7 @@ void TFormConfirmarCierre::kxDBGridHistoricoUpdateFooter() {
 }
 
 void TFormConfirmarCierre::kxBoton1Click() {
-    mostrarAyuda(2);
+    MostrarAyuda(2, *componentes_.Modulo.Servicios);
 }
 
 void TFormConfirmarCierre::formKeyDown(int& key, Qt::KeyboardModifiers modifiers) {

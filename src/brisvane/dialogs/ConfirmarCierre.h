@@ -92,8 +92,6 @@ public:
 
     void reject() override;
 
-    static std::function<void(int)> mostrarAyuda;
-
 protected:
     void formKeyDown(int& key, Qt::KeyboardModifiers modifiers) override;
     void firstShow() override { FormShow(); }

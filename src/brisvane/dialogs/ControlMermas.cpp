@@ -135,8 +135,6 @@ void comprobarLimites(const db::DataSet& t) {
 
 } // namespace
 
-std::function<void(int)> TFormControlMermas::mostrarAyuda = [](int tema) { MostrarAyuda(tema); };
-
 void CrearComponentesControlMermas(ComponentesControlMermas& p, const ConexionModulo& modulo) {
     p.Modulo = modulo;
     p.tLotes = p.Modulo.Crear<TkxIBDataSet>(QStringLiteral("tLotes"));
@@ -517,7 +515,7 @@ void TFormControlMermas::kxButtonAceptarClick() {
 }
 
 void TFormControlMermas::kxBoton1Click() {
-    mostrarAyuda(3);
+    MostrarAyuda(3, *componentes_.Modulo.Servicios);
 }
 
 void TFormControlMermas::FormKeyDown(int& key, Qt::KeyboardModifiers modifiers) {

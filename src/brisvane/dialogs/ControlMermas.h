@@ -86,9 +86,6 @@ public:
     void kxBoton1Click();
     void FormKeyDown(int& key, Qt::KeyboardModifiers modifiers);
 
-    // The help routine behind F1 and the help button; replaceable so that a run without a browser can see it.
-    static std::function<void(int)> mostrarAyuda;
-
 protected:
     void formKeyDown(int& key, Qt::KeyboardModifiers modifiers) override;
 

@@ -199,6 +199,7 @@ void MostrarGraficoMermas(const ConexionModulo& modulo, const SeleccionMermas& s
     }
     TFormGraficoMermas ventana(parent);
     ventana.Grafico->empresa = [modulo] { return informes::LeerEmpresa(modulo, Parametros.IdEmpresa); };
+    ventana.Grafico->servicios = modulo.Servicios;
     ventana.setDatos(
         DatosMermas(LeerLotesMerma(modulo, s), articulo, PeriodoMermas(s), Parametros.Decimales));
     ventana.exec();

@@ -115,8 +115,10 @@ void CrearComponentesLotesVenta(ComponentesLotesVenta& p, const ConexionModulo& 
         {QStringLiteral("SELECT * FROM EMPRESAS"), QStringLiteral("WHERE (IDEMPRESAS = :IDEMPRESA)")});
 }
 
-std::function<void(int)> TFormLotesArticuloVenta::mostrarAyuda = [](int tema) { MostrarAyuda(tema); };
-std::function<QDate()> TFormLotesArticuloVenta::hoy = [] { return QDate::currentDate(); };
+QDate TFormLotesArticuloVenta::Hoy() const {
+    const auto& hoy = componentes_.Modulo.Servicios->hoy;
+    return hoy ? hoy() : QDate::currentDate();
+}
 
 namespace {
 
@@ -959,7 +961,7 @@ TFormLotesArticuloVenta::CargarLote(const LoteElegido& lote, const asignacion::C
         return ResultadoLote::Rechazado;
     }
     const QString pregunta =
-        asignacion::PreguntaLote(l, D, lote.NombreLote, LeerEstadoLote(lote.IdLotes), hoy());
+        asignacion::PreguntaLote(l, D, lote.NombreLote, LeerEstadoLote(lote.IdLotes), Hoy());
     if (!pregunta.isEmpty()) {
         // The proposal takes only available lots within their date; one that stopped being so has changed.
         if (esperadas) return cambiado();
@@ -1225,7 +1227,7 @@ void TFormLotesArticuloVenta::kxBotonProponerLotesClick() {
     if (!GuardarFilaEnCurso()) return;
     const auto calcular = [this] {
         return asignacion::CalcularPropuesta(Linea(), Diferencia(), PiezasPendientes(), LotesCandidatos(),
-                                             hoy());
+                                             Hoy());
     };
     // Shown again, after the user is told what changed, whenever the stock no longer gives what they
     // accepted.
@@ -1309,7 +1311,7 @@ void TFormLotesArticuloVenta::kxBotonVerLotesAlmacenClick() {
 }
 
 void TFormLotesArticuloVenta::kxBoton1Click() {
-    mostrarAyuda(4);
+    MostrarAyuda(4, *componentes_.Modulo.Servicios);
 }
 
 // ---- closing

@@ -53,16 +53,6 @@ LimitesSeleccion& LimitesImpresion() {
     return limites;
 }
 
-std::function<void(const report::Informe&, db::DataSet&)> TFormSeleccionImpresion::mostrarVistaPrevia =
-    [](const report::Informe& informe, db::DataSet& datos) {
-        MostrarVistaPrevia(informe, datos, QApplication::activeModalWidget());
-    };
-
-std::function<void(const ConexionModulo&, const std::vector<int>&)> TFormSeleccionImpresion::mostrarRetirada =
-    [](const ConexionModulo& modulo, const std::vector<int>& idLotes) {
-        MostrarRetiradaLotes(modulo, idLotes, QApplication::activeModalWidget());
-    };
-
 // The listings and the recall give their memory back once the selection, its data and every page shown are
 // gone: a listing of a hundred thousand lots leaves hundreds of megabytes with the heap otherwise.
 void AbrirSeleccionImpresion(int OpcionImpresion, const ConexionModulo& modulo, QWidget* parent) {
@@ -464,7 +454,10 @@ void TFormSeleccionImpresion::kxButtonAceptarClick() {
             ui::showWarning(QStringLiteral("Ningún lote cumple la selección."));
             return; // the user widens it
         }
-        mostrarRetirada(modulo_, ids);
+        if (modulo_.Servicios->mostrarRetirada)
+            modulo_.Servicios->mostrarRetirada(modulo_, ids);
+        else
+            MostrarRetiradaLotes(modulo_, ids, QApplication::activeModalWidget());
         accept();
         return;
     }
@@ -500,6 +493,9 @@ void TFormSeleccionImpresion::kxButtonAceptarClick() {
     ponerParametros(*q, s, grupo, empresa);
     q->open();
     const auto cerrar = qScopeGuard([q] { q->close(); });
-    mostrarVistaPrevia(*informe, *q);
+    if (modulo_.Servicios->mostrarVistaPrevia)
+        modulo_.Servicios->mostrarVistaPrevia(*informe, *q);
+    else
+        MostrarVistaPrevia(*informe, *q, QApplication::activeModalWidget());
     accept();
 }

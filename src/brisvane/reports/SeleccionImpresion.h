@@ -103,11 +103,6 @@ public:
     // The ids of the lots the selection takes (the recall's lots), in article and lot order, each once.
     std::vector<int> LotesSeleccionados() const;
 
-    // What previews the listing over its open query; the module's preview unless a test replaces it.
-    static std::function<void(const report::Informe&, db::DataSet&)> mostrarVistaPrevia;
-    // What shows the recall of the lots chosen; the module's recall unless a test replaces it.
-    static std::function<void(const ConexionModulo&, const std::vector<int>&)> mostrarRetirada;
-
 protected:
     void firstShow() override { FormShow(); }
 

@@ -4,6 +4,7 @@
 #include "app/AyudaRapida.h"
 #include "app/DialogoConfirmarProceso.h"
 #include "app/Funciones.h"
+#include "comun/ServiciosModulo.h"
 #include "kx/controls/kxBoton.h"
 
 #include <QDir>
@@ -172,9 +173,10 @@ void TestVentanas::paginasDeAyuda() {
 struct AyudaVigilada {
     QStringList abiertas;
     bool aviso = false;
+    SustitucionServicios servicios;
     explicit AyudaVigilada(const QString& carpeta) {
-        CarpetaAyuda = [carpeta] { return carpeta; };
-        AbrirPaginaAyuda = [this](const QString& fichero) {
+        servicios->carpetaAyuda = [carpeta] { return carpeta; };
+        servicios->abrirPaginaAyuda = [this](const QString& fichero) {
             abiertas << QFileInfo(fichero).fileName();
             return true;
         };
@@ -243,9 +245,10 @@ void TestVentanas::mostrarAyudaAvisaSiNoPuede() {
     qputenv("BRISVANE_SETTINGS", ini.toLocal8Bit());
     EscribirRegistro(ClaveRegistroSuite, QStringLiteral("Navegador"),
                      navegadorValido ? QStringLiteral("0") : QStringLiteral("Firefox"), RegistroTexto);
-    CarpetaAyuda = [&] { return dir.path(); };
+    SustitucionServicios servicios;
+    servicios->carpetaAyuda = [&] { return dir.path(); };
     bool abierta = false;
-    AbrirPaginaAyuda = [&](const QString&) { return abierta = true; };
+    servicios->abrirPaginaAyuda = [&](const QString&) { return abierta = true; };
     QString texto;
     alAbrirseModal([&](QWidget* m) {
         if (auto* box = qobject_cast<QMessageBox*>(m)) texto = box->text();

@@ -9,6 +9,7 @@
 #include "app/Funciones.h"
 #include "app/Parametros.h"
 #include "app/Principal.h"
+#include "comun/ServiciosModulo.h"
 #include "dialogs/ActualizarCostos.h"
 #include "fb/Statement.h"
 #include "fb/Transaction.h"
@@ -103,6 +104,7 @@ QStringList lotes(db::DataSet& d) {
 
 class TestActualizarCostos : public QObject {
     Q_OBJECT
+    SustitucionServicios servicios;
     TestDb suite{TestDb::script(QStringLiteral("schema.sql")) + TestDb::script(QStringLiteral("demo.sql"))};
     QTemporaryDir cwd;
     QString preparada;
@@ -139,9 +141,9 @@ private slots:
     void initTestCase() {
         QDir::setCurrent(cwd.path());
         qputenv("BRISVANE_SETTINGS", cwd.filePath(QStringLiteral("registry.ini")).toLocal8Bit());
-        TFormPrincipal::mostrarMensaje = [this](const QString& t) { mensajes << t; };
+        servicios->mostrarMensaje = [this](const QString& t) { mensajes << t; };
         // The details follow the text, as the box's "Mostrar detalles..." shows them.
-        TFormPrincipal::mostrarError = [this](const QString& t, const QString& d) {
+        servicios->mostrarError = [this](const QString& t, const QString& d) {
             mensajes << (d.isEmpty() ? t : t + QStringLiteral("\n\n") + d);
         };
         kxAvisos().mensaje = [this](const QString& t) { mensajes << t; };
@@ -399,7 +401,8 @@ void TestActualizarCostos::confirmacion() {
     const int partes = valor(path, QStringLiteral("SELECT COUNT(*) FROM PARTEALMACEN")).toInt();
 
     int series = 0;
-    TFormActualizarCostos::seleccionarSerie = [&](DatosParteMerma& d, ComponentesCierreLotes&) {
+    SustitucionServicios caso;
+    caso->seleccionarSerie = [&](DatosParteMerma& d, ComponentesCierreLotes&) {
         // The first time the user leaves without a series: the selection is offered again.
         if (++series == 1) return false;
         d = DatosParteMerma{2, QStringLiteral("MER"), referencia, notas,
@@ -407,7 +410,7 @@ void TestActualizarCostos::confirmacion() {
         return true;
     };
     QStringList productos;
-    TFormActualizarCostos::actualizarProductosVenta = [&](TFormActualizarCostos& f) {
+    caso->actualizarProductosVenta = [&](TFormActualizarCostos& f) {
         db::DataSet& r = *f.RxProductosVenta;
         for (r.first(); !r.eof(); r.next())
             productos << r.fieldByName(QStringLiteral("Codigo")).asString() + u' ' +
@@ -480,12 +483,13 @@ void TestActualizarCostos::bajaRechazada() {
                   "SELECT (SELECT COUNT(*) FROM PARTEALMACEN), (SELECT COUNT(*) FROM LINEASPARTEALMACEN), "
                   "(SELECT COUNT(*) FROM MOVIMIENTOSALMACEN), (SELECT STOCKACTUAL2 FROM ARTICULOSALMACEN "
                   "WHERE ARTICULOCARACTERISTICA = 1 AND ALMACEN = 2) FROM RDB$DATABASE"));
-    TFormActualizarCostos::seleccionarSerie = [](DatosParteMerma& d, ComponentesCierreLotes&) {
+    SustitucionServicios caso;
+    caso->seleccionarSerie = [](DatosParteMerma& d, ComponentesCierreLotes&) {
         d = DatosParteMerma{2, QStringLiteral("MER"), {}, {}, QDateTime::currentDateTime()};
         return true;
     };
     bool productos = false;
-    TFormActualizarCostos::actualizarProductosVenta = [&](TFormActualizarCostos&) { productos = true; };
+    caso->actualizarProductosVenta = [&](TFormActualizarCostos&) { productos = true; };
     confirmar(path, 3);
     QVERIFY(!productos);
     QCOMPARE(mensajes.size(), 1);
@@ -519,12 +523,13 @@ void TestActualizarCostos::bajaAMedias() {
     TestDb::execute(path, QStringLiteral("CREATE TRIGGER PARTE_NO_SE_BORRA FOR PARTEALMACEN BEFORE DELETE AS "
                                          "BEGIN EXCEPTION PARTE_NO_SE_BORRA; END"));
     const int partes = valor(path, QStringLiteral("SELECT COUNT(*) FROM PARTEALMACEN")).toInt();
-    TFormActualizarCostos::seleccionarSerie = [](DatosParteMerma& d, ComponentesCierreLotes&) {
+    SustitucionServicios caso;
+    caso->seleccionarSerie = [](DatosParteMerma& d, ComponentesCierreLotes&) {
         d = DatosParteMerma{2, QStringLiteral("MER"), {}, {}, QDateTime::currentDateTime()};
         return true;
     };
     bool productos = false;
-    TFormActualizarCostos::actualizarProductosVenta = [&](TFormActualizarCostos&) { productos = true; };
+    caso->actualizarProductosVenta = [&](TFormActualizarCostos&) { productos = true; };
     confirmar(path, 3);
     QVERIFY(!productos);
     QCOMPARE(valor(path, QStringLiteral("SELECT COUNT(*) FROM PARTEALMACEN")).toInt(), partes + 1);
@@ -552,14 +557,15 @@ void TestActualizarCostos::serieSinNumero() {
     TestDb::execute(path, loteCerrado(80));
     const int partes = valor(path, QStringLiteral("SELECT COUNT(*) FROM PARTEALMACEN")).toInt();
     QStringList elegidas;
-    TFormActualizarCostos::seleccionarSerie = [&](DatosParteMerma& d, ComponentesCierreLotes&) {
+    SustitucionServicios caso;
+    caso->seleccionarSerie = [&](DatosParteMerma& d, ComponentesCierreLotes&) {
         d = elegidas.isEmpty()
                 ? DatosParteMerma{4, QStringLiteral("A"), {}, {}, QDateTime::currentDateTime()}
                 : DatosParteMerma{2, QStringLiteral("MER"), {}, {}, QDateTime::currentDateTime()};
         elegidas << d.CodigoSerie;
         return true;
     };
-    TFormActualizarCostos::actualizarProductosVenta = [](TFormActualizarCostos&) {};
+    caso->actualizarProductosVenta = [](TFormActualizarCostos&) {};
     confirmar(path, 3);
     QCOMPARE(elegidas, (QStringList{QStringLiteral("A"), QStringLiteral("MER")}));
     QCOMPARE(mensajes, (QStringList{QStringLiteral("La serie A no ha dado número para el Parte de Almacén: "
@@ -587,11 +593,12 @@ void TestActualizarCostos::mermaDelAlmacenDeLaFila() {
     const double enEste = TestDb::committed(path, sqlStock, {2}).toDouble();
     const double enOtro = TestDb::committed(path, sqlStock, {3}).toDouble();
     QVERIFY(enOtro >= 100);
-    TFormActualizarCostos::seleccionarSerie = [](DatosParteMerma& d, ComponentesCierreLotes&) {
+    SustitucionServicios caso;
+    caso->seleccionarSerie = [](DatosParteMerma& d, ComponentesCierreLotes&) {
         d = DatosParteMerma{2, QStringLiteral("MER"), {}, {}, QDateTime::currentDateTime()};
         return true;
     };
-    TFormActualizarCostos::actualizarProductosVenta = [](TFormActualizarCostos&) {};
+    caso->actualizarProductosVenta = [](TFormActualizarCostos&) {};
     confirmar(path, 2, 3);
     QCOMPARE(mensajes, QStringList());
     QCOMPARE(
@@ -611,7 +618,8 @@ void TestActualizarCostos::mermaDadaDeBajaEnOtroPuesto() {
     TestDb::execute(path, loteCerrado(80));
     const QString partes = QStringLiteral("SELECT COUNT(*) FROM PARTEALMACEN");
     const int antes = valor(path, partes).toInt();
-    TFormActualizarCostos::seleccionarSerie = [&path](DatosParteMerma& d, ComponentesCierreLotes&) {
+    SustitucionServicios caso;
+    caso->seleccionarSerie = [&path](DatosParteMerma& d, ComponentesCierreLotes&) {
         // While this user chooses the series, the other run's write-off is stored.
         TestDb::execute(
             path, QStringLiteral("INSERT INTO MOVIMIENTOSALMACEN (IDMOVIMIENTOSALMACEN, FECHAMOVIMIENTO, "
@@ -622,7 +630,7 @@ void TestActualizarCostos::mermaDadaDeBajaEnOtroPuesto() {
         d = DatosParteMerma{2, QStringLiteral("MER"), {}, {}, QDateTime::currentDateTime()};
         return true;
     };
-    TFormActualizarCostos::actualizarProductosVenta = [](TFormActualizarCostos&) {};
+    caso->actualizarProductosVenta = [](TFormActualizarCostos&) {};
     confirmar(path, 3);
     QCOMPARE(mensajes,
              (QStringList{QStringLiteral("La merma del lote JC-2501 ya se ha dado de baja desde otro "

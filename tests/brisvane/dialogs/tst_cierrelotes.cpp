@@ -9,6 +9,7 @@
 #include "UiTestMain.h"
 #include "app/Parametros.h"
 #include "app/Principal.h"
+#include "comun/ServiciosModulo.h"
 #include "dialogs/CierreLotes.h"
 #include "fb/Statement.h"
 #include "fb/Transaction.h"
@@ -203,6 +204,7 @@ Q_DECLARE_METATYPE(Totales)
 
 class TestCierreLotes : public QObject {
     Q_OBJECT
+    SustitucionServicios servicios;
     TestDb suite{TestDb::script(QStringLiteral("schema.sql")) + TestDb::script(QStringLiteral("demo.sql"))};
     QTemporaryDir cwd;
     QString preparada; // the demo company after a first run, with the fixture
@@ -252,16 +254,16 @@ private slots:
     void initTestCase() {
         QDir::setCurrent(cwd.path());
         qputenv("BRISVANE_SETTINGS", cwd.filePath(QStringLiteral("registry.ini")).toLocal8Bit());
-        TFormPrincipal::mostrarMensaje = [this](const QString& t) { mensajes << t; };
+        servicios->mostrarMensaje = [this](const QString& t) { mensajes << t; };
         // The details follow the text, as the box's "Mostrar detalles..." shows them.
-        TFormPrincipal::mostrarError = [this](const QString& t, const QString& d) {
+        servicios->mostrarError = [this](const QString& t, const QString& d) {
             mensajes << (d.isEmpty() ? t : t + QStringLiteral("\n\n") + d);
         };
         kxAvisos().mensaje = [this](const QString& t) { mensajes << t; };
-        TFormCierreLotes::mostrarAyuda = [this](int tema) { temasAyuda << tema; };
-        TFormCierreLotes::abrirListado = [this](int tag, const ConexionModulo&) { listados << tag; };
-        TFormCierreLotes::abrirExpediente = [this](const ConexionModulo&, int lote) { expedientes << lote; };
-        TFormCierreLotes::abrirRetirada = [this](const ConexionModulo&, std::optional<int> lote) {
+        servicios->mostrarAyuda = [this](int tema) { temasAyuda << tema; };
+        servicios->abrirListado = [this](int tag, const ConexionModulo&) { listados << tag; };
+        servicios->abrirExpediente = [this](const ConexionModulo&, int lote) { expedientes << lote; };
+        servicios->abrirRetirada = [this](const ConexionModulo&, std::optional<int> lote) {
             retiradas << lote;
         };
 

@@ -7,6 +7,7 @@
 #include "UiTestMain.h"
 #include "app/Parametros.h"
 #include "app/Principal.h"
+#include "comun/ServiciosModulo.h"
 #include "dialogs/ActualizarCostos.h"
 #include "dialogs/ActualizarCostosProductoVenta.h"
 #include "dialogs/CierreLotes.h"
@@ -75,6 +76,7 @@ double numero(const QVariant& v) {
 
 class TestConfirmarCierre : public QObject {
     Q_OBJECT
+    SustitucionServicios servicios;
     TestDb suite{TestDb::script(QStringLiteral("schema.sql")) + TestDb::script(QStringLiteral("demo.sql"))};
     QTemporaryDir cwd;
     QStringList mensajes;
@@ -152,9 +154,9 @@ private slots:
     void initTestCase() {
         QDir::setCurrent(cwd.path());
         qputenv("BRISVANE_SETTINGS", cwd.filePath(QStringLiteral("registry.ini")).toLocal8Bit());
-        TFormPrincipal::mostrarMensaje = [this](const QString& t) { mensajes << t; };
+        servicios->mostrarMensaje = [this](const QString& t) { mensajes << t; };
         // The details follow the text, as the box's "Mostrar detalles..." shows them.
-        TFormPrincipal::mostrarError = [this](const QString& t, const QString& d) {
+        servicios->mostrarError = [this](const QString& t, const QString& d) {
             mensajes << (d.isEmpty() ? t : t + QStringLiteral("\n\n") + d);
         };
         kxAvisos().mensaje = [this](const QString& t) { mensajes << t; };
@@ -168,8 +170,7 @@ private slots:
             respuestas.pop_front();
             return r;
         };
-        TFormConfirmarCierre::mostrarAyuda = [](int) {};
-        TFormCierreLotes::mostrarAyuda = [](int) {};
+        servicios->mostrarAyuda = [](int) {};
     }
     void init() {
         mensajes.clear();

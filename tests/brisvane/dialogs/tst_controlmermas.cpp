@@ -7,6 +7,7 @@
 #include "UiTestMain.h"
 #include "app/Parametros.h"
 #include "app/Principal.h"
+#include "comun/ServiciosModulo.h"
 #include "dialogs/ControlMermas.h"
 #include "fb/Script.h"
 #include "fb/Statement.h"
@@ -143,6 +144,7 @@ QVariant otraConexion(const QString& path) {
 
 class TestControlMermas : public QObject {
     Q_OBJECT
+    SustitucionServicios servicios;
     TestDb suite{TestDb::script(QStringLiteral("schema.sql")) + TestDb::script(QStringLiteral("demo.sql"))};
     QStringList mensajes;
     QList<int> temasAyuda;
@@ -182,13 +184,13 @@ private slots:
     void initTestCase() {
         QDir::setCurrent(cwd.path());
         qputenv("BRISVANE_SETTINGS", cwd.filePath(QStringLiteral("registry.ini")).toLocal8Bit());
-        TFormPrincipal::mostrarMensaje = [this](const QString& t) { mensajes << t; };
+        servicios->mostrarMensaje = [this](const QString& t) { mensajes << t; };
         // The details follow the text, as the box's "Mostrar detalles..." shows them.
-        TFormPrincipal::mostrarError = [this](const QString& t, const QString& d) {
+        servicios->mostrarError = [this](const QString& t, const QString& d) {
             mensajes << (d.isEmpty() ? t : t + QStringLiteral("\n\n") + d);
         };
         kxAvisos().mensaje = [this](const QString& t) { mensajes << t; };
-        TFormControlMermas::mostrarAyuda = [this](int tema) { temasAyuda << tema; };
+        servicios->mostrarAyuda = [this](int tema) { temasAyuda << tema; };
     }
     void init() {
         mensajes.clear();

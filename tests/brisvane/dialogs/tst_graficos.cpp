@@ -8,6 +8,7 @@
 #include "UiTestMain.h"
 #include "app/Parametros.h"
 #include "app/Principal.h"
+#include "comun/ServiciosModulo.h"
 #include "dialogs/ActualizarCostos.h"
 #include "dialogs/CierreLotes.h"
 #include "dialogs/GraficoMermas.h"
@@ -145,6 +146,7 @@ private:
 
 class TestGraficos : public QObject {
     Q_OBJECT
+    SustitucionServicios servicios;
     TestDb suite{TestDb::script(QStringLiteral("schema.sql")) + TestDb::script(QStringLiteral("demo.sql"))};
     QTemporaryDir cwd;
     QString preparada;
@@ -180,13 +182,13 @@ private slots:
     void initTestCase() {
         QDir::setCurrent(cwd.path());
         qputenv("BRISVANE_SETTINGS", cwd.filePath(QStringLiteral("registry.ini")).toLocal8Bit());
-        TFormPrincipal::mostrarMensaje = [this](const QString& t) { mensajes << t; };
-        TFormPrincipal::mostrarError = [this](const QString& t, const QString& d) { mensajes << t + d; };
+        servicios->mostrarMensaje = [this](const QString& t) { mensajes << t; };
+        servicios->mostrarError = [this](const QString& t, const QString& d) { mensajes << t + d; };
         kxAvisos().mensaje = [this](const QString& t) { mensajes << t; };
         ui::noticeHooks().show = [this](ui::NoticeKind, const QString&, const QString& text, const QString&) {
             mensajes << text;
         };
-        TGraficoControl::mostrarDocumento = [this](report::Documento d, QWidget*) {
+        servicios->mostrarDocumento = [this](report::Documento d, QWidget*) {
             impresos.push_back(std::move(d));
         };
         const QString base = suite.fresh();
@@ -386,10 +388,8 @@ void TestGraficos::botonDelBrowser() {
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
     QLocale::setDefault(es);
     QList<std::tuple<int, int, int, QString>> pedidos;
-    const auto antes = TFormCierreLotes::abrirGrafico;
-    const auto restaurar = qScopeGuard([antes] { TFormCierreLotes::abrirGrafico = antes; });
-    TFormCierreLotes::abrirGrafico = [&pedidos](const ConexionModulo&, const SeleccionMermas& s,
-                                                const QString& a) {
+    SustitucionServicios caso;
+    caso->abrirGrafico = [&pedidos](const ConexionModulo&, const SeleccionMermas& s, const QString& a) {
         pedidos << std::tuple{s.idArticulo, s.ver, s.ejercicio, a};
     };
     bool visto = false;

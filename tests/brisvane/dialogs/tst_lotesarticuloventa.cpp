@@ -9,6 +9,7 @@
 #include "UiTestMain.h"
 #include "app/DialogoConfirmarProceso.h"
 #include "app/Principal.h"
+#include "comun/ServiciosModulo.h"
 #include "dialogs/LotesArticuloVenta.h"
 #include "dialogs/ProponerLotes.h"
 #include "dialogs/VerLotesAlmacen.h"
@@ -139,6 +140,7 @@ Q_DECLARE_METATYPE(Linea)
 
 class TestLotesArticuloVenta : public QObject {
     Q_OBJECT
+    SustitucionServicios servicios;
     TestDb suite{TestDb::script(QStringLiteral("schema.sql")) + TestDb::script(QStringLiteral("demo.sql"))};
     QTemporaryDir cwd;
     QStringList mensajes;
@@ -272,9 +274,9 @@ private slots:
         qRegisterMetaType<Linea>();
         QDir::setCurrent(cwd.path());
         qputenv("BRISVANE_SETTINGS", cwd.filePath(QStringLiteral("registry.ini")).toLocal8Bit());
-        TFormPrincipal::mostrarMensaje = [this](const QString& t) { mensajes << t; };
+        servicios->mostrarMensaje = [this](const QString& t) { mensajes << t; };
         // The details follow the text, as the box's "Mostrar detalles..." shows them.
-        TFormPrincipal::mostrarError = [this](const QString& t, const QString& d) {
+        servicios->mostrarError = [this](const QString& t, const QString& d) {
             mensajes << (d.isEmpty() ? t : t + QStringLiteral("\n\n") + d);
         };
         kxAvisos().mensaje = [this](const QString& t) { mensajes << t; };
@@ -292,9 +294,9 @@ private slots:
             siNo.pop_front();
             return r;
         };
-        TFormLotesArticuloVenta::mostrarAyuda = [](int) {};
+        servicios->mostrarAyuda = [](int) {};
         // The fixture's lots expire in 2027: the proposals are judged on a day before.
-        TFormLotesArticuloVenta::hoy = [] { return QDate(2026, 12, 1); };
+        servicios->hoy = [] { return QDate(2026, 12, 1); };
     }
     void init() {
         mensajes.clear();

@@ -6,6 +6,7 @@
 #include "TestDb.h"
 #include "UiTestMain.h"
 #include "app/Principal.h"
+#include "comun/ServiciosModulo.h"
 #include "dialogs/LotesArticuloVenta.h"
 #include "dialogs/VerLotesAlmacen.h"
 #include "kx/controls/kxButton.h"
@@ -175,6 +176,7 @@ Q_DECLARE_METATYPE(LoteElegido)
 
 class TestVerLotesAlmacen : public QObject {
     Q_OBJECT
+    SustitucionServicios servicios;
     TestDb suite{TestDb::script(QStringLiteral("schema.sql")) + TestDb::script(QStringLiteral("demo.sql"))};
     QTemporaryDir cwd;
     QString preparada; // the demo company after a first run, with the fixture
@@ -192,9 +194,9 @@ private slots:
     void initTestCase() {
         QDir::setCurrent(cwd.path());
         qputenv("BRISVANE_SETTINGS", cwd.filePath(QStringLiteral("registry.ini")).toLocal8Bit());
-        TFormPrincipal::mostrarMensaje = [this](const QString& t) { mensajes << t; };
+        servicios->mostrarMensaje = [this](const QString& t) { mensajes << t; };
         // The details follow the text, as the box's "Mostrar detalles..." shows them.
-        TFormPrincipal::mostrarError = [this](const QString& t, const QString& d) {
+        servicios->mostrarError = [this](const QString& t, const QString& d) {
             mensajes << (d.isEmpty() ? t : t + QStringLiteral("\n\n") + d);
         };
         kxAvisos().mensaje = [this](const QString& t) { mensajes << t; };

@@ -6,6 +6,7 @@
 #include "TestDb.h"
 #include "UiTestMain.h"
 #include "app/Principal.h"
+#include "comun/ServiciosModulo.h"
 #include "dialogs/CierreLotes.h"
 #include "kx/controls/kxButton.h"
 #include "kx/controls/kxDBDateTimePicker.h"
@@ -82,6 +83,7 @@ Q_DECLARE_METATYPE(LimitesSeleccion)
 
 class TestSeleccionImpresion : public QObject {
     Q_OBJECT
+    SustitucionServicios servicios;
     TestDb suite{TestDb::script(QStringLiteral("schema.sql")) + TestDb::script(QStringLiteral("demo.sql"))};
     QTemporaryDir cwd;
     QString preparada;
@@ -130,19 +132,20 @@ private slots:
     void initTestCase() {
         QDir::setCurrent(cwd.path());
         qputenv("BRISVANE_SETTINGS", cwd.filePath(QStringLiteral("registry.ini")).toLocal8Bit());
-        TFormPrincipal::mostrarMensaje = [this](const QString& t) { mensajes << t; };
+        servicios->mostrarMensaje = [this](const QString& t) { mensajes << t; };
         // The details follow the text, as the box's "Mostrar detalles..." shows them.
-        TFormPrincipal::mostrarError = [this](const QString& t, const QString& d) {
+        servicios->mostrarError = [this](const QString& t, const QString& d) {
             mensajes << (d.isEmpty() ? t : t + QStringLiteral("\n\n") + d);
         };
         kxAvisos().mensaje = [this](const QString& t) { mensajes << t; };
-        TFormSeleccionImpresion::mostrarVistaPrevia = [this](const report::Informe&, db::DataSet& datos) {
+        servicios->mostrarVistaPrevia = [this](const report::Informe&, db::DataSet& datos) {
             for (datos.first(); !datos.eof(); datos.next())
                 filas << datos.fieldByName(QStringLiteral("NUMEROLOTE")).asString() + u'/' +
                              datos.fieldByName(QStringLiteral("CODIGOALMACEN")).asString();
         };
-        TFormSeleccionImpresion::mostrarRetirada =
-            [this](const ConexionModulo&, const std::vector<int>& ids) { retiradas.push_back(ids); };
+        servicios->mostrarRetirada = [this](const ConexionModulo&, const std::vector<int>& ids) {
+            retiradas.push_back(ids);
+        };
         const QString base = suite.fresh();
         QCOMPARE(arrancar(base, 5), 0);
         TestDb::execute(base, kFixture);
@@ -399,14 +402,10 @@ TestSeleccionImpresion::listadoExportado(const std::function<void(TFormSeleccion
             QStringLiteral("[Configuracion]\r\nNombreArchivo=%1\r\nGenerarPDF=1\r\n").arg(pdf).toUtf8());
     }
     TVistaPreviaListado::CarpetaConfiguracion = carpeta.path();
-    const auto previa = TFormSeleccionImpresion::mostrarVistaPrevia;
-    const auto restaurar = qScopeGuard([previa] {
-        TFormSeleccionImpresion::mostrarVistaPrevia = previa;
-        TVistaPreviaListado::CarpetaConfiguracion.clear();
-    });
-    TFormSeleccionImpresion::mostrarVistaPrevia = [](const report::Informe& i, db::DataSet& d) {
-        MostrarVistaPrevia(i, d, QApplication::activeModalWidget());
-    };
+    const auto restaurar = qScopeGuard([] { TVistaPreviaListado::CarpetaConfiguracion.clear(); });
+    // The real preview.
+    SustitucionServicios caso;
+    caso->mostrarVistaPrevia = nullptr;
     bool hecho = false;
     const int codigo = arrancar(path, 2, [&](TFormCierreLotes* d) {
         desdeElMenu(d, 1, [&](TFormSeleccionImpresion* s) {
