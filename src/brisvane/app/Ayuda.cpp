@@ -11,22 +11,28 @@
 #include <QUrl>
 #include <stdexcept>
 
-QString PaginaAyuda(int tema) {
-    switch (tema) {
-    case 1:
-        return QStringLiteral("envasadoycierredelotes.htm");
-    case 2:
-        return QStringLiteral("aadirenvasadoycerrarlote.htm");
-    case 3:
-        return QStringLiteral("insercindedatosparaelcontroldemermas.htm");
-    case 4:
-        return QStringLiteral("procesodeventasdeloslotes.htm");
-    default:
-        return {};
-    }
+namespace {
+
+struct PaginaDeTema {
+    TemaAyuda tema;
+    QString pagina;
+};
+const PaginaDeTema kPaginas[] = {
+    {TemaAyuda::CierreLotes, QStringLiteral("envasadoycierredelotes.htm")},
+    {TemaAyuda::ConfirmarCierre, QStringLiteral("aadirenvasadoycerrarlote.htm")},
+    {TemaAyuda::ControlMermas, QStringLiteral("insercindedatosparaelcontroldemermas.htm")},
+    {TemaAyuda::LotesVenta, QStringLiteral("procesodeventasdeloslotes.htm")},
+};
+
+} // namespace
+
+QString PaginaAyuda(TemaAyuda tema) {
+    for (const PaginaDeTema& p : kPaginas)
+        if (p.tema == tema) return p.pagina;
+    return {};
 }
 
-void MostrarAyuda(int tema, const ServiciosModulo& servicios) {
+void MostrarAyuda(TemaAyuda tema, const ServiciosModulo& servicios) {
     if (servicios.mostrarAyuda) return servicios.mostrarAyuda(tema);
     const QString pagina = PaginaAyuda(tema);
     bool mostrada = false;

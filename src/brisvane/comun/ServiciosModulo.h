@@ -13,6 +13,7 @@ struct ComponentesCierreLotes;
 struct ConexionModulo;
 struct DatosParteMerma;
 struct SeleccionMermas;
+enum class TemaAyuda : int;
 namespace db {
 class DataSet;
 }
@@ -33,7 +34,7 @@ struct ServiciosModulo {
 
     // Help: a topic shown (the whole road below), the folder of the pages ("ayuda" beside the program) and
     // opening one page in the desktop's viewer (false when it cannot).
-    std::function<void(int tema)> mostrarAyuda;
+    std::function<void(TemaAyuda tema)> mostrarAyuda;
     std::function<QString()> carpetaAyuda;
     std::function<bool(const QString& fichero)> abrirPaginaAyuda;
     // The cost updates' quick-help window once filled (shown modally).

@@ -13,6 +13,7 @@
 #include "kx/controls/kxGlifo.h"
 #include "kx/data/kxRxMemoryData.h"
 #include "reports/ExpedienteLote.h"
+#include "reports/ListadosImpresion.h"
 #include "reports/SeleccionImpresion.h"
 #include "sys/FloatMask.h"
 #include "ui/Colors.h"
@@ -469,12 +470,14 @@ TFormCierreLotes::TFormCierreLotes(ComponentesCierreLotes& componentes, QWidget*
 
     PopupMenuImpresion = new QMenu(this);
     PopupMenuImpresion->setObjectName(QStringLiteral("PopupMenuImpresion"));
-    SeguimientodeLotes = PopupMenuImpresion->addAction(QStringLiteral("&Situación de Lotes"));
-    SeguimientodeLotes->setObjectName(QStringLiteral("SeguimientodeLotes"));
-    PopupMenuImpresion->addSeparator();
-    EnvasadosdeLote = PopupMenuImpresion->addAction(QStringLiteral("Envasados de Lotes"));
-    EnvasadosdeLote->setObjectName(QStringLiteral("EnvasadosdeLote"));
-    PopupMenuImpresion->addSeparator();
+    for (const ListadoImpresion& l : ListadosImpresion()) {
+        QAction* a = PopupMenuImpresion->addAction(l.menu);
+        a->setObjectName(l.accion);
+        connect(a, &QAction::triggered, this, [this, opcion = l.opcion] { EnvasadosdeLoteClick(opcion); });
+        PopupMenuImpresion->addSeparator();
+    }
+    SeguimientodeLotes = PopupMenuImpresion->findChild<QAction*>(QStringLiteral("SeguimientodeLotes"));
+    EnvasadosdeLote = PopupMenuImpresion->findChild<QAction*>(QStringLiteral("EnvasadosdeLote"));
     ExpedienteLote = PopupMenuImpresion->addAction(QStringLiteral("&Expediente del Lote"));
     ExpedienteLote->setObjectName(QStringLiteral("ExpedienteLote"));
     ExpedienteLote->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
@@ -484,8 +487,6 @@ TFormCierreLotes::TFormCierreLotes(ComponentesCierreLotes& componentes, QWidget*
     RetiradaLotes->setObjectName(QStringLiteral("RetiradaLotes"));
     RetiradaLotes->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
     addAction(RetiradaLotes);
-    connect(SeguimientodeLotes, &QAction::triggered, this, [this] { EnvasadosdeLoteClick(1); });
-    connect(EnvasadosdeLote, &QAction::triggered, this, [this] { EnvasadosdeLoteClick(2); });
     connect(ExpedienteLote, &QAction::triggered, this, [this] { ExpedienteLoteClick(); });
     connect(RetiradaLotes, &QAction::triggered, this, [this] { RetiradaLotesClick(); });
 
@@ -725,7 +726,7 @@ void TFormCierreLotes::EnvasadosdeLoteClick(int tag) {
 }
 
 void TFormCierreLotes::kxBoton1Click() {
-    MostrarAyuda(1, *componentes_.Modulo.Servicios);
+    MostrarAyuda(TemaAyuda::CierreLotes, *componentes_.Modulo.Servicios);
 }
 
 void TFormCierreLotes::Button1Click() {

@@ -720,7 +720,7 @@ void TFormConfirmarCierre::kxDBGridHistoricoUpdateFooter() {
 }
 
 void TFormConfirmarCierre::kxBoton1Click() {
-    MostrarAyuda(2, *componentes_.Modulo.Servicios);
+    MostrarAyuda(TemaAyuda::ConfirmarCierre, *componentes_.Modulo.Servicios);
 }
 
 void TFormConfirmarCierre::formKeyDown(int& key, Qt::KeyboardModifiers modifiers) {

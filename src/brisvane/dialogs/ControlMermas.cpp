@@ -515,7 +515,7 @@ void TFormControlMermas::kxButtonAceptarClick() {
 }
 
 void TFormControlMermas::kxBoton1Click() {
-    MostrarAyuda(3, *componentes_.Modulo.Servicios);
+    MostrarAyuda(TemaAyuda::ControlMermas, *componentes_.Modulo.Servicios);
 }
 
 void TFormControlMermas::FormKeyDown(int& key, Qt::KeyboardModifiers modifiers) {

@@ -1311,7 +1311,7 @@ void TFormLotesArticuloVenta::kxBotonVerLotesAlmacenClick() {
 }
 
 void TFormLotesArticuloVenta::kxBoton1Click() {
-    MostrarAyuda(4, *componentes_.Modulo.Servicios);
+    MostrarAyuda(TemaAyuda::LotesVenta, *componentes_.Modulo.Servicios);
 }
 
 // ---- closing

@@ -1,7 +1,7 @@
 #include "SeleccionImpresion.h"
 
-#include "ListadoEnvasados.h"
 #include "ListadoLotes.h"
+#include "ListadosImpresion.h"
 #include "RetiradaLotes.h"
 #include "VistaPreviaListado.h"
 #include "app/Funciones.h"
@@ -367,8 +367,7 @@ TFormSeleccionImpresion::SentenciaSeleccion(const QStringList& base) const {
     rango(LotesTodos->isChecked(), QStringLiteral("L.NUMEROLOTE"), b.LoteDesde, b.LoteHasta,
           QStringLiteral("Lote"));
     if (!FechasTodas->isChecked()) {
-        const QString campo =
-            OpcionImpresion == 2 ? QStringLiteral("LE.FECHAENVASADO") : QStringLiteral("L.FECHAFABRICACION");
+        const QString& campo = ListadoDeOpcion(OpcionImpresion).columnaFecha;
         s.lineas << QStringLiteral("AND (%1 >= \"%2\")").arg(campo, FechaSQL(FechasDesde->dateTime()));
         s.lineas << QStringLiteral("AND (%1 <= \"%2\")").arg(campo, FechaSQLFinDia(FechasHasta->dateTime()));
     }
@@ -461,36 +460,18 @@ void TFormSeleccionImpresion::kxButtonAceptarClick() {
         accept();
         return;
     }
-    std::unique_ptr<TFormListadoLotes> lotes;
-    std::unique_ptr<TFormListadoEnvasados> envasados;
-    TkxIBQuery* q = nullptr;
-    const report::Informe* informe = nullptr;
-    QStringList base;
-    QString grupo, empresa;
-    if (OpcionImpresion == 2) {
-        envasados = std::make_unique<TFormListadoEnvasados>(modulo_);
-        q = envasados->qLotesEnvasados;
-        informe = &envasados->informe();
-        base = TFormListadoEnvasados::SQLBase();
-        grupo = QStringLiteral("IdGrupoEmpresa");
-        empresa = QStringLiteral("IdEmpresa");
-    } else {
-        lotes = std::make_unique<TFormListadoLotes>(modulo_);
-        q = lotes->qLotes;
-        informe = &lotes->informe();
-        base = TFormListadoLotes::SQLBase();
-        grupo = QStringLiteral("IdGrupoEmpresas");
-        empresa = QStringLiteral("IdEmpresas");
-    }
+    const ListadoImpresion& tipo = ListadoDeOpcion(OpcionImpresion);
+    const ListadoPreparado listado = tipo.preparar(modulo_);
+    TkxIBQuery* q = listado.consulta;
+    const report::Informe* informe = listado.informe;
     q->close();
-    const Seleccion s = SentenciaSeleccion(base);
+    const Seleccion s = SentenciaSeleccion(tipo.sqlBase());
     listados::Membrete membrete = membreteEmpresa();
     membrete.seleccion = s.descripcion;
-    if (lotes) lotes->setMembrete(membrete);
-    if (envasados) envasados->setMembrete(membrete);
+    listado.membrete(membrete);
     if (!s.baseCortada) ui::showWarning(QStringLiteral("Aviso: Imposible Inicializar la Selección"));
     q->setSQL(s.lineas);
-    ponerParametros(*q, s, grupo, empresa);
+    ponerParametros(*q, s, tipo.parametroGrupo, tipo.parametroEmpresa);
     q->open();
     const auto cerrar = qScopeGuard([q] { q->close(); });
     if (modulo_.Servicios->mostrarVistaPrevia)

@@ -260,7 +260,7 @@ private slots:
             mensajes << (d.isEmpty() ? t : t + QStringLiteral("\n\n") + d);
         };
         kxAvisos().mensaje = [this](const QString& t) { mensajes << t; };
-        servicios->mostrarAyuda = [this](int tema) { temasAyuda << tema; };
+        servicios->mostrarAyuda = [this](TemaAyuda tema) { temasAyuda << int(tema); };
         servicios->abrirListado = [this](int tag, const ConexionModulo&) { listados << tag; };
         servicios->abrirExpediente = [this](const ConexionModulo&, int lote) { expedientes << lote; };
         servicios->abrirRetirada = [this](const ConexionModulo&, std::optional<int> lote) {

@@ -170,7 +170,7 @@ private slots:
             respuestas.pop_front();
             return r;
         };
-        servicios->mostrarAyuda = [](int) {};
+        servicios->mostrarAyuda = [](TemaAyuda) {};
     }
     void init() {
         mensajes.clear();

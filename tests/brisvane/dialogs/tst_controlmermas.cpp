@@ -190,7 +190,7 @@ private slots:
             mensajes << (d.isEmpty() ? t : t + QStringLiteral("\n\n") + d);
         };
         kxAvisos().mensaje = [this](const QString& t) { mensajes << t; };
-        servicios->mostrarAyuda = [this](int tema) { temasAyuda << tema; };
+        servicios->mostrarAyuda = [this](TemaAyuda tema) { temasAyuda << int(tema); };
     }
     void init() {
         mensajes.clear();

@@ -294,7 +294,7 @@ private slots:
             siNo.pop_front();
             return r;
         };
-        servicios->mostrarAyuda = [](int) {};
+        servicios->mostrarAyuda = [](TemaAyuda) {};
         // The fixture's lots expire in 2027: the proposals are judged on a day before.
         servicios->hoy = [] { return QDate(2026, 12, 1); };
     }
