@@ -1,7 +1,7 @@
 #include "Principal.h"
 
 #include "Modos.h"
-#include "Parametros.h"
+#include "comun/Parametros.h"
 #include "fb/Error.h"
 #include "fb/Statement.h"
 #include "schema/ActualizacionBD.h"
@@ -135,14 +135,12 @@ int TFormPrincipal::FormShow() {
     }
     try {
         Parametros = LeerParametros(argumentos);
-        CierreLotes.KilosFabricados = Parametros.KilosFabricados;
         conectar();
         // Before the schema update: a refused start leaves the database as it was.
         comprobarParametros();
         brisvane::ActualizarBaseDatos(*IBDBRISVANE, *IBTBRISVANE, *qConsultaActualizacionBD,
                                       *IBSQLActualizarBD);
         if (const ModoDialogo* modo = BuscarModo(Parametros.Modo)) {
-            modo->Crear(*this);
             modo->Lanzar(*this);
         }
         terminar();

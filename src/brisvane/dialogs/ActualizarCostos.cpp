@@ -4,8 +4,8 @@
 #include "AyudaCostes.h"
 #include "GraficoControl.h"
 #include "SeleccionSeriePartes.h"
-#include "app/Funciones.h"
-#include "app/Parametros.h"
+#include "comun/Funciones.h"
+#include "comun/Parametros.h"
 #include "costes/CostesLotes.h"
 #include "fb/Error.h"
 #include "kx/controls/kxBoton.h"
@@ -763,7 +763,7 @@ void TFormActualizarCostos::ofrecerProductosVenta() {
     if (const auto& actualizar = componentes_.Modulo.Servicios->actualizarProductosVenta)
         actualizar(*this);
     else
-        MostrarActualizarCostosProductoVenta(*this, componentes_);
+        TFormActualizarCostosProductoVenta(*RxProductosVenta, dsRxProductosVenta, componentes_, this).exec();
 }
 
 bool TFormActualizarCostos::GenerarParteMerma(int articulo, double kilosMerma, double) {

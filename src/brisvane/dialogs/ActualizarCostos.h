@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CierreLotes.h"
+#include "ComponentesCierreLotes.h"
 #include "costes/CostesLotes.h"
 #include "kx/data/kxRxMemoryData.h"
 #include "ui/DialogBase.h"
@@ -24,16 +24,6 @@ namespace ui {
 class RadioGroup;
 class SpinEdit;
 } // namespace ui
-
-// What the series selection leaves for the write-off document: the series (0 = none chosen), its code, the
-// reference, the notes and the document's date and time.
-struct DatosParteMerma {
-    int IdSerie = 0;
-    QString CodigoSerie;
-    QString Referencia;
-    QString Notas;
-    QDateTime FechaParte;
-};
 
 // The new average cost of a manufactured article from its last closed lots, and its confirmation: the
 // article's and the lot's costs, the write-off of the lot's waste, and the costs of the sale products made

@@ -1,6 +1,6 @@
 #include "AyudaCostes.h"
 
-#include "app/AyudaRapida.h"
+#include "comun/AyudaRapida.h"
 #include "ui/Colors.h"
 
 #include <QStringList>

@@ -2,9 +2,10 @@
 
 #include "ActualizarCostos.h"
 #include "ConfirmarCierre.h"
-#include "app/Ayuda.h"
-#include "app/Funciones.h"
-#include "app/Parametros.h"
+#include "GraficoMermas.h"
+#include "comun/Ayuda.h"
+#include "comun/Funciones.h"
+#include "comun/Parametros.h"
 #include "kx/controls/kxBoton.h"
 #include "kx/controls/kxButton.h"
 #include "kx/controls/kxDBEditLookupSrc.h"

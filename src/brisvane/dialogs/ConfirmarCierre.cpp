@@ -1,9 +1,9 @@
 #include "ConfirmarCierre.h"
 
 #include "ActualizarCostos.h"
-#include "app/Ayuda.h"
-#include "app/Funciones.h"
-#include "app/Parametros.h"
+#include "comun/Ayuda.h"
+#include "comun/Funciones.h"
+#include "comun/Parametros.h"
 #include "fb/Error.h"
 #include "kx/controls/kxBoton.h"
 #include "kx/controls/kxButton.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CierreLotes.h"
+#include "ComponentesCierreLotes.h"
 #include "kx/data/kxIBDataSet.h"
 #include "kx/data/kxIBQuery.h"
 #include "ui/DialogBase.h"

@@ -1,8 +1,8 @@
 #include "ControlMermas.h"
 
-#include "app/Ayuda.h"
-#include "app/Funciones.h"
-#include "app/Parametros.h"
+#include "comun/Ayuda.h"
+#include "comun/Funciones.h"
+#include "comun/Parametros.h"
 #include "kx/controls/kxBoton.h"
 #include "kx/controls/kxButton.h"
 #include "kx/controls/kxDBDateTimePicker.h"

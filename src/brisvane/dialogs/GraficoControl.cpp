@@ -1,6 +1,6 @@
 #include "GraficoControl.h"
 
-#include "app/Funciones.h"
+#include "comun/Funciones.h"
 #include "kx/controls/kxButton.h"
 #include "reports/VistaPreviaListado.h"
 #include "sys/FloatMask.h"

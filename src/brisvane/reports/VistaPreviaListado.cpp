@@ -1,6 +1,6 @@
 #include "VistaPreviaListado.h"
 
-#include "app/Funciones.h"
+#include "comun/Funciones.h"
 #include "report/FiltroExportacion.h"
 #include "report/FormatoQRP.h"
 #include "report/Informe.h"

@@ -1,7 +1,7 @@
 #include "PartesAlmacen.h"
 
 #include "PartesAlmacenSQL.h"
-#include "app/Parametros.h"
+#include "comun/Parametros.h"
 #include "fb/Error.h"
 #include "kx/data/kxAvisos.h"
 #include "kx/data/kxIBQuery.h"

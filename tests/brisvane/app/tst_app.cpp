@@ -1,9 +1,9 @@
 // Start-up of the module: parameters, the shared routines, and the start-up
 // sequence run in process against a real suite database.
 #include "TestDb.h"
-#include "app/Funciones.h"
-#include "app/Parametros.h"
 #include "app/Principal.h"
+#include "comun/Funciones.h"
+#include "comun/Parametros.h"
 #include "comun/ServiciosModulo.h"
 #include "fb/Script.h"
 #include "fb/Statement.h"

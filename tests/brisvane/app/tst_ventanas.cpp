@@ -1,9 +1,9 @@
 // The module's small shared windows: the confirmation dialog, the quick-help window and the help routine.
 #include "ModalDriver.h"
-#include "app/Ayuda.h"
-#include "app/AyudaRapida.h"
-#include "app/DialogoConfirmarProceso.h"
-#include "app/Funciones.h"
+#include "comun/Ayuda.h"
+#include "comun/AyudaRapida.h"
+#include "comun/DialogoConfirmarProceso.h"
+#include "comun/Funciones.h"
 #include "comun/ServiciosModulo.h"
 #include "kx/controls/kxBoton.h"
 

@@ -7,8 +7,8 @@
 #include "Teclado.h"
 #include "TestDb.h"
 #include "UiTestMain.h"
-#include "app/Parametros.h"
 #include "app/Principal.h"
+#include "comun/Parametros.h"
 #include "comun/ServiciosModulo.h"
 #include "dialogs/CierreLotes.h"
 #include "fb/Statement.h"
@@ -213,7 +213,11 @@ class TestCierreLotes : public QObject {
     QList<int> listados;
     QList<int> expedientes;
     QList<std::optional<int>> retiradas;
-    ComponentesCierreLotes* componentesRun = nullptr;
+    // The run's lot closing components, through the browser that shows them.
+    static ComponentesCierreLotes* componentesRun() {
+        TFormCierreLotes* b = browserAbierto();
+        return b ? &b->Componentes() : nullptr;
+    }
 
     // Runs the module as the suite starts it; the browser, if the mode shows it, is worked by the action.
     int arrancar(const QString& path, const QLocale& locale, int modo, int articulo, int verKilosPesados,
@@ -221,7 +225,6 @@ class TestCierreLotes : public QObject {
         QLocale::setDefault(locale);
         if (accion) conBrowser(std::move(accion));
         TFormPrincipal p;
-        componentesRun = &p.CierreLotes;
         p.argumentos = QStringList{path,
                                    QStringLiteral("SYSDBA"),
                                    QStringLiteral("x"),
@@ -238,7 +241,6 @@ class TestCierreLotes : public QObject {
                                    QStringLiteral("1"),
                                    QString::number(verKilosPesados)};
         const int codigo = p.FormShow();
-        componentesRun = nullptr;
         return codigo;
     }
 
@@ -423,8 +425,8 @@ void TestCierreLotes::arranqueSinArticulo() {
         [&](TkxScan* scan) {
             TFormCierreLotes* b = browserAbierto();
             QVERIFY(b);
-            QVERIFY(componentesRun);
-            QVERIFY(componentesRun->tCierresLotes->isEmpty());
+            QVERIFY(componentesRun());
+            QVERIFY(componentesRun()->tCierresLotes->isEmpty());
             QVERIFY(b->LabelNombreArticulo->text().isEmpty());
             QCOMPARE(scan->TipoOrdenacionActual(), 0);
             QTRY_VERIFY(scan->kxQueryScan->active());
@@ -440,7 +442,7 @@ void TestCierreLotes::arranqueSinArticulo() {
         QCOMPARE(d->kxDBEditLookupArticulo->text(), QStringLiteral("CIE-DOBLE"));
         QCOMPARE(d->LabelNombreArticulo->text(), QStringLiteral("Lomo embuchado de prueba"));
         QCOMPARE(d->IdArticulo, kArticuloDoble);
-        QCOMPARE(filas(*componentesRun->tCierresLotes),
+        QCOMPARE(filas(*componentesRun()->tCierresLotes),
                  (QStringList{"B1@CEN 1150|50|4.17", "B2@CEN 90|90|90"}));
         QCOMPARE(columnas(*d->kxDBGridCierreLotes),
                  columnasEsperadas(QStringLiteral("Vendido"), QStringLiteral("CANTIDADSTOCK2")));
@@ -468,7 +470,7 @@ void TestCierreLotes::articuloSinPendientes() {
         visto = true;
         QVERIFY(d->kxDBEditLookupArticulo->text().isEmpty());
         QVERIFY(d->LabelNombreArticulo->text().isEmpty());
-        QVERIFY(componentesRun->tCierresLotes->isEmpty());
+        QVERIFY(componentesRun()->tCierresLotes->isEmpty());
         QCOMPARE(pies(*d->kxDBGridCierreLotes, QStringLiteral("CANTIDADSTOCK1")),
                  (QStringList{"0.00", "0.00", "0.00", "0.00"}));
         tecla(Qt::Key_Escape);
@@ -487,9 +489,9 @@ void TestCierreLotes::verYEjercicio() {
     bool visto = false;
     const int codigo = arrancar(path, es, 2, kArticuloSimple, 0, [&](TFormCierreLotes* d) {
         visto = true;
-        TkxIBDataSet& t = *componentesRun->tCierresLotes;
+        TkxIBDataSet& t = *componentesRun()->tCierresLotes;
         TkxDBGrid& g = *d->kxDBGridCierreLotes;
-        const QString sqlPendientes = componentesRun->tCierresLotes->selectSQL();
+        const QString sqlPendientes = componentesRun()->tCierresLotes->selectSQL();
         QCOMPARE(d->kxDBEditLookupArticulo->text(), QStringLiteral("CIE-SIMPLE"));
         QCOMPARE(d->LabelNombreArticulo->text(), QStringLiteral("Paleta curada de prueba"));
         QCOMPARE(d->RadioGroupVer->itemIndex(), 0);

@@ -5,8 +5,8 @@
 #include "Teclado.h"
 #include "TestDb.h"
 #include "UiTestMain.h"
-#include "app/Parametros.h"
 #include "app/Principal.h"
+#include "comun/Parametros.h"
 #include "comun/ServiciosModulo.h"
 #include "dialogs/ActualizarCostos.h"
 #include "dialogs/ActualizarCostosProductoVenta.h"
@@ -82,7 +82,6 @@ class TestConfirmarCierre : public QObject {
     QStringList mensajes;
     std::deque<bool> respuestas; // answers to the questions, in order; Yes when none is left
     QStringList preguntas;
-    TFormPrincipal* principal = nullptr; // the run under way
 
     // The demo company with the module installed (a first run without a dialog) and lot 3 as the case needs
     // it: kf kilos manufactured, the given stock in warehouse 2, nothing packaged and nothing closed.
@@ -115,7 +114,6 @@ class TestConfirmarCierre : public QObject {
                 },
                 true, 500);
         TFormPrincipal p;
-        principal = &p;
         p.argumentos =
             QStringList{path,
                         QStringLiteral("SYSDBA"),
@@ -139,7 +137,7 @@ class TestConfirmarCierre : public QObject {
     // From the browser, opens the confirmation on lot 3 with the button of tag (Alt+A adds, Alt+C closes) and
     // works it with accion; the dialog is closed afterwards if the action left it open.
     void enLote(TFormCierreLotes* b, int tag, std::function<void(TFormConfirmarCierre*)> accion) {
-        QVERIFY(principal->CierreLotes.tCierresLotes->locate(QStringLiteral("IDLOTES"), kLote));
+        QVERIFY(b->Componentes().tCierresLotes->locate(QStringLiteral("IDLOTES"), kLote));
         alAbrirseModal<TFormConfirmarCierre>(
             [accion](TFormConfirmarCierre* d) {
                 activar(d);
@@ -378,7 +376,7 @@ void TestConfirmarCierre::cierreRechazadoYSalir() {
             alt(Qt::Key_S);
             QVERIFY(!d->isVisible());
         });
-        QVERIFY(!principal->CierreLotes.tCierresLotes->isEditing());
+        QVERIFY(!b->Componentes().tCierresLotes->isEditing());
         // The close box does the same as Salir.
         enLote(b, 2, [&](TFormConfirmarCierre* d) { d->close(); });
         tecla(Qt::Key_Escape);
@@ -416,7 +414,7 @@ void TestConfirmarCierre::loteCerradoSoloConsulta() {
                 QVERIFY(!d->GroupBoxEnvasado->isEnabled());
                 QVERIFY(!d->PanelTitulo->isEnabled());
                 QVERIFY(!d->tLotesEnvasados->isEditing());
-                QVERIFY(!principal->CierreLotes.tCierresLotes->isEditing());
+                QVERIFY(!b->Componentes().tCierresLotes->isEditing());
                 // Neither confirmation can be reached.
                 alt(Qt::Key_C);
                 QVERIFY(d->isVisible());
@@ -499,12 +497,12 @@ void TestConfirmarCierre::loteCerradoPorOtroUsuario() {
                                              "FECHACIERRELOTE = '2025-10-01' WHERE IDLOTES = 3"));
         const auto soloConsulta = [&](TFormConfirmarCierre* d) {
             QVERIFY(d->SoloConsulta());
-            QVERIFY(!principal->CierreLotes.tCierresLotes->isEditing());
+            QVERIFY(!b->Componentes().tCierresLotes->isEditing());
             tecla(Qt::Key_Escape);
         };
         enLote(b, 2, soloConsulta);
         // The list is read again afterwards: a closed lot is no longer among the pending ones.
-        QVERIFY(!principal->CierreLotes.tCierresLotes->locate(QStringLiteral("IDLOTES"), kLote));
+        QVERIFY(!b->Componentes().tCierresLotes->locate(QStringLiteral("IDLOTES"), kLote));
         b->RadioGroupVer->setItemIndex(2);
         b->RadioGroupVerClick();
         enLote(b, 1, soloConsulta);
@@ -797,7 +795,7 @@ void TestConfirmarCierre::cierreSinTerminarSeCompleta() {
         });
         b->RadioGroupVer->setItemIndex(2);
         b->RadioGroupVerClick();
-        db::DataSet& t = *principal->CierreLotes.tCierresLotes;
+        db::DataSet& t = *b->Componentes().tCierresLotes;
         QVERIFY(t.locate(QStringLiteral("IDLOTES"), kLote));
         pendientes << t.fieldByName(QStringLiteral("CierrePendiente")).asString();
         // Its cell is written in red on its own row, whichever row is current (it was read from the current
@@ -872,7 +870,7 @@ void TestConfirmarCierre::listaTrasCadaConfirmacion() {
     bool sigue = true;
     const int codigo = arrancar(path, es, 1, 2, [&](TFormCierreLotes* b) {
         const auto leer = [&] {
-            db::DataSet& t = *principal->CierreLotes.tCierresLotes;
+            db::DataSet& t = *b->Componentes().tCierresLotes;
             QStringList filas;
             for (t.first(); !t.eof(); t.next())
                 if (t.fieldByName(QStringLiteral("IDLOTES")).asInteger() == kLote)
@@ -891,7 +889,7 @@ void TestConfirmarCierre::listaTrasCadaConfirmacion() {
             salirDeLosCostes();
             alt(Qt::Key_C);
         });
-        sigue = principal->CierreLotes.tCierresLotes->locate(QStringLiteral("IDLOTES"), kLote);
+        sigue = b->Componentes().tCierresLotes->locate(QStringLiteral("IDLOTES"), kLote);
         tecla(Qt::Key_Escape);
     });
     QCOMPARE(codigo, 0);
