@@ -2,6 +2,7 @@
 // and the packaging) is checked on the form over a fixture article whose every figure is chosen here; the
 // confirmation (costs, the write-off document, the sale products) on the demo company's ham, whose stock
 // comes from its documents, reading what was stored through a second attachment.
+#include "Arranque.h"
 #include "ModalDriver.h"
 #include "Teclado.h"
 #include "TestDb.h"
@@ -113,21 +114,10 @@ class TestActualizarCostos : public QObject {
     int arrancar(const QString& path, int modo) {
         QLocale::setDefault(es);
         TFormPrincipal p;
-        p.argumentos = QStringList{path,
-                                   QStringLiteral("SYSDBA"),
-                                   QStringLiteral("x"),
-                                   QStringLiteral("2"),
-                                   QStringLiteral("0"),
-                                   QStringLiteral("1"),
-                                   QStringLiteral("0"),
-                                   QStringLiteral("0"),
-                                   QStringLiteral("0"),
-                                   QStringLiteral("3"),
-                                   QStringLiteral("2"),
-                                   QString::number(modo),
-                                   QStringLiteral("1"),
-                                   QStringLiteral("1"),
-                                   QStringLiteral("0")};
+        p.argumentos = ArgumentosArranque{.RutaBaseDatos = path,
+                                          .IdArticulo = QStringLiteral("1"),
+                                          .Modo = QString::number(modo)}
+                           .lista();
         return p.FormShow();
     }
 

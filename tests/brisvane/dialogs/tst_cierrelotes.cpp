@@ -3,6 +3,7 @@
 // run the way the suite starts it (whole start-up in process) for what only its window does: the article
 // search at start, the "Ver" and year controls, column titles and footer texts per locale, help and print
 // entries, and Esc leaving the database as it was.
+#include "Arranque.h"
 #include "ModalDriver.h"
 #include "Teclado.h"
 #include "TestDb.h"
@@ -225,21 +226,12 @@ class TestCierreLotes : public QObject {
         QLocale::setDefault(locale);
         if (accion) conBrowser(std::move(accion));
         TFormPrincipal p;
-        p.argumentos = QStringList{path,
-                                   QStringLiteral("SYSDBA"),
-                                   QStringLiteral("x"),
-                                   QStringLiteral("1"),
-                                   QStringLiteral("0"),
-                                   QString::number(articulo),
-                                   QStringLiteral("0"),
-                                   QStringLiteral("0"),
-                                   QStringLiteral("0"),
-                                   QStringLiteral("3"),
-                                   QStringLiteral("2"),
-                                   QString::number(modo),
-                                   QStringLiteral("1"),
-                                   QStringLiteral("1"),
-                                   QString::number(verKilosPesados)};
+        p.argumentos = ArgumentosArranque{.RutaBaseDatos = path,
+                                          .IdAlmacen = QStringLiteral("1"),
+                                          .IdArticulo = QString::number(articulo),
+                                          .Modo = QString::number(modo),
+                                          .VerKilosPesados = QString::number(verKilosPesados)}
+                           .lista();
         const int codigo = p.FormShow();
         return codigo;
     }

@@ -1,6 +1,7 @@
 // Mode 2, packaging runs and lot closing: every case runs the whole start-up in process on a copy of the demo
 // company, opens the browser on article 1 (JAM-CEBO, double stock), works the confirmation dialog with keys
 // on lot 3 (JC-2501, warehouse 2) and reads what was left in the database through a second attachment.
+#include "Arranque.h"
 #include "ModalDriver.h"
 #include "Teclado.h"
 #include "TestDb.h"
@@ -114,23 +115,14 @@ class TestConfirmarCierre : public QObject {
                 },
                 true, 500);
         TFormPrincipal p;
-        p.argumentos =
-            QStringList{path,
-                        QStringLiteral("SYSDBA"),
-                        path.contains(QStringLiteral("localhost:")) ? TestDb::serverParams().password
-                                                                    : QStringLiteral("x"),
-                        QStringLiteral("2"),
-                        QStringLiteral("0"),
-                        QStringLiteral("1"),
-                        QStringLiteral("0"),
-                        QStringLiteral("0"),
-                        QStringLiteral("0"),
-                        QStringLiteral("3"),
-                        QStringLiteral("2"),
-                        QString::number(modo),
-                        QStringLiteral("1"),
-                        QStringLiteral("1"),
-                        QString::number(verKilosPesados)};
+        p.argumentos = ArgumentosArranque{.RutaBaseDatos = path,
+                                          .ClaveBD = path.contains(QStringLiteral("localhost:"))
+                                                         ? TestDb::serverParams().password
+                                                         : QStringLiteral("x"),
+                                          .IdArticulo = QStringLiteral("1"),
+                                          .Modo = QString::number(modo),
+                                          .VerKilosPesados = QString::number(verKilosPesados)}
+                           .lista();
         return p.FormShow();
     }
 

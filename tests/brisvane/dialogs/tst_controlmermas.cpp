@@ -1,6 +1,7 @@
 // Mode 1, the waste control of a freshly manufactured lot: every case runs the whole start-up in process on a
 // copy of the demo company, works the real dialog with keys and reads what was left in the database through
 // a second attachment after the final commit.
+#include "Arranque.h"
 #include "ModalDriver.h"
 #include "Teclado.h"
 #include "TestDb.h"
@@ -430,21 +431,13 @@ void TestControlMermas::loteInexistente() {
         true, 20);
     QLocale::setDefault(locale);
     TFormPrincipal p;
-    p.argumentos = QStringList{path,
-                               QStringLiteral("SYSDBA"),
-                               QStringLiteral("x"),
-                               QStringLiteral("2"),
-                               QStringLiteral("999"),
-                               QStringLiteral("0"),
-                               QStringLiteral("1000"),
-                               numeroLocal(QStringLiteral("12.5"), locale),
-                               QStringLiteral("2500"),
-                               QStringLiteral("3"),
-                               QStringLiteral("2"),
-                               QStringLiteral("1"),
-                               QStringLiteral("1"),
-                               QStringLiteral("1"),
-                               QStringLiteral("0")};
+    p.argumentos = ArgumentosArranque{.RutaBaseDatos = path,
+                                      .IdLote = QStringLiteral("999"),
+                                      .KilosFabricados = QStringLiteral("1000"),
+                                      .PorcentajeMermaEnvasado = numeroLocal(QStringLiteral("12.5"), locale),
+                                      .CosteGeneral = QStringLiteral("2500"),
+                                      .Modo = QStringLiteral("1")}
+                       .lista();
     const int codigo = p.FormShow();
     QTest::qWait(300); // the driver gives up on the dialog that did not come
     QVERIFY(!visto);

@@ -2,6 +2,7 @@
 // (its lots outside the limits, the detail of a lot pointed at, the copy, the printed page, Esc), the
 // browser's button and keys, and the cost update's chart tab with its marks in the lists. Fixture articles
 // on the demo company whose every figure is chosen here.
+#include "Arranque.h"
 #include "ModalDriver.h"
 #include "Teclado.h"
 #include "TestDb.h"
@@ -162,9 +163,11 @@ class TestGraficos : public QObject {
             },
             true, 500);
         TFormPrincipal p;
-        p.argumentos =
-            QStringList{path, "SYSDBA", "x", "1", "0", QString::number(articulo), "0", "0", "0", "3",
-                        "2",  "2",      "1", "1", "0"};
+        p.argumentos = ArgumentosArranque{.RutaBaseDatos = path,
+                                          .IdAlmacen = QStringLiteral("1"),
+                                          .IdArticulo = QString::number(articulo),
+                                          .Modo = QStringLiteral("2")}
+                           .lista();
         return p.FormShow();
     }
 
@@ -195,8 +198,10 @@ private slots:
         QLocale::setDefault(es);
         {
             TFormPrincipal p;
-            p.argumentos =
-                QStringList{base, "SYSDBA", "x", "1", "0", "0", "0", "0", "0", "3", "2", "5", "1", "1", "0"};
+            p.argumentos = ArgumentosArranque{.RutaBaseDatos = base,
+                                              .IdAlmacen = QStringLiteral("1"),
+                                              .Modo = QStringLiteral("5")}
+                               .lista();
             QCOMPARE(p.FormShow(), 0);
         }
         TestDb::execute(base, kFixture);

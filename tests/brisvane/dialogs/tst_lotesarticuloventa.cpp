@@ -2,6 +2,7 @@
 // the suite starts it (whole start-up in process) on a fixture of its own, the dialog is worked with keys
 // (lots typed into the grid's lot cell, quantities typed into its editors, Esc and Alt+A to close) and every
 // figure is read back through a second attachment after the run has committed.
+#include "Arranque.h"
 #include "ConexionPrueba.h"
 #include "ModalDriver.h"
 #include "Teclado.h"
@@ -169,23 +170,16 @@ class TestLotesArticuloVenta : public QObject {
                 },
                 true, 500);
         TFormPrincipal p;
-        p.argumentos =
-            QStringList{path,
-                        QStringLiteral("SYSDBA"),
-                        path.contains(QStringLiteral("localhost:")) ? TestDb::serverParams().password
-                                                                    : QStringLiteral("x"),
-                        QString::number(l.almacen),
-                        QString::number(l.linea),
-                        QString::number(l.articulo),
-                        QString::number(l.documento),
-                        QStringLiteral("0"),
-                        QStringLiteral("0"),
-                        QStringLiteral("3"),
-                        QStringLiteral("2"),
-                        QString::number(modo ? modo : l.modo),
-                        QStringLiteral("1"),
-                        QStringLiteral("1"),
-                        QStringLiteral("0")};
+        p.argumentos = ArgumentosArranque{.RutaBaseDatos = path,
+                                          .ClaveBD = path.contains(QStringLiteral("localhost:"))
+                                                         ? TestDb::serverParams().password
+                                                         : QStringLiteral("x"),
+                                          .IdAlmacen = QString::number(l.almacen),
+                                          .IdLote = QString::number(l.linea),
+                                          .IdArticulo = QString::number(l.articulo),
+                                          .KilosFabricados = QString::number(l.documento),
+                                          .Modo = QString::number(modo ? modo : l.modo)}
+                           .lista();
         return p.FormShow();
     }
 

@@ -1,6 +1,7 @@
 // The warehouse lot browser of the lot assignment, run on its own over a fixture article: which lots a
 // warehouse lists and how, the stock of one lot in every warehouse when its row is expanded, the columns and
 // colours each company and mode give, closing, and handing a picked lot over.
+#include "Arranque.h"
 #include "ModalDriver.h"
 #include "Teclado.h"
 #include "TestDb.h"
@@ -210,8 +211,10 @@ private slots:
         {
             QLocale::setDefault(es);
             TFormPrincipal principal;
-            principal.argumentos =
-                QStringList{base, "SYSDBA", "x", "1", "0", "0", "0", "0", "0", "3", "2", "5", "1", "1", "0"};
+            principal.argumentos = ArgumentosArranque{.RutaBaseDatos = base,
+                                                      .IdAlmacen = QStringLiteral("1"),
+                                                      .Modo = QStringLiteral("5")}
+                                       .lista();
             QCOMPARE(principal.FormShow(), 0);
         }
         QCOMPARE(mensajes, QStringList());

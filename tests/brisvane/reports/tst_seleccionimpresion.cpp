@@ -1,6 +1,7 @@
 // The listing selection: the statement it builds over each listing (ranges as bound parameters, dates to the
 // end of the day, the lots' state), and the whole path from the lot-closing browser's print menu, through the
 // dialog and its lookups, to the rows the preview gets.
+#include "Arranque.h"
 #include "ModalDriver.h"
 #include "Teclado.h"
 #include "TestDb.h"
@@ -101,9 +102,11 @@ class TestSeleccionImpresion : public QObject {
                 },
                 true, 500);
         TFormPrincipal p;
-        p.argumentos =
-            QStringList{path, "SYSDBA", "x", "1", "0", "9701", "0", "0", "0", "3", "2", QString::number(modo),
-                        "1",  "1",      "0"};
+        p.argumentos = ArgumentosArranque{.RutaBaseDatos = path,
+                                          .IdAlmacen = QStringLiteral("1"),
+                                          .IdArticulo = QStringLiteral("9701"),
+                                          .Modo = QString::number(modo)}
+                           .lista();
         return p.FormShow();
     }
     QString copia() {
