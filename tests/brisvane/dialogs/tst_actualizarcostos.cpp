@@ -461,6 +461,19 @@ void TestActualizarCostos::confirmacion() {
                          envaseProducto}));
 }
 
+// Confirms the cost update of lot 3 with the series MER chosen; whether the sale products were offered.
+static bool confirmarConSerieMER(const QString& path) {
+    SustitucionServicios caso;
+    caso->seleccionarSerie = [](DatosParteMerma& d, ComponentesCierreLotes&) {
+        d = DatosParteMerma{2, QStringLiteral("MER"), {}, {}, QDateTime::currentDateTime()};
+        return true;
+    };
+    bool productos = false;
+    caso->actualizarProductosVenta = [&](TFormActualizarCostos&) { productos = true; };
+    confirmar(path, 3);
+    return productos;
+}
+
 // The stock cannot cover the waste: no document at all is left behind, the user is told why and that the
 // costs were stored, and no sale product is offered.
 void TestActualizarCostos::bajaRechazada() {
@@ -473,15 +486,7 @@ void TestActualizarCostos::bajaRechazada() {
                   "SELECT (SELECT COUNT(*) FROM PARTEALMACEN), (SELECT COUNT(*) FROM LINEASPARTEALMACEN), "
                   "(SELECT COUNT(*) FROM MOVIMIENTOSALMACEN), (SELECT STOCKACTUAL2 FROM ARTICULOSALMACEN "
                   "WHERE ARTICULOCARACTERISTICA = 1 AND ALMACEN = 2) FROM RDB$DATABASE"));
-    SustitucionServicios caso;
-    caso->seleccionarSerie = [](DatosParteMerma& d, ComponentesCierreLotes&) {
-        d = DatosParteMerma{2, QStringLiteral("MER"), {}, {}, QDateTime::currentDateTime()};
-        return true;
-    };
-    bool productos = false;
-    caso->actualizarProductosVenta = [&](TFormActualizarCostos&) { productos = true; };
-    confirmar(path, 3);
-    QVERIFY(!productos);
+    QVERIFY(!confirmarConSerieMER(path));
     QCOMPARE(mensajes.size(), 1);
     QVERIFY2(mensajes.front().startsWith(QStringLiteral("No se ha dado de baja la merma del lote")) &&
                  mensajes.front().contains(QStringLiteral("No existe Stock suficiente")) &&
@@ -513,15 +518,7 @@ void TestActualizarCostos::bajaAMedias() {
     TestDb::execute(path, QStringLiteral("CREATE TRIGGER PARTE_NO_SE_BORRA FOR PARTEALMACEN BEFORE DELETE AS "
                                          "BEGIN EXCEPTION PARTE_NO_SE_BORRA; END"));
     const int partes = valor(path, QStringLiteral("SELECT COUNT(*) FROM PARTEALMACEN")).toInt();
-    SustitucionServicios caso;
-    caso->seleccionarSerie = [](DatosParteMerma& d, ComponentesCierreLotes&) {
-        d = DatosParteMerma{2, QStringLiteral("MER"), {}, {}, QDateTime::currentDateTime()};
-        return true;
-    };
-    bool productos = false;
-    caso->actualizarProductosVenta = [&](TFormActualizarCostos&) { productos = true; };
-    confirmar(path, 3);
-    QVERIFY(!productos);
+    QVERIFY(!confirmarConSerieMER(path));
     QCOMPARE(valor(path, QStringLiteral("SELECT COUNT(*) FROM PARTEALMACEN")).toInt(), partes + 1);
     const QString numero =
         QStringLiteral("MER/") +
