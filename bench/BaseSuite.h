@@ -1,7 +1,7 @@
 #pragma once
 
 #include "TestDb.h"
-#include "app/Parametros.h"
+#include "comun/Parametros.h"
 
 #include <QElapsedTimer>
 #include <QLocale>

@@ -6,7 +6,7 @@
 #include "ConexionPrueba.h"
 #include "Medianas.h"
 #include "TestDb.h"
-#include "app/Parametros.h"
+#include "comun/Parametros.h"
 #include "db/IBQuery.h"
 #include "db/IBStoredProc.h"
 #include "fb/NamedParams.h"

@@ -1,6 +1,6 @@
 // The module's rounding, done in software in the extended format, against the same steps in the compiler's
 // x87 long double (where it has one) and against a plain double rounding, in the same run.
-#include "app/Funciones.h"
+#include "comun/Funciones.h"
 
 #include <benchmark/benchmark.h>
 #include <cfloat>

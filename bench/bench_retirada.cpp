@@ -7,7 +7,7 @@
 #include "ConexionPrueba.h"
 #include "Medianas.h"
 #include "TestDb.h"
-#include "app/Parametros.h"
+#include "comun/Parametros.h"
 #include "fb/NamedParams.h"
 #include "fb/Statement.h"
 #include "fb/Transaction.h"

@@ -59,11 +59,17 @@ const QStringList kSql{QStringLiteral("SELECT A.CODIGO,"), QStringLiteral("A.NOM
 
 std::unique_ptr<TkxScan> ventana(Conexion& c) {
     auto s = std::make_unique<TkxScan>();
-    s->Inicializar(false, true, false, false, false, true, 1, 0, kSql,
-                   {QStringLiteral("CODIGO@18@Código"), QStringLiteral("NOMBRE@50@Nombre"),
-                    QStringLiteral("PRECIOVENTA@12@Precio")},
-                   {}, QStringLiteral("A01"), QStringLiteral("Artículos"), &c.db, {}, true, false, false,
-                   true, false, {}, {}, {}, {}, {}, {}, 0);
+    s->Inicializar({.Articulos = true,
+                    .UsarGrupoEmpresas = true,
+                    .GrupoEmpresas = 1,
+                    .TextoSQL = kSql,
+                    .FormatoCampos = {QStringLiteral("CODIGO@18@Código"), QStringLiteral("NOMBRE@50@Nombre"),
+                                      QStringLiteral("PRECIOVENTA@12@Precio")},
+                    .TextoScan = QStringLiteral("A01"),
+                    .CaptionVentana = QStringLiteral("Artículos"),
+                    .DataBase = &c.db,
+                    .VerGrande = true,
+                    .ContarRegistros = true});
     s->resize(1000, 600);
     return s;
 }

@@ -33,7 +33,6 @@ int main(int argc, char** argv) {
     // The suite passes the database password as parameter 3: once copied, it goes from the process list.
     sysx::eraseArgument(argc, argv, 3);
     TFormPrincipal principal;
-    FormPrincipal = &principal;
     principal.argumentos = args;
     principal.Iniciar();
     return app.exec();

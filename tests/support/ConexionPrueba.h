@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ConexionModulo.h"
+#include "comun/ConexionModulo.h"
 #include "db/IBDatabase.h"
 #include "db/IBQuery.h"
 #include "db/IBStoredProc.h"

@@ -8,7 +8,8 @@
 
 // Acts on the next modal window that is up and visible and that espera accepts (any, when unset). When none
 // comes within the tries (10 ms apart), nothing is done and the test's own checks fail. With cerrar, a
-// window the action left open is rejected, so that the call that opened it returns.
+// window the action left open is rejected, so that the call that opened it returns. A window that only
+// has to be let be (it closes by itself) is claimed with an action that does nothing.
 void esperarModal(std::function<bool(QWidget*)> espera, std::function<void(QWidget*)> accion, bool cerrar,
                   int intentos);
 
@@ -22,6 +23,11 @@ void alAbrirseModal(std::function<void(T*)> accion, bool cerrar = false, int int
     esperarModal([](QWidget* w) { return qobject_cast<T*>(w) != nullptr; },
                  [accion](QWidget* w) { accion(static_cast<T*>(w)); }, cerrar, intentos);
 }
+
+// From then on, a modal window that no claim above, no action and no box answerer below expects fails the
+// running test and is closed, half a second after it comes up, instead of leaving the test waiting on it
+// until Qt Test's time-out. Started by BRISVANE_UI_TEST_MAIN.
+void vigilarModales();
 
 class QFileDialog;
 

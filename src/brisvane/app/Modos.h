@@ -4,11 +4,10 @@
 
 class TFormPrincipal;
 
-// A dialog of the run, by the mode the suite asks for: what it needs made on the main module, and its
-// launcher.
+// A dialog of the run, by the mode the suite asks for: its launcher, which makes the mode's components on
+// the main module and shows the dialog. A new mode is one row of the table plus its own unit.
 struct ModoDialogo {
     int Modo;
-    void (*Crear)(TFormPrincipal&);
     void (*Lanzar)(TFormPrincipal&);
 };
 

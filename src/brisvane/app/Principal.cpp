@@ -1,7 +1,7 @@
 #include "Principal.h"
 
 #include "Modos.h"
-#include "Parametros.h"
+#include "comun/Parametros.h"
 #include "fb/Error.h"
 #include "fb/Statement.h"
 #include "schema/ActualizacionBD.h"
@@ -11,13 +11,6 @@
 #include <QApplication>
 #include <QTimer>
 #include <cstdio>
-
-std::function<void(const QString&)> TFormPrincipal::mostrarMensaje = [](const QString& texto) {
-    ui::showInformation(texto, QStringLiteral(" Brisvane"));
-};
-
-std::function<void(const QString&, const QString&)> TFormPrincipal::mostrarError =
-    [](const QString& texto, const QString& detalles) { ui::showError(texto, detalles); };
 
 TFormPrincipal::TFormPrincipal(QWidget* parent) : QWidget(parent) {
     setWindowTitle(QStringLiteral(" Brisvane"));
@@ -43,7 +36,6 @@ TFormPrincipal::TFormPrincipal(QWidget* parent) : QWidget(parent) {
 }
 
 TFormPrincipal::~TFormPrincipal() {
-    if (FormPrincipal == this) FormPrincipal = nullptr;
     ui::onTermination({});
 }
 
@@ -100,6 +92,7 @@ void TFormPrincipal::conectar() {
         try {
             if (IBTBRISVANE->inTransaction()) IBTBRISVANE->rollback();
         } catch (...) {
+            // The process is ending on a signal: nobody is left to tell, and the engine undoes it anyway.
         }
     });
 }
@@ -127,19 +120,21 @@ void TFormPrincipal::terminar() {
 
 int TFormPrincipal::FormShow() {
     if (argumentos.isEmpty()) {
-        mostrarMensaje(QStringLiteral("Error, faltan parámetros de entrada"));
+        const QString texto = QStringLiteral("Error, faltan parámetros de entrada");
+        if (const auto& mostrar = Conexion().Servicios->mostrarMensaje)
+            mostrar(texto);
+        else
+            ui::showInformation(texto, QStringLiteral(" Brisvane"));
         return 1;
     }
     try {
         Parametros = LeerParametros(argumentos);
-        CierreLotes.KilosFabricados = Parametros.KilosFabricados;
         conectar();
         // Before the schema update: a refused start leaves the database as it was.
         comprobarParametros();
         brisvane::ActualizarBaseDatos(*IBDBRISVANE, *IBTBRISVANE, *qConsultaActualizacionBD,
                                       *IBSQLActualizarBD);
         if (const ModoDialogo* modo = BuscarModo(Parametros.Modo)) {
-            modo->Crear(*this);
             modo->Lanzar(*this);
         }
         terminar();
@@ -159,15 +154,20 @@ void TFormPrincipal::terminarTrasError(std::exception_ptr error) {
     if (aviso.kind != ui::ErrorNotice::Kind::Silent && !yaDicho) {
         // Errors that end the run are mostly about the connection or the parameters: the engine's own text
         // is what lets someone fix them, so it goes with the explanation, as its details.
-        mostrarError(aviso.text, aviso.details);
+        if (const auto& mostrar = Conexion().Servicios->mostrarError)
+            mostrar(aviso.text, aviso.details);
+        else
+            ui::showError(aviso.text, aviso.details);
     }
     // Whatever was not committed is undone; a dead connection has nothing left to undo.
     try {
         if (IBTBRISVANE->inTransaction()) IBTBRISVANE->rollback();
     } catch (...) {
+        // The error that ends the run has been told; a second one about undoing would hide it.
     }
     try {
         IBDBRISVANE->close();
     } catch (...) {
+        // Likewise: the process ending releases the attachment.
     }
 }

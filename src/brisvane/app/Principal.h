@@ -5,9 +5,6 @@
 #include "db/IBQuery.h"
 #include "db/IBStoredProc.h"
 #include "db/IBTransaction.h"
-#include "dialogs/CierreLotes.h"
-#include "dialogs/ControlMermas.h"
-#include "dialogs/LotesArticuloVenta.h"
 #include "kx/data/kxIBDataSet.h"
 #include "kx/data/kxIBQuery.h"
 #include "kx/data/kxIBStoredProc.h"
@@ -16,6 +13,7 @@
 #include <QStringList>
 #include <QWidget>
 #include <functional>
+#include <memory>
 
 // The main data module: the program's main window, which holds no controls of
 // its own, only the connection, the single transaction and the datasets that
@@ -32,15 +30,11 @@ public:
     TkxIBQuery* qConsultaActualizacionBD;
     db::IBSQL* IBSQLActualizarBD;
 
-    // The subsystems' components, one struct each. The warehouse documents serve several dialogs and are
-    // always there; a dialog's own components are made by its mode (app/Modos).
+    // The warehouse documents serve several modes and are always there. Each mode's own components are made
+    // by its launcher (app/Modos), which leaves them here: their datasets belong to this module and close
+    // with the connection at the end of the run, when their handlers may still read them.
     ComponentesPartesAlmacen PartesAlmacen;
-    ComponentesControlMermas ControlMermas;
-    // The lot-closing browser's lots, packaging sum and running totals (KilosFabricados also takes
-    // parameter 7 at start).
-    ComponentesCierreLotes CierreLotes;
-    // The company row and the document lines of the lot assignment (modes 3 and 4).
-    ComponentesLotesVenta LotesVenta;
+    std::shared_ptr<void> ComponentesDelModo;
 
     // What a subsystem needs to make its components here.
     ConexionModulo Conexion() { return ConexionModulo{this, IBDBRISVANE, IBTBRISVANE}; }
@@ -55,11 +49,6 @@ public:
     // of the mode is the only window the user sees.
     void Iniciar();
 
-    // Where start-up messages go: a message box when there is a screen, and always standard error.
-    static std::function<void(const QString&)> mostrarMensaje;
-    // The Spanish text and, apart, the engine's or library's own for whoever supports the user.
-    static std::function<void(const QString& texto, const QString& detalles)> mostrarError;
-
 private:
     void conectar();
     void comprobarParametros();
@@ -67,5 +56,3 @@ private:
     // Tells the error once and leaves the database without committing anything more.
     void terminarTrasError(std::exception_ptr error);
 };
-
-inline TFormPrincipal* FormPrincipal = nullptr;

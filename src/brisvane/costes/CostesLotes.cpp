@@ -1,6 +1,6 @@
 #include "CostesLotes.h"
 
-#include "app/Funciones.h"
+#include "comun/Funciones.h"
 #include "sys/Number.h"
 
 #include <algorithm>

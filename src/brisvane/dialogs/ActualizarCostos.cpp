@@ -4,8 +4,8 @@
 #include "AyudaCostes.h"
 #include "GraficoControl.h"
 #include "SeleccionSeriePartes.h"
-#include "app/Funciones.h"
-#include "app/Parametros.h"
+#include "comun/Funciones.h"
+#include "comun/Parametros.h"
 #include "costes/CostesLotes.h"
 #include "fb/Error.h"
 #include "kx/controls/kxBoton.h"
@@ -155,14 +155,6 @@ QStringList columnasUltimos() {
 
 } // namespace
 
-std::function<bool(DatosParteMerma&, ComponentesCierreLotes&)> TFormActualizarCostos::seleccionarSerie =
-    [](DatosParteMerma& datos, ComponentesCierreLotes& componentes) {
-        return SeleccionarSerieParte(datos, componentes);
-    };
-
-std::function<void(TFormActualizarCostos&)> TFormActualizarCostos::actualizarProductosVenta =
-    [](TFormActualizarCostos& costes) { MostrarActualizarCostosProductoVenta(costes, costes.Componentes()); };
-
 void AbrirActualizarCostos(ComponentesCierreLotes& componentes, int idArticulo, int idLote,
                            const QDateTime& fechaCierre, const QDateTime& fechaFabricacion,
                            const QString& titulo, bool coste, bool baja) {
@@ -283,6 +275,7 @@ TFormActualizarCostos::TFormActualizarCostos(ComponentesCierreLotes& componentes
     GraficoCostes->empresa = [this] {
         return informes::LeerEmpresa(componentes_.Modulo, Parametros.IdEmpresa);
     };
+    GraficoCostes->servicios = componentes_.Modulo.Servicios;
     {
         auto* l = new QVBoxLayout(TabSheetGrafico);
         l->setContentsMargins(2, 2, 2, 2);
@@ -594,7 +587,7 @@ void TFormActualizarCostos::kxDBGridUltimosUpdateFooter() {
 }
 
 void TFormActualizarCostos::kxBotonAyudaDireccionClick() {
-    MostrarAyudaCostes(this);
+    MostrarAyudaCostes(this, *componentes_.Modulo.Servicios);
 }
 
 QStringList TFormActualizarCostos::sqlCarga(bool historial) const {
@@ -682,19 +675,36 @@ void TFormActualizarCostos::confirmarCostes(bool conEnvase) {
          {QStringLiteral("IDLOTE"), IdLote}});
 }
 
+namespace {
+
+// A write-off document that failed half-way and whose delete failed too: closing the lot again would write
+// the waste off a second time beside it.
+QString AvisoParteAMedias(const QString& numero) {
+    return QStringLiteral(
+               "El Parte de Almacén %1 ha quedado a medias y no se ha podido borrar. Bórrelo antes "
+               "de cerrar el lote otra vez.")
+        .arg(numero);
+}
+
+} // namespace
+
 bool TFormActualizarCostos::darDeBajaMerma() {
     const db::DataSet& lote = *componentes_.tCierresLotes;
     const int articulo = lote.fieldByName(QStringLiteral("ARTICULO")).asInteger();
     const double merma = lote.fieldByName(QStringLiteral("KILOSFINALESMERMA")).asFloat();
     const double fabricados = lote.fieldByName(QStringLiteral("KILOSFABRICADOS")).asFloat();
     parteRechazado_.reset();
+    parteAMedias_.clear();
     while (!GenerarParteMerma(articulo, merma, fabricados)) {
         if (parteRechazado_) {
             // The waste stays in the warehouse and the user knows why; the browser shows the closing as
             // unfinished, and closing it again there completes it.
             ui::showWarning(
-                QStringLiteral("No se ha dado de baja la merma del lote: no se ha creado ningún Parte "
-                               "de Almacén.\n\n%1\n\n%2")
+                (parteAMedias_.isEmpty()
+                     ? QStringLiteral("No se ha dado de baja la merma del lote: no se ha creado ningún Parte "
+                                      "de Almacén.\n\n%1\n\n%2")
+                     : QStringLiteral("No se ha dado de baja la merma del lote. ") +
+                           AvisoParteAMedias(parteAMedias_) + QStringLiteral("\n\n%1\n\n%2"))
                     .arg(*parteRechazado_,
                          CompletarCoste
                              ? QStringLiteral("El Precio Medio de Coste del artículo y el coste del "
@@ -750,13 +760,19 @@ void TFormActualizarCostos::ofrecerProductosVenta() {
     }
     productos.first();
     q->close();
-    actualizarProductosVenta(*this);
+    if (const auto& actualizar = componentes_.Modulo.Servicios->actualizarProductosVenta)
+        actualizar(*this);
+    else
+        TFormActualizarCostosProductoVenta(*RxProductosVenta, dsRxProductosVenta, componentes_, this).exec();
 }
 
 bool TFormActualizarCostos::GenerarParteMerma(int articulo, double kilosMerma, double) {
     ComponentesPartesAlmacen& pa = *componentes_.PartesAlmacen;
     const db::DataSet& lote = *componentes_.tCierresLotes;
-    seleccionarSerie(Parte, componentes_);
+    if (const auto& seleccionar = componentes_.Modulo.Servicios->seleccionarSerie)
+        seleccionar(Parte, componentes_);
+    else
+        SeleccionarSerieParte(Parte, componentes_);
     if (Parte.IdSerie == 0) {
         ui::showInformation(
             QStringLiteral("Debe de Seleccionar la Serie y Fecha para generar el Parte de Almacén."));
@@ -795,6 +811,7 @@ bool TFormActualizarCostos::GenerarParteMerma(int articulo, double kilosMerma, d
         lineas.close();
     });
     QVariant idParte;
+    QString numeroParte;
     try {
         cabecera.close();
         cabecera.paramByName(QStringLiteral("IdParteAlmacen")).setValue(0);
@@ -818,6 +835,7 @@ bool TFormActualizarCostos::GenerarParteMerma(int articulo, double kilosMerma, d
             .setAsString(Parte.Notas.isEmpty() ? valoracion : Parte.Notas);
         cabecera.post();
         idParte = cabecera.fieldByName(QStringLiteral("IDPARTEALMACEN")).value();
+        numeroParte = Parte.CodigoSerie + u'/' + cabecera.fieldByName(QStringLiteral("NUMERO")).asString();
 
         lineas.close();
         lineas.paramByName(QStringLiteral("IDPARTEALMACEN")).setValue(idParte);
@@ -878,13 +896,20 @@ bool TFormActualizarCostos::GenerarParteMerma(int articulo, double kilosMerma, d
                                                         QStringLiteral("WHERE (IDPARTEALMACEN = :IDPARTE)")},
                                                        {{QStringLiteral("IDPARTE"), idParte}});
             } catch (...) {
+                // What refused the delete matters less than the first refusal, which is the one told; the
+                // document left behind is named with it.
+                parteAMedias_ = numeroParte;
             }
         }
         const ui::ErrorNotice aviso = ui::describeError(std::current_exception());
         parteRechazado_ = aviso.kind == ui::ErrorNotice::Kind::Silent
                               ? QStringLiteral("El Parte de Almacén no se ha podido completar.")
                               : aviso.text;
-        if (aviso.kind == ui::ErrorNotice::Kind::ConnectionLost) throw;
+        if (aviso.kind == ui::ErrorNotice::Kind::ConnectionLost) {
+            // The run ends on the lost connection; what it had committed of the document stays.
+            if (!parteAMedias_.isEmpty()) ui::showWarning(AvisoParteAMedias(parteAMedias_));
+            throw;
+        }
         return false;
     }
     return true;

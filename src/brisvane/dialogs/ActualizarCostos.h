@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CierreLotes.h"
+#include "ComponentesCierreLotes.h"
 #include "costes/CostesLotes.h"
 #include "kx/data/kxRxMemoryData.h"
 #include "ui/DialogBase.h"
@@ -24,16 +24,6 @@ namespace ui {
 class RadioGroup;
 class SpinEdit;
 } // namespace ui
-
-// What the series selection leaves for the write-off document: the series (0 = none chosen), its code, the
-// reference, the notes and the document's date and time.
-struct DatosParteMerma {
-    int IdSerie = 0;
-    QString CodigoSerie;
-    QString Referencia;
-    QString Notas;
-    QDateTime FechaParte;
-};
 
 // The new average cost of a manufactured article from its last closed lots, and its confirmation: the
 // article's and the lot's costs, the write-off of the lot's waste, and the costs of the sale products made
@@ -126,10 +116,6 @@ public:
 
     ComponentesCierreLotes& Componentes() const { return componentes_; }
 
-    // The dialogs the confirmation opens; replaceable so that a test can answer them.
-    static std::function<bool(DatosParteMerma&, ComponentesCierreLotes&)> seleccionarSerie;
-    static std::function<void(TFormActualizarCostos&)> actualizarProductosVenta;
-
 protected:
     void firstShow() override { FormShow(); }
 
@@ -159,6 +145,8 @@ private:
     ComponentesCierreLotes& componentes_;
     // Why the last attempt at the write-off document stored nothing, when it was not for want of a series.
     std::optional<QString> parteRechazado_;
+    // The series and number of a write-off document that failed half-way and could not be taken out again.
+    QString parteAMedias_;
     bool confirmado_ = false;
 };
 

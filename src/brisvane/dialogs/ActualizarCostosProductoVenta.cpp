@@ -1,8 +1,8 @@
 #include "ActualizarCostosProductoVenta.h"
 
-#include "ActualizarCostos.h"
 #include "AyudaCostes.h"
-#include "app/Parametros.h"
+#include "ComponentesCierreLotes.h"
+#include "comun/Parametros.h"
 #include "costes/CostesLotes.h"
 #include "kx/controls/kxBoton.h"
 #include "kx/controls/kxButton.h"
@@ -33,13 +33,6 @@ const struct {
 } kCostesEditables[] = {{"PMCEnvase", "P.M.C. Envase"}, {"PMCNuevo", "P.M.C. Nuevo"}};
 
 } // namespace
-
-void MostrarActualizarCostosProductoVenta(TFormActualizarCostos& costes,
-                                          ComponentesCierreLotes& componentes) {
-    auto dialogo = std::make_unique<TFormActualizarCostosProductoVenta>(
-        *costes.RxProductosVenta, costes.dsRxProductosVenta, componentes, &costes);
-    dialogo->exec();
-}
 
 TFormActualizarCostosProductoVenta::TFormActualizarCostosProductoVenta(TkxRxMemoryData& productos,
                                                                        db::DataSource* fuente,
@@ -164,5 +157,5 @@ void TFormActualizarCostosProductoVenta::BotonAceptarClick() {
 }
 
 void TFormActualizarCostosProductoVenta::kxBotonAyudaDireccionClick() {
-    MostrarAyudaCostes(this);
+    MostrarAyudaCostes(this, *componentes_.Modulo.Servicios);
 }

@@ -4,7 +4,6 @@
 
 class QCheckBox;
 class QLabel;
-class TFormActualizarCostos;
 class TkxBoton;
 class TkxButton;
 class TkxDBGrid;
@@ -13,9 +12,6 @@ struct ComponentesCierreLotes;
 namespace db {
 class DataSource;
 }
-
-// Shows the sale products of the cost update (its RxProductosVenta) and writes their new costs on Aceptar.
-void MostrarActualizarCostosProductoVenta(TFormActualizarCostos& costes, ComponentesCierreLotes& componentes);
 
 // The new costs of the sale products made from a manufactured article, editable in place before they are
 // written. productos has the fields Codigo, Nombre, PMCAnterior, PMCEnvase, PMCNuevo, IdArticulo and Peso;

@@ -1,6 +1,6 @@
 #include "AyudaCostes.h"
 
-#include "app/AyudaRapida.h"
+#include "comun/AyudaRapida.h"
 #include "ui/Colors.h"
 
 #include <QStringList>
@@ -77,12 +77,12 @@ void EscribirAyudaCostes(TFormAyudaRapida& ayuda) {
     }
 }
 
-void MostrarAyudaCostes(QWidget* parent) {
+void MostrarAyudaCostes(QWidget* parent, const ServiciosModulo& servicios) {
     // The window has no owner: it is freed here, whoever opened it.
     auto ayuda = std::make_unique<TFormAyudaRapida>(parent);
     EscribirAyudaCostes(*ayuda);
-    if (mostrarVentanaAyudaCostes)
-        mostrarVentanaAyudaCostes(*ayuda);
+    if (servicios.mostrarVentanaAyudaCostes)
+        servicios.mostrarVentanaAyudaCostes(*ayuda);
     else
         ayuda->exec();
 }

@@ -2,9 +2,10 @@
 
 #include "ActualizarCostos.h"
 #include "ConfirmarCierre.h"
-#include "app/Ayuda.h"
-#include "app/Funciones.h"
-#include "app/Parametros.h"
+#include "GraficoMermas.h"
+#include "comun/Ayuda.h"
+#include "comun/Funciones.h"
+#include "comun/Parametros.h"
 #include "kx/controls/kxBoton.h"
 #include "kx/controls/kxButton.h"
 #include "kx/controls/kxDBEditLookupSrc.h"
@@ -13,6 +14,7 @@
 #include "kx/controls/kxGlifo.h"
 #include "kx/data/kxRxMemoryData.h"
 #include "reports/ExpedienteLote.h"
+#include "reports/ListadosImpresion.h"
 #include "reports/SeleccionImpresion.h"
 #include "sys/FloatMask.h"
 #include "ui/Colors.h"
@@ -238,25 +240,6 @@ QHash<int, int> LeerCierresSinTerminar(ComponentesCierreLotes& p, int idArticulo
     q->close();
     return falta;
 }
-
-std::function<void(int)> TFormCierreLotes::mostrarAyuda = [](int tema) { MostrarAyuda(tema); };
-std::function<void(int, const ConexionModulo&)> TFormCierreLotes::abrirListado =
-    [](int tag, const ConexionModulo& modulo) {
-        AbrirSeleccionImpresion(tag, modulo, QApplication::activeModalWidget());
-    };
-std::function<void(const ConexionModulo&, int)> TFormCierreLotes::abrirExpediente =
-    [](const ConexionModulo& modulo, int idLote) {
-        MostrarExpedienteLote(modulo, idLote, QApplication::activeModalWidget());
-    };
-std::function<void(const ConexionModulo&, std::optional<int>)> TFormCierreLotes::abrirRetirada =
-    [](const ConexionModulo& modulo, std::optional<int> idLote) {
-        AbrirSeleccionRetirada(modulo, idLote, QApplication::activeModalWidget());
-    };
-std::function<void(const ConexionModulo&, const SeleccionMermas&, const QString&)>
-    TFormCierreLotes::abrirGrafico =
-        [](const ConexionModulo& modulo, const SeleccionMermas& s, const QString& articulo) {
-            MostrarGraficoMermas(modulo, s, articulo, QApplication::activeModalWidget());
-        };
 
 double StockFila(const db::DataSet& t) {
     return t.fieldByName(QStringLiteral("DOBLESTOCK")).asInteger() != 0
@@ -489,12 +472,14 @@ TFormCierreLotes::TFormCierreLotes(ComponentesCierreLotes& componentes, QWidget*
 
     PopupMenuImpresion = new QMenu(this);
     PopupMenuImpresion->setObjectName(QStringLiteral("PopupMenuImpresion"));
-    SeguimientodeLotes = PopupMenuImpresion->addAction(QStringLiteral("&Situación de Lotes"));
-    SeguimientodeLotes->setObjectName(QStringLiteral("SeguimientodeLotes"));
-    PopupMenuImpresion->addSeparator();
-    EnvasadosdeLote = PopupMenuImpresion->addAction(QStringLiteral("Envasados de Lotes"));
-    EnvasadosdeLote->setObjectName(QStringLiteral("EnvasadosdeLote"));
-    PopupMenuImpresion->addSeparator();
+    for (const ListadoImpresion& l : ListadosImpresion()) {
+        QAction* a = PopupMenuImpresion->addAction(l.menu);
+        a->setObjectName(l.accion);
+        connect(a, &QAction::triggered, this, [this, opcion = l.opcion] { EnvasadosdeLoteClick(opcion); });
+        PopupMenuImpresion->addSeparator();
+    }
+    SeguimientodeLotes = PopupMenuImpresion->findChild<QAction*>(QStringLiteral("SeguimientodeLotes"));
+    EnvasadosdeLote = PopupMenuImpresion->findChild<QAction*>(QStringLiteral("EnvasadosdeLote"));
     ExpedienteLote = PopupMenuImpresion->addAction(QStringLiteral("&Expediente del Lote"));
     ExpedienteLote->setObjectName(QStringLiteral("ExpedienteLote"));
     ExpedienteLote->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
@@ -504,8 +489,6 @@ TFormCierreLotes::TFormCierreLotes(ComponentesCierreLotes& componentes, QWidget*
     RetiradaLotes->setObjectName(QStringLiteral("RetiradaLotes"));
     RetiradaLotes->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
     addAction(RetiradaLotes);
-    connect(SeguimientodeLotes, &QAction::triggered, this, [this] { EnvasadosdeLoteClick(1); });
-    connect(EnvasadosdeLote, &QAction::triggered, this, [this] { EnvasadosdeLoteClick(2); });
     connect(ExpedienteLote, &QAction::triggered, this, [this] { ExpedienteLoteClick(); });
     connect(RetiradaLotes, &QAction::triggered, this, [this] { RetiradaLotesClick(); });
 
@@ -710,32 +693,42 @@ void TFormCierreLotes::kxButtonGraficoClick() {
         ui::showInformation(QStringLiteral("Elija primero un artículo para ver el gráfico de sus lotes."));
         return;
     }
-    abrirGrafico(componentes_.Modulo, {IdArticulo, RadioGroupVer->itemIndex(), RxSpinEditEjercicio->value()},
-                 CodigoArticulo.isEmpty()
-                     ? QString()
-                     : CodigoArticulo + QStringLiteral(" - ") + LabelNombreArticulo->text());
+    const ConexionModulo& m = componentes_.Modulo;
+    const SeleccionMermas s{IdArticulo, RadioGroupVer->itemIndex(), RxSpinEditEjercicio->value()};
+    const QString articulo = CodigoArticulo.isEmpty()
+                                 ? QString()
+                                 : CodigoArticulo + QStringLiteral(" - ") + LabelNombreArticulo->text();
+    if (m.Servicios->abrirGrafico) return m.Servicios->abrirGrafico(m, s, articulo);
+    MostrarGraficoMermas(m, s, articulo, QApplication::activeModalWidget());
 }
 
 void TFormCierreLotes::ExpedienteLoteClick() {
     const db::DataSet& t = *componentes_.tCierresLotes;
     if (!t.active() || t.isEmpty()) return;
-    abrirExpediente(componentes_.Modulo, t.fieldByName(QStringLiteral("IDLOTES")).asInteger());
+    const ConexionModulo& m = componentes_.Modulo;
+    const int idLote = t.fieldByName(QStringLiteral("IDLOTES")).asInteger();
+    if (m.Servicios->abrirExpediente) return m.Servicios->abrirExpediente(m, idLote);
+    MostrarExpedienteLote(m, idLote, QApplication::activeModalWidget());
 }
 
 void TFormCierreLotes::RetiradaLotesClick() {
     const db::DataSet& t = *componentes_.tCierresLotes;
-    abrirRetirada(componentes_.Modulo,
-                  t.active() && !t.isEmpty()
-                      ? std::optional<int>(t.fieldByName(QStringLiteral("IDLOTES")).asInteger())
-                      : std::nullopt);
+    const ConexionModulo& m = componentes_.Modulo;
+    const std::optional<int> idLote =
+        t.active() && !t.isEmpty() ? std::optional<int>(t.fieldByName(QStringLiteral("IDLOTES")).asInteger())
+                                   : std::nullopt;
+    if (m.Servicios->abrirRetirada) return m.Servicios->abrirRetirada(m, idLote);
+    AbrirSeleccionRetirada(m, idLote, QApplication::activeModalWidget());
 }
 
 void TFormCierreLotes::EnvasadosdeLoteClick(int tag) {
-    abrirListado(tag, componentes_.Modulo);
+    const ConexionModulo& m = componentes_.Modulo;
+    if (m.Servicios->abrirListado) return m.Servicios->abrirListado(tag, m);
+    AbrirSeleccionImpresion(tag, m, QApplication::activeModalWidget());
 }
 
 void TFormCierreLotes::kxBoton1Click() {
-    mostrarAyuda(1);
+    MostrarAyuda(TemaAyuda::CierreLotes, *componentes_.Modulo.Servicios);
 }
 
 void TFormCierreLotes::Button1Click() {

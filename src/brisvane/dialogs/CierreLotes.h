@@ -1,10 +1,6 @@
 #pragma once
 
-#include "GraficoMermas.h"
-#include "app/ConexionModulo.h"
-#include "kx/data/kxIBDataSet.h"
-#include "kx/data/kxIBQuery.h"
-#include "schema/PartesAlmacen.h"
+#include "ComponentesCierreLotes.h"
 #include "ui/DialogBase.h"
 
 #include <QHash>
@@ -23,46 +19,6 @@ class RadioGroup;
 class SpinEdit;
 } // namespace ui
 
-// The lot closing's components of the main module: the lots of the article being browsed, one row per lot
-// and warehouse, which the packaging confirmation and the cost update edit while the browser stays open, the
-// packaging sum of one lot, and the running totals under the list.
-struct ComponentesCierreLotes {
-    ConexionModulo Modulo;
-    TkxIBDataSet* tCierresLotes = nullptr;
-    db::DataSource* dsCierresLotes = nullptr;
-    TkxIBQuery* qSumaLotesEnvasados = nullptr;
-    // The warehouse documents of the main module, through which a closing writes its waste off.
-    ComponentesPartesAlmacen* PartesAlmacen = nullptr;
-
-    double KilosFabricados = 0;
-    double KilosVendidos = 0;
-    double PorcentajeMerma = 0;
-    double KilosMerma = 0;
-    double Stock = 0;
-
-    // Kilos weighed per lot, read in one statement for a whole selection while its rows are first
-    // calculated; empty outside that pass, when each row asks the database itself.
-    std::optional<QHash<int, double>> KilosPesadosSeleccion;
-    // The closed lots of the selection whose closing was left half-done, with what they miss.
-    QHash<int, int> CierresSinTerminar;
-};
-
-// What a closing left half-done misses: its cost, the write-off of its waste, or both.
-enum FaltaCierre { FaltaCoste = 1, FaltaBaja = 2 };
-// The closed lots of an article whose cost was never stored or whose waste was never written off (no stock
-// movement of the lot carries the write-off's valuation), with what each misses.
-QHash<int, int> LeerCierresSinTerminar(ComponentesCierreLotes& componentes, int idArticulo);
-
-// Creates the lot closing's components on the main module.
-void CrearComponentesCierreLotes(ComponentesCierreLotes& componentes, const ConexionModulo& modulo);
-
-// Reopens the article's lots with the conditions of ver (0 pending, 1 closed lots manufactured in the year
-// ejercicio, 2 all of them) and works out the totals. Conditions of an earlier selection never remain.
-void SeleccionarCierresLotes(ComponentesCierreLotes& componentes, int idArticulo, int ver, int ejercicio);
-
-// The stock of the current row in the article's unit: unit 2 for a double-stock article, else unit 1.
-double StockFila(const db::DataSet& cierres);
-
 // The mode-2 launcher: the browser of the article given on the command line, on its pending lots.
 void MostrarCierreLotes(ComponentesCierreLotes& componentes);
 
@@ -72,6 +28,7 @@ class TFormCierreLotes : public ui::DialogBase {
     Q_OBJECT
 public:
     explicit TFormCierreLotes(ComponentesCierreLotes& componentes, QWidget* parent = nullptr);
+    ComponentesCierreLotes& Componentes() const { return componentes_; }
 
     int IdArticulo = 0;
     int ParDobleStock = 0;
@@ -116,19 +73,6 @@ public:
     void kxBoton1Click();
     void Button1Click();
     void FormShow();
-
-    // The help routine behind F1 and the help button; replaceable so that a run without a browser can see it.
-    static std::function<void(int)> mostrarAyuda;
-    // Opens the listing chosen in the print menu (its tag); replaceable until the listings exist.
-    static std::function<void(int, const ConexionModulo&)> abrirListado;
-    // Shows the dossier of a lot; replaceable so that a test can see what is asked for.
-    static std::function<void(const ConexionModulo&, int idLote)> abrirExpediente;
-    // Opens the recall's selection with a lot chosen (none when the browser shows no lot); replaceable for
-    // the same reason.
-    static std::function<void(const ConexionModulo&, std::optional<int> idLote)> abrirRetirada;
-    // Shows the waste chart of a selection, captioned with the article; replaceable for the same reason.
-    static std::function<void(const ConexionModulo&, const SeleccionMermas&, const QString& articulo)>
-        abrirGrafico;
 
 protected:
     void formKeyDown(int& key, Qt::KeyboardModifiers modifiers) override;

@@ -1,9 +1,9 @@
 #include "ConfirmarCierre.h"
 
 #include "ActualizarCostos.h"
-#include "app/Ayuda.h"
-#include "app/Funciones.h"
-#include "app/Parametros.h"
+#include "comun/Ayuda.h"
+#include "comun/Funciones.h"
+#include "comun/Parametros.h"
 #include "fb/Error.h"
 #include "kx/controls/kxBoton.h"
 #include "kx/controls/kxButton.h"
@@ -93,8 +93,6 @@ std::optional<double> numeroTecleado(const TkxDBEdit* e) {
 }
 
 } // namespace
-
-std::function<void(int)> TFormConfirmarCierre::mostrarAyuda = [](int tema) { MostrarAyuda(tema); };
 
 void AbrirConfirmarCierre(ComponentesCierreLotes& p, int tag, QWidget* parent) {
     auto dialogo = std::make_unique<TFormConfirmarCierre>(p, parent);
@@ -629,6 +627,7 @@ void TFormConfirmarCierre::kxButtonConfirmarLoteClick() {
         try {
             releerLote();
         } catch (...) {
+            // The refusal rethrown below is what the user must read; a failed re-read must not hide it.
         }
         throw;
     }
@@ -721,7 +720,7 @@ void TFormConfirmarCierre::kxDBGridHistoricoUpdateFooter() {
 }
 
 void TFormConfirmarCierre::kxBoton1Click() {
-    mostrarAyuda(2);
+    MostrarAyuda(TemaAyuda::ConfirmarCierre, *componentes_.Modulo.Servicios);
 }
 
 void TFormConfirmarCierre::formKeyDown(int& key, Qt::KeyboardModifiers modifiers) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CierreLotes.h"
+#include "ComponentesCierreLotes.h"
 #include "kx/data/kxIBDataSet.h"
 #include "kx/data/kxIBQuery.h"
 #include "ui/DialogBase.h"
@@ -91,8 +91,6 @@ public:
     void kxBoton1Click();
 
     void reject() override;
-
-    static std::function<void(int)> mostrarAyuda;
 
 protected:
     void formKeyDown(int& key, Qt::KeyboardModifiers modifiers) override;

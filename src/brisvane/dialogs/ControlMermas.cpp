@@ -1,8 +1,8 @@
 #include "ControlMermas.h"
 
-#include "app/Ayuda.h"
-#include "app/Funciones.h"
-#include "app/Parametros.h"
+#include "comun/Ayuda.h"
+#include "comun/Funciones.h"
+#include "comun/Parametros.h"
 #include "kx/controls/kxBoton.h"
 #include "kx/controls/kxButton.h"
 #include "kx/controls/kxDBDateTimePicker.h"
@@ -134,8 +134,6 @@ void comprobarLimites(const db::DataSet& t) {
 }
 
 } // namespace
-
-std::function<void(int)> TFormControlMermas::mostrarAyuda = [](int tema) { MostrarAyuda(tema); };
 
 void CrearComponentesControlMermas(ComponentesControlMermas& p, const ConexionModulo& modulo) {
     p.Modulo = modulo;
@@ -517,7 +515,7 @@ void TFormControlMermas::kxButtonAceptarClick() {
 }
 
 void TFormControlMermas::kxBoton1Click() {
-    mostrarAyuda(3);
+    MostrarAyuda(TemaAyuda::ControlMermas, *componentes_.Modulo.Servicios);
 }
 
 void TFormControlMermas::FormKeyDown(int& key, Qt::KeyboardModifiers modifiers) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ConexionModulo.h"
+#include "comun/ConexionModulo.h"
 #include "kx/data/kxIBDataSet.h"
 #include "kx/data/kxIBQuery.h"
 #include "ui/DialogBase.h"
@@ -85,9 +85,6 @@ public:
     void kxButtonAceptarClick();
     void kxBoton1Click();
     void FormKeyDown(int& key, Qt::KeyboardModifiers modifiers);
-
-    // The help routine behind F1 and the help button; replaceable so that a run without a browser can see it.
-    static std::function<void(int)> mostrarAyuda;
 
 protected:
     void formKeyDown(int& key, Qt::KeyboardModifiers modifiers) override;

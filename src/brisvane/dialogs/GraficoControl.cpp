@@ -1,6 +1,6 @@
 #include "GraficoControl.h"
 
-#include "app/Funciones.h"
+#include "comun/Funciones.h"
 #include "kx/controls/kxButton.h"
 #include "reports/VistaPreviaListado.h"
 #include "sys/FloatMask.h"
@@ -206,13 +206,6 @@ std::unique_ptr<QChart> construir(const DatosGrafico& d, const control::Analisis
 
 } // namespace
 
-std::function<void(report::Documento, QWidget*)> TGraficoControl::mostrarDocumento =
-    [](report::Documento documento, QWidget* parent) {
-        TVistaPreviaListado vista(parent);
-        vista.setDocumento(std::move(documento));
-        vista.exec();
-    };
-
 TGraficoControl::TGraficoControl(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("GraficoControl"));
     Vista = new QChartView(this);
@@ -406,5 +399,9 @@ void TGraficoControl::copiar() {
 }
 
 void TGraficoControl::imprimir() {
-    mostrarDocumento(documento(QDateTime::currentDateTime()), window());
+    report::Documento d = documento(QDateTime::currentDateTime());
+    if (servicios->mostrarDocumento) return servicios->mostrarDocumento(std::move(d), window());
+    TVistaPreviaListado vista(window());
+    vista.setDocumento(std::move(d));
+    vista.exec();
 }

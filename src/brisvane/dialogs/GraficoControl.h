@@ -1,5 +1,6 @@
 #pragma once
 
+#include "comun/ServiciosModulo.h"
 #include "costes/CartaControl.h"
 #include "report/Pagina.h"
 #include "reports/DocumentoGrafico.h"
@@ -72,9 +73,8 @@ public:
 
     // The company that heads the printed page, read when it is printed; none while unset.
     std::function<informes::Empresa()> empresa;
-
-    // Shows a printed page; replaceable so that a test can read what would be previewed.
-    static std::function<void(report::Documento, QWidget*)> mostrarDocumento;
+    // Whose preview shows the printed page: the opener's connection's, set with empresa.
+    const ServiciosModulo* servicios = &ServiciosModulo::DelPrograma();
 
     QChartView* Vista;
     QLabel* LabelFuera;

@@ -1,7 +1,7 @@
 #include "GraficoMermas.h"
 
-#include "app/Funciones.h"
-#include "app/Parametros.h"
+#include "comun/Funciones.h"
+#include "comun/Parametros.h"
 #include "kx/controls/kxButton.h"
 #include "kx/controls/kxGlifo.h"
 #include "kx/data/kxIBQuery.h"
@@ -199,6 +199,7 @@ void MostrarGraficoMermas(const ConexionModulo& modulo, const SeleccionMermas& s
     }
     TFormGraficoMermas ventana(parent);
     ventana.Grafico->empresa = [modulo] { return informes::LeerEmpresa(modulo, Parametros.IdEmpresa); };
+    ventana.Grafico->servicios = modulo.Servicios;
     ventana.setDatos(
         DatosMermas(LeerLotesMerma(modulo, s), articulo, PeriodoMermas(s), Parametros.Decimales));
     ventana.exec();

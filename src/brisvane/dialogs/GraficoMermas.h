@@ -1,7 +1,7 @@
 #pragma once
 
 #include "GraficoControl.h"
-#include "app/ConexionModulo.h"
+#include "comun/ConexionModulo.h"
 #include "ui/DialogBase.h"
 
 #include <QDateTime>

@@ -2,10 +2,10 @@
 
 #include "ProponerLotes.h"
 #include "VerLotesAlmacen.h"
-#include "app/Ayuda.h"
-#include "app/DialogoConfirmarProceso.h"
-#include "app/Funciones.h"
-#include "app/Parametros.h"
+#include "comun/Ayuda.h"
+#include "comun/DialogoConfirmarProceso.h"
+#include "comun/Funciones.h"
+#include "comun/Parametros.h"
 #include "fb/Error.h"
 #include "kx/controls/kxBoton.h"
 #include "kx/controls/kxButton.h"
@@ -115,8 +115,10 @@ void CrearComponentesLotesVenta(ComponentesLotesVenta& p, const ConexionModulo& 
         {QStringLiteral("SELECT * FROM EMPRESAS"), QStringLiteral("WHERE (IDEMPRESAS = :IDEMPRESA)")});
 }
 
-std::function<void(int)> TFormLotesArticuloVenta::mostrarAyuda = [](int tema) { MostrarAyuda(tema); };
-std::function<QDate()> TFormLotesArticuloVenta::hoy = [] { return QDate::currentDate(); };
+QDate TFormLotesArticuloVenta::Hoy() const {
+    const auto& hoy = componentes_.Modulo.Servicios->hoy;
+    return hoy ? hoy() : QDate::currentDate();
+}
 
 namespace {
 
@@ -555,6 +557,7 @@ TFormLotesArticuloVenta::~TFormLotesArticuloVenta() {
         try {
             d->close();
         } catch (...) {
+            // The dialog is going: a dataset that fails to close has nothing left to show.
         }
 }
 
@@ -958,7 +961,7 @@ TFormLotesArticuloVenta::CargarLote(const LoteElegido& lote, const asignacion::C
         return ResultadoLote::Rechazado;
     }
     const QString pregunta =
-        asignacion::PreguntaLote(l, D, lote.NombreLote, LeerEstadoLote(lote.IdLotes), hoy());
+        asignacion::PreguntaLote(l, D, lote.NombreLote, LeerEstadoLote(lote.IdLotes), Hoy());
     if (!pregunta.isEmpty()) {
         // The proposal takes only available lots within their date; one that stopped being so has changed.
         if (esperadas) return cambiado();
@@ -1224,7 +1227,7 @@ void TFormLotesArticuloVenta::kxBotonProponerLotesClick() {
     if (!GuardarFilaEnCurso()) return;
     const auto calcular = [this] {
         return asignacion::CalcularPropuesta(Linea(), Diferencia(), PiezasPendientes(), LotesCandidatos(),
-                                             hoy());
+                                             Hoy());
     };
     // Shown again, after the user is told what changed, whenever the stock no longer gives what they
     // accepted.
@@ -1308,7 +1311,7 @@ void TFormLotesArticuloVenta::kxBotonVerLotesAlmacenClick() {
 }
 
 void TFormLotesArticuloVenta::kxBoton1Click() {
-    mostrarAyuda(4);
+    MostrarAyuda(TemaAyuda::LotesVenta, *componentes_.Modulo.Servicios);
 }
 
 // ---- closing

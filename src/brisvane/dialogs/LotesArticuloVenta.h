@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ConexionModulo.h"
+#include "comun/ConexionModulo.h"
 #include "db/IBQuery.h"
 #include "kx/data/kxIBDataSet.h"
 #include "kx/data/kxIBQuery.h"
@@ -167,10 +167,9 @@ public:
     // without an expiry date last), those already on the line left out.
     std::vector<asignacion::Candidato> LotesCandidatos();
 
-    // Replaceable in tests.
-    static std::function<void(int)> mostrarAyuda;
-    // Today, for expiry dates: a test's lots do not expire with the calendar.
-    static std::function<QDate()> hoy;
+    // Today, for expiry dates (the services' day when a test sets one: its lots do not expire with the
+    // calendar).
+    QDate Hoy() const;
 
     void done(int r) override;
 

@@ -1,6 +1,6 @@
 #include "SeleccionSeriePartes.h"
 
-#include "app/Parametros.h"
+#include "comun/Parametros.h"
 #include "db/DatabaseError.h"
 #include "kx/controls/kxButton.h"
 #include "kx/controls/kxDBDateTimePicker.h"

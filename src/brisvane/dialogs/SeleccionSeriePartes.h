@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ActualizarCostos.h"
+#include "ComponentesCierreLotes.h"
 #include "ui/DialogBase.h"
 
 #include <QTime>

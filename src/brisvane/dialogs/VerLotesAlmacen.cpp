@@ -1,7 +1,7 @@
 #include "VerLotesAlmacen.h"
 
-#include "app/Funciones.h"
-#include "app/Parametros.h"
+#include "comun/Funciones.h"
+#include "comun/Parametros.h"
 #include "kx/controls/kxButton.h"
 #include "kx/controls/kxDBGrid.h"
 #include "kx/controls/kxDBImage.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ConexionModulo.h"
+#include "comun/ConexionModulo.h"
 #include "kx/data/kxIBQuery.h"
 #include "lotes/AsignacionLotes.h"
 #include "ui/DialogBase.h"

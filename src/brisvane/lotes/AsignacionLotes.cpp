@@ -1,6 +1,6 @@
 #include "AsignacionLotes.h"
 
-#include "app/Funciones.h"
+#include "comun/Funciones.h"
 #include "sys/FloatMask.h"
 #include "sys/Number.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ConexionModulo.h"
+#include "comun/ConexionModulo.h"
 #include "report/Composicion.h"
 
 #include <QByteArray>

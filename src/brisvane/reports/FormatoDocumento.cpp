@@ -1,7 +1,7 @@
 #include "FormatoDocumento.h"
 
-#include "app/Funciones.h"
-#include "app/Parametros.h"
+#include "comun/Funciones.h"
+#include "comun/Parametros.h"
 
 #include <QImage>
 

@@ -1,6 +1,6 @@
 #include "LectorDatos.h"
 
-#include "app/ConexionModulo.h"
+#include "comun/ConexionModulo.h"
 #include "db/IBDatabase.h"
 
 namespace informes {

@@ -1,7 +1,7 @@
 #include "ListadoEnvasados.h"
 
 #include "CabeceraListado.h"
-#include "app/ConexionModulo.h"
+#include "comun/ConexionModulo.h"
 #include "kx/data/kxIBQuery.h"
 
 using namespace report;

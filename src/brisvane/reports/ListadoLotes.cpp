@@ -1,8 +1,8 @@
 #include "ListadoLotes.h"
 
 #include "CabeceraListado.h"
-#include "app/ConexionModulo.h"
-#include "app/Funciones.h"
+#include "comun/ConexionModulo.h"
+#include "comun/Funciones.h"
 #include "kx/data/kxIBQuery.h"
 
 #include <optional>

@@ -1,11 +1,11 @@
 #include "SeleccionImpresion.h"
 
-#include "ListadoEnvasados.h"
 #include "ListadoLotes.h"
+#include "ListadosImpresion.h"
 #include "RetiradaLotes.h"
 #include "VistaPreviaListado.h"
-#include "app/Funciones.h"
-#include "app/Parametros.h"
+#include "comun/Funciones.h"
+#include "comun/Parametros.h"
 #include "kx/controls/kxButton.h"
 #include "kx/controls/kxDBDateTimePicker.h"
 #include "kx/controls/kxDBEditLookupSrc.h"
@@ -52,16 +52,6 @@ LimitesSeleccion& LimitesImpresion() {
     static LimitesSeleccion limites;
     return limites;
 }
-
-std::function<void(const report::Informe&, db::DataSet&)> TFormSeleccionImpresion::mostrarVistaPrevia =
-    [](const report::Informe& informe, db::DataSet& datos) {
-        MostrarVistaPrevia(informe, datos, QApplication::activeModalWidget());
-    };
-
-std::function<void(const ConexionModulo&, const std::vector<int>&)> TFormSeleccionImpresion::mostrarRetirada =
-    [](const ConexionModulo& modulo, const std::vector<int>& idLotes) {
-        MostrarRetiradaLotes(modulo, idLotes, QApplication::activeModalWidget());
-    };
 
 // The listings and the recall give their memory back once the selection, its data and every page shown are
 // gone: a listing of a hundred thousand lots leaves hundreds of megabytes with the heap otherwise.
@@ -377,8 +367,7 @@ TFormSeleccionImpresion::SentenciaSeleccion(const QStringList& base) const {
     rango(LotesTodos->isChecked(), QStringLiteral("L.NUMEROLOTE"), b.LoteDesde, b.LoteHasta,
           QStringLiteral("Lote"));
     if (!FechasTodas->isChecked()) {
-        const QString campo =
-            OpcionImpresion == 2 ? QStringLiteral("LE.FECHAENVASADO") : QStringLiteral("L.FECHAFABRICACION");
+        const QString& campo = ListadoDeOpcion(OpcionImpresion).columnaFecha;
         s.lineas << QStringLiteral("AND (%1 >= \"%2\")").arg(campo, FechaSQL(FechasDesde->dateTime()));
         s.lineas << QStringLiteral("AND (%1 <= \"%2\")").arg(campo, FechaSQLFinDia(FechasHasta->dateTime()));
     }
@@ -464,42 +453,30 @@ void TFormSeleccionImpresion::kxButtonAceptarClick() {
             ui::showWarning(QStringLiteral("Ningún lote cumple la selección."));
             return; // the user widens it
         }
-        mostrarRetirada(modulo_, ids);
+        if (modulo_.Servicios->mostrarRetirada)
+            modulo_.Servicios->mostrarRetirada(modulo_, ids);
+        else
+            MostrarRetiradaLotes(modulo_, ids, QApplication::activeModalWidget());
         accept();
         return;
     }
-    std::unique_ptr<TFormListadoLotes> lotes;
-    std::unique_ptr<TFormListadoEnvasados> envasados;
-    TkxIBQuery* q = nullptr;
-    const report::Informe* informe = nullptr;
-    QStringList base;
-    QString grupo, empresa;
-    if (OpcionImpresion == 2) {
-        envasados = std::make_unique<TFormListadoEnvasados>(modulo_);
-        q = envasados->qLotesEnvasados;
-        informe = &envasados->informe();
-        base = TFormListadoEnvasados::SQLBase();
-        grupo = QStringLiteral("IdGrupoEmpresa");
-        empresa = QStringLiteral("IdEmpresa");
-    } else {
-        lotes = std::make_unique<TFormListadoLotes>(modulo_);
-        q = lotes->qLotes;
-        informe = &lotes->informe();
-        base = TFormListadoLotes::SQLBase();
-        grupo = QStringLiteral("IdGrupoEmpresas");
-        empresa = QStringLiteral("IdEmpresas");
-    }
+    const ListadoImpresion& tipo = ListadoDeOpcion(OpcionImpresion);
+    const ListadoPreparado listado = tipo.preparar(modulo_);
+    TkxIBQuery* q = listado.consulta;
+    const report::Informe* informe = listado.informe;
     q->close();
-    const Seleccion s = SentenciaSeleccion(base);
+    const Seleccion s = SentenciaSeleccion(tipo.sqlBase());
     listados::Membrete membrete = membreteEmpresa();
     membrete.seleccion = s.descripcion;
-    if (lotes) lotes->setMembrete(membrete);
-    if (envasados) envasados->setMembrete(membrete);
+    listado.membrete(membrete);
     if (!s.baseCortada) ui::showWarning(QStringLiteral("Aviso: Imposible Inicializar la Selección"));
     q->setSQL(s.lineas);
-    ponerParametros(*q, s, grupo, empresa);
+    ponerParametros(*q, s, tipo.parametroGrupo, tipo.parametroEmpresa);
     q->open();
     const auto cerrar = qScopeGuard([q] { q->close(); });
-    mostrarVistaPrevia(*informe, *q);
+    if (modulo_.Servicios->mostrarVistaPrevia)
+        modulo_.Servicios->mostrarVistaPrevia(*informe, *q);
+    else
+        MostrarVistaPrevia(*informe, *q, QApplication::activeModalWidget());
     accept();
 }

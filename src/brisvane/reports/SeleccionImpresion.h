@@ -1,7 +1,7 @@
 #pragma once
 
 #include "CabeceraListado.h"
-#include "app/ConexionModulo.h"
+#include "comun/ConexionModulo.h"
 #include "ui/DialogBase.h"
 
 #include <QDateTime>
@@ -102,11 +102,6 @@ public:
 
     // The ids of the lots the selection takes (the recall's lots), in article and lot order, each once.
     std::vector<int> LotesSeleccionados() const;
-
-    // What previews the listing over its open query; the module's preview unless a test replaces it.
-    static std::function<void(const report::Informe&, db::DataSet&)> mostrarVistaPrevia;
-    // What shows the recall of the lots chosen; the module's recall unless a test replaces it.
-    static std::function<void(const ConexionModulo&, const std::vector<int>&)> mostrarRetirada;
 
 protected:
     void firstShow() override { FormShow(); }

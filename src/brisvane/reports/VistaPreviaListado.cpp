@@ -1,6 +1,6 @@
 #include "VistaPreviaListado.h"
 
-#include "app/Funciones.h"
+#include "comun/Funciones.h"
 #include "report/FiltroExportacion.h"
 #include "report/FormatoQRP.h"
 #include "report/Informe.h"
@@ -31,37 +31,37 @@ const QString kGestorEmails = QStringLiteral("Orsenta5_GestorEmails");
 // The suite setting that may place the e-mail program somewhere else than beside this one.
 const QString kAjusteGestorEmails = QStringLiteral("GestorEmails");
 
-// The extension a bare name gets, by the save dialog's entry (1 to 8).
-const QString kExtensionesEntrada[] = {
-    QStringLiteral(".QRP"), QStringLiteral(".HTML"), QStringLiteral(".PDF"), QStringLiteral(".RTF"),
-    QStringLiteral(".XLS"), QStringLiteral(".TXT"),  QStringLiteral(".QRX"), QStringLiteral(".CSV")};
-// Type codes, by position.
-const QString kTiposCodigo[] = {QStringLiteral(".QRP"), QStringLiteral(".HTM"), QStringLiteral(".PDF"),
-                                QStringLiteral(".RTF"), QStringLiteral(".XLS"), QStringLiteral(".TXT"),
-                                QStringLiteral(".QRX"), QStringLiteral(".CSV")};
-
-struct Propuesta {
-    QString extension;
-    int entrada; // 1 to 8
+// The eight save types, in the order of the save dialog's entries (1 to 8). A type's code in the settings
+// file (IndiceFiltroQRDefecto) is its position from 0.
+struct TipoGuardado {
+    QString filtro;    // the save dialog's entry
+    QString extension; // what a bare name gets with this entry chosen
+    QString codigo;    // the extension the code stands for (an ".HTML" file counts as ".HTM")
+    // The entry the dialog proposes when this code is remembered. It does not read the codes back one to
+    // one: from 5 on they point elsewhere, and the suite's files carry those values.
+    int propuesta;
 };
+const TipoGuardado kTiposGuardado[] = {
+    {QStringLiteral("Fichero QuickReport(*.QRP)"), QStringLiteral(".QRP"), QStringLiteral(".QRP"), 1},
+    {QStringLiteral("Documento HTML (*.HTM)"), QStringLiteral(".HTML"), QStringLiteral(".HTM"), 2},
+    {QStringLiteral("Documento PDF (*.PDF)"), QStringLiteral(".PDF"), QStringLiteral(".PDF"), 3},
+    {QStringLiteral("Fichero RTF (*.RTF)"), QStringLiteral(".RTF"), QStringLiteral(".RTF"), 4},
+    {QStringLiteral("Hoja de Excel (*.XLS)"), QStringLiteral(".XLS"), QStringLiteral(".XLS"), 5},
+    {QStringLiteral("Fichero de texto (*.TXT)"), QStringLiteral(".TXT"), QStringLiteral(".TXT"), 8},
+    {QStringLiteral("Documento QRX (XML) (*.QRX)"), QStringLiteral(".QRX"), QStringLiteral(".QRX"), 3},
+    {QStringLiteral("Delimitado por comas (*.CSV)"), QStringLiteral(".CSV"), QStringLiteral(".CSV"), 3},
+};
+// The entry of a PDF, proposed for an unknown code and taken for a bare name with no entry chosen.
+constexpr int kEntradaPDF = 3;
 
-// What the save dialog proposes for the type remembered in IndiceFiltroQRDefecto. It does not read the type
-// codes back one to one: from 5 on they point elsewhere, and the suite's files carry those values.
-Propuesta propuesta(int indice) {
-    switch (indice) {
-    case 0:
-        return {QStringLiteral(".QRP"), 1};
-    case 1:
-        return {QStringLiteral(".HTML"), 2};
-    case 3:
-        return {QStringLiteral(".RTF"), 4};
-    case 4:
-        return {QStringLiteral(".XLS"), 5};
-    case 5:
-        return {QStringLiteral(".CSV"), 8};
-    default:
-        return {QStringLiteral(".PDF"), 3};
-    }
+const TipoGuardado& tipoDeEntrada(int entrada) {
+    return kTiposGuardado[entrada - 1];
+}
+
+// The entry the save dialog proposes for the type remembered in IndiceFiltroQRDefecto.
+int propuesta(int indice) {
+    return indice >= 0 && indice < int(std::size(kTiposGuardado)) ? kTiposGuardado[indice].propuesta
+                                                                  : kEntradaPDF;
 }
 
 // The export type of a file: its extension without the dot, cut to three letters as the filters are
@@ -191,18 +191,19 @@ QString TVistaPreviaListado::RutaGestorEmails() {
 }
 
 const QStringList& TVistaPreviaListado::FiltrosGuardar() {
-    static const QStringList filtros{
-        QStringLiteral("Fichero QuickReport(*.QRP)"),  QStringLiteral("Documento HTML (*.HTM)"),
-        QStringLiteral("Documento PDF (*.PDF)"),       QStringLiteral("Fichero RTF (*.RTF)"),
-        QStringLiteral("Hoja de Excel (*.XLS)"),       QStringLiteral("Fichero de texto (*.TXT)"),
-        QStringLiteral("Documento QRX (XML) (*.QRX)"), QStringLiteral("Delimitado por comas (*.CSV)")};
+    static const QStringList filtros = [] {
+        QStringList l;
+        for (const TipoGuardado& t : kTiposGuardado)
+            l << t.filtro;
+        return l;
+    }();
     return filtros;
 }
 
 int TVistaPreviaListado::CodigoTipo(const QString& extension, int codigoActual) {
     const QString tipo = extension.toUpper();
-    for (int codigo = 0; codigo < int(std::size(kTiposCodigo)); ++codigo)
-        if (kTiposCodigo[codigo] == tipo) return codigo;
+    for (int codigo = 0; codigo < int(std::size(kTiposGuardado)); ++codigo)
+        if (kTiposGuardado[codigo].codigo == tipo) return codigo;
     return codigoActual;
 }
 
@@ -230,19 +231,19 @@ TVistaPreviaListado::Guardado TVistaPreviaListado::guardarConDialogo() {
         return Guardado::SinPermiso;
     }
 
-    const Propuesta p =
-        propuesta(configuracion.readInteger(kSeccion, QStringLiteral("IndiceFiltroQRDefecto"), 2));
+    const TipoGuardado& propuesto = tipoDeEntrada(
+        propuesta(configuracion.readInteger(kSeccion, QStringLiteral("IndiceFiltroQRDefecto"), 2)));
     report::DialogoFichero dialogo(this, QStringLiteral("Guardar informe"), QFileDialog::AcceptSave);
     dialogo.setNameFilters(FiltrosGuardar());
-    dialogo.selectNameFilter(FiltrosGuardar().at(p.entrada - 1));
-    dialogo.selectFile(QStringLiteral("*") + p.extension);
+    dialogo.selectNameFilter(propuesto.filtro);
+    dialogo.selectFile(QStringLiteral("*") + propuesto.extension);
     if (dialogo.exec() != QDialog::Accepted || dialogo.selectedFiles().isEmpty()) return Guardado::Cancelado;
 
     QString fichero = QDir::toNativeSeparators(dialogo.selectedFiles().constFirst());
     QString tipo;
     if (QFileInfo(fichero).suffix().isEmpty()) {
         const int entrada = int(FiltrosGuardar().indexOf(dialogo.selectedNameFilter())) + 1;
-        tipo = entrada >= 1 ? kExtensionesEntrada[entrada - 1] : QStringLiteral(".PDF");
+        tipo = tipoDeEntrada(entrada >= 1 ? entrada : kEntradaPDF).extension;
         fichero += tipo;
     } else {
         tipo = QLatin1Char('.') + QFileInfo(fichero).suffix().toUpper();

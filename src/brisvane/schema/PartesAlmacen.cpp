@@ -1,7 +1,7 @@
 #include "PartesAlmacen.h"
 
 #include "PartesAlmacenSQL.h"
-#include "app/Parametros.h"
+#include "comun/Parametros.h"
 #include "fb/Error.h"
 #include "kx/data/kxAvisos.h"
 #include "kx/data/kxIBQuery.h"
@@ -52,6 +52,7 @@ struct ConsultaTemporal {
         try {
             q->close();
         } catch (...) {
+            // A destructor has nobody to tell; the query goes with its owner either way.
         }
     }
     TkxIBQuery* operator->() const { return q.get(); }

@@ -293,6 +293,7 @@ void TkxDBEditLookup::CargarDataSetResultadoSinVentana(const QString& TextoBusqu
             FQuery->setSQL(guardado);
             FQuery->params().assignValues(FParametrosSQL);
         } catch (...) {
+            // A scope guard never throws; an error that brought us here is the one to tell.
         }
     }};
     try {
@@ -458,18 +459,37 @@ void TkxDBEditLookup::AbrirScan(int TipoBusqueda) {
         try {
             if (scan->kxQueryScan->active()) scan->kxQueryScan->close();
         } catch (...) {
+            // The window is going; its query goes with it either way.
         }
     }};
     const auto o = [this](TOpciones x) { return FOpciones.contiene(x); };
-    scan->Inicializar(o(TOpciones::Es_Compras), o(TOpciones::Es_Tabla_Articulos),
-                      o(TOpciones::Es_Tabla_Clientes), o(TOpciones::Incluir_Valores_Repetidos),
-                      o(TOpciones::Filtrar_por_Empresa), o(TOpciones::Filtrar_por_Grupo_de_Empresas),
-                      ValorGrupoEmpresas, TipoBusqueda, SQL(), FFormatoCampos, FOrigenFormatoCampos, text(),
-                      Caption_Ventana, FDataBase, FParametrosSQL, Ventana_Scan_Grande, Funcionamiento_Grande,
-                      Control_En_Rejilla, Contar_Registros_Seleccion, o(TOpciones::Usar_Datos_Auxiliares),
-                      Datos_Auxiliares.CodigoTarifaVentas(), Datos_Auxiliares.NombreTarifaVentas(),
-                      Datos_Auxiliares.CodigoTarifaCliente(), Datos_Auxiliares.NombreTarifaCliente(),
-                      Datos_Auxiliares.CodigoAlmacen(), Datos_Auxiliares.NombreAlmacen(), FCaracteresIgnorar);
+    scan->Inicializar({.Compras = o(TOpciones::Es_Compras),
+                       .Articulos = o(TOpciones::Es_Tabla_Articulos),
+                       .Clientes = o(TOpciones::Es_Tabla_Clientes),
+                       .Repetidos = o(TOpciones::Incluir_Valores_Repetidos),
+                       .UsarEmpresa = o(TOpciones::Filtrar_por_Empresa),
+                       .UsarGrupoEmpresas = o(TOpciones::Filtrar_por_Grupo_de_Empresas),
+                       .GrupoEmpresas = ValorGrupoEmpresas,
+                       .TipoOrdenacion = TipoBusqueda,
+                       .TextoSQL = SQL(),
+                       .FormatoCampos = FFormatoCampos,
+                       .OrigenFormatoCampos = FOrigenFormatoCampos,
+                       .TextoScan = text(),
+                       .CaptionVentana = Caption_Ventana,
+                       .DataBase = FDataBase,
+                       .Parametros = FParametrosSQL,
+                       .VerGrande = Ventana_Scan_Grande,
+                       .Funcionamiento_Grande = Funcionamiento_Grande,
+                       .ControlEnRejilla = Control_En_Rejilla,
+                       .ContarRegistros = Contar_Registros_Seleccion,
+                       .UsarDatosAuxiliares = o(TOpciones::Usar_Datos_Auxiliares),
+                       .CodTarifa = Datos_Auxiliares.CodigoTarifaVentas(),
+                       .NombTarifa = Datos_Auxiliares.NombreTarifaVentas(),
+                       .CodTarifaCli = Datos_Auxiliares.CodigoTarifaCliente(),
+                       .NombTarifaCli = Datos_Auxiliares.NombreTarifaCliente(),
+                       .CodAlmacen = Datos_Auxiliares.CodigoAlmacen(),
+                       .NombAlmacen = Datos_Auxiliares.NombreAlmacen(),
+                       .Caract_Ignorar_Codigo = FCaracteresIgnorar});
     if (OnBotonF6Click) scan->FOnF6Click = OnBotonF6Click;
     // A grid closes the cell editors it made itself when the window takes the focus; such an edit may be
     // gone when the window returns.
@@ -486,6 +506,8 @@ void TkxDBEditLookup::BotonClick() {
         setFocus(Qt::MouseFocusReason);
         FBoton->update();
     } catch (...) {
+        // The click ends quietly whatever fails in it, as the maker's forms expect; the search window tells
+        // its own errors.
     }
 }
 

@@ -213,40 +213,31 @@ QString TkxScan::CampoDeLinea(const QString& linea) {
 // ---- setting up
 // ----------------------------------------------------------------------------------------------
 
-void TkxScan::Inicializar(bool Compras, bool Articulos, bool Clientes, bool Repetidos, bool UsarEmpresa,
-                          bool UsarGrupoEmpresas, int GrupoEmpresas, int TipoOrdenacion_,
-                          const QStringList& TextoSQL, const QStringList& FormatoCampos,
-                          const QStringList& OrigenFormatoCampos, const QString& TextoScan_,
-                          const QString& CaptionVentana, db::IBDatabase* DataBase,
-                          const db::Params& Parametros, bool VerGrande, bool Funcionamiento_Grande,
-                          bool ControlEnRejilla, bool ContarRegistros, bool UsarDatosAuxiliares,
-                          const QString& CodTarifa, const QString& NombTarifa, const QString& CodTarifaCli,
-                          const QString& NombTarifaCli, const QString& CodAlmacen, const QString& NombAlmacen,
-                          int Caract_Ignorar_Codigo) {
+void TkxScan::Inicializar(const TkxScanApertura& a) {
     // The ignored leading characters become "_" wildcards in front of the text.
-    FNumero_Caract_Ignorar_Codigo = std::max(0, Caract_Ignorar_Codigo);
+    FNumero_Caract_Ignorar_Codigo = std::max(0, a.Caract_Ignorar_Codigo);
     FCaract_Ignorar_Codigo = QString(FNumero_Caract_Ignorar_Codigo, u'_');
-    FTextoScan = FCaract_Ignorar_Codigo + TextoScan_;
+    FTextoScan = FCaract_Ignorar_Codigo + a.TextoScan;
 
-    FCompras = Compras;
-    FArticulos = Articulos;
-    FClientes = Clientes;
-    FRepetidos = Repetidos;
-    FUsarEmpresa = UsarEmpresa;
-    FUsarGrupoEmpresas = UsarGrupoEmpresas;
-    FGrupoEmpresas = GrupoEmpresas;
-    FVerGrande = VerGrande;
-    FFunciona_como_Grande = Funcionamiento_Grande;
-    FContarRegistros = ContarRegistros;
-    FUsarDatosAuxiliares = UsarDatosAuxiliares;
-    FCaptionVentana = CaptionVentana;
+    FCompras = a.Compras;
+    FArticulos = a.Articulos;
+    FClientes = a.Clientes;
+    FRepetidos = a.Repetidos;
+    FUsarEmpresa = a.UsarEmpresa;
+    FUsarGrupoEmpresas = a.UsarGrupoEmpresas;
+    FGrupoEmpresas = a.GrupoEmpresas;
+    FVerGrande = a.VerGrande;
+    FFunciona_como_Grande = a.Funcionamiento_Grande;
+    FContarRegistros = a.ContarRegistros;
+    FUsarDatosAuxiliares = a.UsarDatosAuxiliares;
+    FCaptionVentana = a.CaptionVentana;
     FFormatoCamposOriginal.clear();
     FFormatoCamposQuery.clear();
     FOrigenFormatoCamposQuery.clear();
     ComboBoxOtrasBusquedas->clear();
     Long = 0;
 
-    for (const QString& linea : FormatoCampos) {
+    for (const QString& linea : a.FormatoCampos) {
         FFormatoCamposOriginal << linea;
         const QString titulo = tituloDeLinea(linea);
         bool ok = false;
@@ -259,34 +250,34 @@ void TkxScan::Inicializar(bool Compras, bool Articulos, bool Clientes, bool Repe
         FFormatoCamposQuery << QString(linea).replace(u'@', u'\t');
         ComboBoxOtrasBusquedas->addItem(titulo);
     }
-    Usar_OrigenFormatoCampos = !OrigenFormatoCampos.isEmpty();
-    FOrigenFormatoCamposQuery = Usar_OrigenFormatoCampos ? OrigenFormatoCampos : FFormatoCamposQuery;
+    Usar_OrigenFormatoCampos = !a.OrigenFormatoCampos.isEmpty();
+    FOrigenFormatoCamposQuery = Usar_OrigenFormatoCampos ? a.OrigenFormatoCampos : FFormatoCamposQuery;
 
-    kxQueryScan->setDatabase(DataBase);
-    kxQueryScan->setTransaction(DataBase ? DataBase->defaultTransaction() : nullptr);
+    kxQueryScan->setDatabase(a.DataBase);
+    kxQueryScan->setTransaction(a.DataBase ? a.DataBase->defaultTransaction() : nullptr);
 
-    QStringList lineas = kxlookup::quitarLinea(TextoSQL, QStringLiteral("ORDER "), &OrderBy, true);
+    QStringList lineas = kxlookup::quitarLinea(a.TextoSQL, QStringLiteral("ORDER "), &OrderBy, true);
     lineas = kxlookup::quitarLinea(lineas, QStringLiteral("GROUP "), &GroupBy, true);
     FCampoScan = lineas.join(u'\n');
     FTextoSQL = FCampoScan;
     kxQueryScan->setSQL(FCampoScan);
 
     FParametrosQuery.clear();
-    for (int i = 0; i < Parametros.count(); ++i)
-        FParametrosQuery.add(Parametros[i].name(), db::ParamType::Input);
-    FParametrosQuery.assignValues(Parametros);
-    FPatron = kxlookup::Patron(TextoSQL.join(u'\n'), Parametros);
+    for (int i = 0; i < a.Parametros.count(); ++i)
+        FParametrosQuery.add(a.Parametros[i].name(), db::ParamType::Input);
+    FParametrosQuery.assignValues(a.Parametros);
+    FPatron = kxlookup::Patron(a.TextoSQL.join(u'\n'), a.Parametros);
 
-    kxQueryScanCount->setDatabase(DataBase);
-    kxQueryScanCount->setTransaction(DataBase ? DataBase->defaultTransaction() : nullptr);
-    FTipoOrdenacion = TipoOrdenacion_;
-    TipoOrdenacion = TipoOrdenacion_;
+    kxQueryScanCount->setDatabase(a.DataBase);
+    kxQueryScanCount->setTransaction(a.DataBase ? a.DataBase->defaultTransaction() : nullptr);
+    FTipoOrdenacion = a.TipoOrdenacion;
+    TipoOrdenacion = a.TipoOrdenacion;
 
-    const kxlookup::TablaAlias ta = kxlookup::tablaAlias(TextoSQL);
+    const kxlookup::TablaAlias ta = kxlookup::tablaAlias(a.TextoSQL);
     FTabla = ta.tabla;
     FAbreviaturaTabla = ta.alias;
-    FScanCampoCodigo = kxlookup::primeraColumna(TextoSQL);
-    FScanCampoNombre = kxlookup::columnaNombre(TextoSQL);
+    FScanCampoCodigo = kxlookup::primeraColumna(a.TextoSQL);
+    FScanCampoNombre = kxlookup::columnaNombre(a.TextoSQL);
 
     const QString t1 =
         FFormatoCamposOriginal.size() > 0 ? tituloDeLinea(FFormatoCamposOriginal.at(0)) : QString();
@@ -297,17 +288,17 @@ void TkxScan::Inicializar(bool Compras, bool Articulos, bool Clientes, bool Repe
 
     AjustarVentana();
     setWindowTitle(FCaptionVentana);
-    if (ControlEnRejilla)
+    if (a.ControlEnRejilla)
         kxDBGridScan->setFocus();
     else
         wwIncrementalSearchScan->setFocus();
 
     if (FUsarDatosAuxiliares) {
-        FCodTarifa = CodTarifa;
-        FCodTarifaCli = CodTarifaCli;
-        LabelAlmacenStock->setText(QStringLiteral("Almacén: ") + CodAlmacen + u' ' + NombAlmacen);
-        RGTarifaVentas->setItems({QStringLiteral("   Defecto ") + CodTarifa + u' ' + NombTarifa,
-                                  QStringLiteral("   Cliente   ") + CodTarifaCli + u' ' + NombTarifaCli});
+        FCodTarifa = a.CodTarifa;
+        FCodTarifaCli = a.CodTarifaCli;
+        LabelAlmacenStock->setText(QStringLiteral("Almacén: ") + a.CodAlmacen + u' ' + a.NombAlmacen);
+        RGTarifaVentas->setItems({QStringLiteral("   Defecto ") + a.CodTarifa + u' ' + a.NombTarifa,
+                                  QStringLiteral("   Cliente   ") + a.CodTarifaCli + u' ' + a.NombTarifaCli});
         RGTarifaVentas->setItemIndex(0);
         LabelAlmacenStock->show();
         RGTarifaVentas->show();
@@ -578,6 +569,7 @@ void TkxScan::MostrarError(const QString& Texto, const QString& Detalles) {
     try {
         kxQueryScan->close();
     } catch (...) {
+        // The error has just been told; closing is tidying after it.
     }
 }
 
@@ -616,6 +608,7 @@ void TkxScan::Posicionar(const QString& Texto) {
     try {
         kxQueryScan->locate(FCampoBusqueda, Texto, db::LocateOptions{true, true});
     } catch (...) {
+        // Positioning is a convenience: a text it cannot find leaves the cursor where it was.
     }
 }
 

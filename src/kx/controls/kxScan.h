@@ -28,6 +28,38 @@ namespace ui {
 class RadioGroup;
 }
 
+// What the lookup hands to its search window when it opens it, in the order the lookup's properties are
+// read.
+struct TkxScanApertura {
+    bool Compras = false;
+    bool Articulos = false;
+    bool Clientes = false;
+    bool Repetidos = false;
+    bool UsarEmpresa = false;
+    bool UsarGrupoEmpresas = false;
+    int GrupoEmpresas = 0;
+    int TipoOrdenacion = 0;
+    QStringList TextoSQL{};
+    QStringList FormatoCampos{};
+    QStringList OrigenFormatoCampos{};
+    QString TextoScan{};
+    QString CaptionVentana{};
+    db::IBDatabase* DataBase = nullptr;
+    db::Params Parametros{};
+    bool VerGrande = false;
+    bool Funcionamiento_Grande = false;
+    bool ControlEnRejilla = false;
+    bool ContarRegistros = false;
+    bool UsarDatosAuxiliares = false;
+    QString CodTarifa{};
+    QString NombTarifa{};
+    QString CodTarifaCli{};
+    QString NombTarifaCli{};
+    QString CodAlmacen{};
+    QString NombAlmacen{};
+    int Caract_Ignorar_Codigo = 0;
+};
+
 using TOnF6BotonEventoScan = std::function<void(QObject* Sender, const QString& Codigo)>;
 
 // The modal search window of the lookup edit. It runs the lookup's own statement filtered by the text the
@@ -41,15 +73,7 @@ public:
     explicit TkxScan(QWidget* parent = nullptr);
     ~TkxScan() override;
 
-    void Inicializar(bool Compras, bool Articulos, bool Clientes, bool Repetidos, bool UsarEmpresa,
-                     bool UsarGrupoEmpresas, int GrupoEmpresas, int TipoOrdenacion,
-                     const QStringList& TextoSQL, const QStringList& FormatoCampos,
-                     const QStringList& OrigenFormatoCampos, const QString& TextoScan,
-                     const QString& CaptionVentana, db::IBDatabase* DataBase, const db::Params& Parametros,
-                     bool VerGrande, bool Funcionamiento_Grande, bool ControlEnRejilla, bool ContarRegistros,
-                     bool UsarDatosAuxiliares, const QString& CodTarifa, const QString& NombTarifa,
-                     const QString& CodTarifaCli, const QString& NombTarifaCli, const QString& CodAlmacen,
-                     const QString& NombAlmacen, int Caract_Ignorar_Codigo);
+    void Inicializar(const TkxScanApertura& a);
     // Builds the statements and loads the grid.
     void MostrarDatos();
     // The window's width in pixels for Long characters of columns.

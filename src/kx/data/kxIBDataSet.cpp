@@ -56,6 +56,7 @@ bool TkxIBDataSet::Rollback(bool Aviso) {
             if (indice >= 0 && currentSerial() == RegistroInsertado) remove();
         }
     } catch (...) {
+        // The answer says the rollback ran; what failed while tidying after it is the maker's to ignore.
     }
     return true;
 }

@@ -16,6 +16,7 @@ void TkxRxMemoryData::SetkxCampo(const db::Field* Campo, int Tipo, int AccesoVis
         FCampos.SetkxCampo(Campo, Tipo, AccesoVisualizacion, TextoNoAccesoVisualizacion, CambioMoneda,
                            Decimales, SeparadorMiles, TextoFijoAnterior, TextoFijoPosterior, GetText, true);
     } catch (...) {
+        // The memory dataset keeps the settings applied up to the failure, which is all its forms ask.
     }
 }
 

@@ -49,6 +49,7 @@ IBCustomDataSet::~IBCustomDataSet() {
     try {
         closeForDestruction();
     } catch (...) {
+        // A destructor has nobody to report to; the rows and handles are released either way.
     }
     masterLink_.setDataSource(nullptr);
     if (transaction_) transaction_->removeDataSet(this);

@@ -11,6 +11,7 @@ IBDatabase::~IBDatabase() {
     try {
         close();
     } catch (...) {
+        // A destructor has nobody to report to; the process releases the attachment either way.
     }
     for (IBTransaction* t : transactions_)
         if (t->defaultDatabase() == this) t->setDefaultDatabase(nullptr);

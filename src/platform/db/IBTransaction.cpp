@@ -12,6 +12,7 @@ IBTransaction::~IBTransaction() {
     try {
         if (inTransaction()) rollback();
     } catch (...) {
+        // A destructor has nobody to report to; the engine undoes what the attachment leaves unfinished.
     }
     if (database_) database_->removeTransaction(this);
 }

@@ -35,6 +35,7 @@ Attachment& Attachment::operator=(Attachment&& o) noexcept {
         try {
             detach();
         } catch (...) {
+            // A move cannot throw; as at destruction, the old handle is released all the same.
         }
         att_ = std::move(o.att_);
     }

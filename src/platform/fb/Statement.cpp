@@ -165,6 +165,7 @@ Statement::~Statement() {
     try {
         close();
     } catch (...) {
+        // A destructor has nobody to report to; the handles are released either way.
     }
 }
 
@@ -284,6 +285,7 @@ template <class F> auto conConexion(Transaction* tr, F&& f) -> decltype(f()) {
         } catch (const ConnectionLost&) {
             throw;
         } catch (...) {
+            // The ping only tells a lost connection apart; the original error is the one reported.
         }
         std::rethrow_exception(original);
     }

@@ -1,9 +1,10 @@
 // Start-up of the module: parameters, the shared routines, and the start-up
 // sequence run in process against a real suite database.
 #include "TestDb.h"
-#include "app/Funciones.h"
-#include "app/Parametros.h"
 #include "app/Principal.h"
+#include "comun/Funciones.h"
+#include "comun/Parametros.h"
+#include "comun/ServiciosModulo.h"
 #include "fb/Script.h"
 #include "fb/Statement.h"
 #include "fb/Transaction.h"
@@ -42,6 +43,7 @@ QStringList linea(const QString& db, const QString& modo, const QString& p15 = Q
 
 class TestApp : public QObject {
     Q_OBJECT
+    SustitucionServicios servicios;
     TestDb suite{TestDb::suiteSchema()};
     TestDb demo{TestDb::suiteSchema() + TestDb::script(QStringLiteral("demo.sql"))};
     QStringList mensajes;
@@ -50,9 +52,9 @@ class TestApp : public QObject {
 private slots:
     void initTestCase() {
         QDir::setCurrent(cwd.path());
-        TFormPrincipal::mostrarMensaje = [this](const QString& t) { mensajes << t; };
+        servicios->mostrarMensaje = [this](const QString& t) { mensajes << t; };
         // The details follow the text, as the box's "Mostrar detalles..." shows them.
-        TFormPrincipal::mostrarError = [this](const QString& t, const QString& d) {
+        servicios->mostrarError = [this](const QString& t, const QString& d) {
             mensajes << (d.isEmpty() ? t : t + QStringLiteral("\n\n") + d);
         };
     }

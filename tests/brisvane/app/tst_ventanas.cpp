@@ -1,9 +1,10 @@
 // The module's small shared windows: the confirmation dialog, the quick-help window and the help routine.
 #include "ModalDriver.h"
-#include "app/Ayuda.h"
-#include "app/AyudaRapida.h"
-#include "app/DialogoConfirmarProceso.h"
-#include "app/Funciones.h"
+#include "comun/Ayuda.h"
+#include "comun/AyudaRapida.h"
+#include "comun/DialogoConfirmarProceso.h"
+#include "comun/Funciones.h"
+#include "comun/ServiciosModulo.h"
 #include "kx/controls/kxBoton.h"
 
 #include <QDir>
@@ -165,16 +166,17 @@ void TestVentanas::paginasDeAyuda_data() {
 void TestVentanas::paginasDeAyuda() {
     QFETCH(int, tema);
     QFETCH(QString, pagina);
-    QCOMPARE(PaginaAyuda(tema), pagina);
+    QCOMPARE(PaginaAyuda(TemaAyuda(tema)), pagina);
 }
 
 // Help pages from folder: the pages opened instead of a browser, and whether a box came up.
 struct AyudaVigilada {
     QStringList abiertas;
     bool aviso = false;
+    SustitucionServicios servicios;
     explicit AyudaVigilada(const QString& carpeta) {
-        CarpetaAyuda = [carpeta] { return carpeta; };
-        AbrirPaginaAyuda = [this](const QString& fichero) {
+        servicios->carpetaAyuda = [carpeta] { return carpeta; };
+        servicios->abrirPaginaAyuda = [this](const QString& fichero) {
             abiertas << QFileInfo(fichero).fileName();
             return true;
         };
@@ -193,17 +195,17 @@ void TestVentanas::mostrarAyudaCreaNavegador() {
     qputenv("BRISVANE_SETTINGS", ini.toLocal8Bit());
     // Pages 1 and 2 are installed; 3 is not.
     for (int tema : {1, 2}) {
-        QFile f(dir.filePath(PaginaAyuda(tema)));
+        QFile f(dir.filePath(PaginaAyuda(TemaAyuda(tema))));
         QVERIFY(f.open(QIODevice::WriteOnly));
     }
     AyudaVigilada ayuda(dir.path());
-    MostrarAyuda(1);
+    MostrarAyuda(TemaAyuda(1));
     QCOMPARE(LeerRegistro(ClaveRegistroSuite, QStringLiteral("Navegador")), QVariant(0));
     // A second call reads the 0 it left.
-    MostrarAyuda(2);
+    MostrarAyuda(TemaAyuda(2));
     QTest::qWait(300);
     QVERIFY(!ayuda.aviso);
-    QCOMPARE(ayuda.abiertas, (QStringList{PaginaAyuda(1), PaginaAyuda(2)}));
+    QCOMPARE(ayuda.abiertas, (QStringList{PaginaAyuda(TemaAyuda(1)), PaginaAyuda(TemaAyuda(2))}));
     qunsetenv("BRISVANE_SETTINGS");
 }
 
@@ -216,14 +218,14 @@ void TestVentanas::mostrarAyudaSinPoderEscribir() {
     tapon.close();
     const QString ini = dir.filePath(QStringLiteral("etc/xdg/brisvane/registry.ini"));
     qputenv("BRISVANE_SETTINGS", ini.toLocal8Bit());
-    QFile pagina(dir.filePath(PaginaAyuda(4)));
+    QFile pagina(dir.filePath(PaginaAyuda(TemaAyuda(4))));
     QVERIFY(pagina.open(QIODevice::WriteOnly));
     pagina.close();
     AyudaVigilada ayuda(dir.path());
-    MostrarAyuda(4);
+    MostrarAyuda(TemaAyuda(4));
     QTest::qWait(300);
     QVERIFY(!ayuda.aviso);
-    QCOMPARE(ayuda.abiertas, QStringList{PaginaAyuda(4)});
+    QCOMPARE(ayuda.abiertas, QStringList{PaginaAyuda(TemaAyuda(4))});
     QVERIFY(!LeerRegistro(ClaveRegistroSuite, QStringLiteral("Navegador")).isValid());
     QCOMPARE(QFileInfo(dir.filePath(QStringLiteral("etc"))).size(), 0);
     qunsetenv("BRISVANE_SETTINGS");
@@ -243,15 +245,16 @@ void TestVentanas::mostrarAyudaAvisaSiNoPuede() {
     qputenv("BRISVANE_SETTINGS", ini.toLocal8Bit());
     EscribirRegistro(ClaveRegistroSuite, QStringLiteral("Navegador"),
                      navegadorValido ? QStringLiteral("0") : QStringLiteral("Firefox"), RegistroTexto);
-    CarpetaAyuda = [&] { return dir.path(); };
+    SustitucionServicios servicios;
+    servicios->carpetaAyuda = [&] { return dir.path(); };
     bool abierta = false;
-    AbrirPaginaAyuda = [&](const QString&) { return abierta = true; };
+    servicios->abrirPaginaAyuda = [&](const QString&) { return abierta = true; };
     QString texto;
     alAbrirseModal([&](QWidget* m) {
         if (auto* box = qobject_cast<QMessageBox*>(m)) texto = box->text();
         m->close();
     });
-    MostrarAyuda(3);
+    MostrarAyuda(TemaAyuda(3));
     QCOMPARE(texto, QStringLiteral("Aviso, No es posible visualizar el fichero de Ayuda ..."));
     QVERIFY(!abierta);
     qunsetenv("BRISVANE_SETTINGS");

@@ -2,13 +2,15 @@
 // and the packaging) is checked on the form over a fixture article whose every figure is chosen here; the
 // confirmation (costs, the write-off document, the sale products) on the demo company's ham, whose stock
 // comes from its documents, reading what was stored through a second attachment.
+#include "Arranque.h"
 #include "ModalDriver.h"
 #include "Teclado.h"
 #include "TestDb.h"
 #include "UiTestMain.h"
-#include "app/Funciones.h"
-#include "app/Parametros.h"
 #include "app/Principal.h"
+#include "comun/Funciones.h"
+#include "comun/Parametros.h"
+#include "comun/ServiciosModulo.h"
 #include "dialogs/ActualizarCostos.h"
 #include "fb/Statement.h"
 #include "fb/Transaction.h"
@@ -103,6 +105,7 @@ QStringList lotes(db::DataSet& d) {
 
 class TestActualizarCostos : public QObject {
     Q_OBJECT
+    SustitucionServicios servicios;
     TestDb suite{TestDb::script(QStringLiteral("schema.sql")) + TestDb::script(QStringLiteral("demo.sql"))};
     QTemporaryDir cwd;
     QString preparada;
@@ -111,21 +114,10 @@ class TestActualizarCostos : public QObject {
     int arrancar(const QString& path, int modo) {
         QLocale::setDefault(es);
         TFormPrincipal p;
-        p.argumentos = QStringList{path,
-                                   QStringLiteral("SYSDBA"),
-                                   QStringLiteral("x"),
-                                   QStringLiteral("2"),
-                                   QStringLiteral("0"),
-                                   QStringLiteral("1"),
-                                   QStringLiteral("0"),
-                                   QStringLiteral("0"),
-                                   QStringLiteral("0"),
-                                   QStringLiteral("3"),
-                                   QStringLiteral("2"),
-                                   QString::number(modo),
-                                   QStringLiteral("1"),
-                                   QStringLiteral("1"),
-                                   QStringLiteral("0")};
+        p.argumentos = ArgumentosArranque{.RutaBaseDatos = path,
+                                          .IdArticulo = QStringLiteral("1"),
+                                          .Modo = QString::number(modo)}
+                           .lista();
         return p.FormShow();
     }
 
@@ -139,9 +131,9 @@ private slots:
     void initTestCase() {
         QDir::setCurrent(cwd.path());
         qputenv("BRISVANE_SETTINGS", cwd.filePath(QStringLiteral("registry.ini")).toLocal8Bit());
-        TFormPrincipal::mostrarMensaje = [this](const QString& t) { mensajes << t; };
+        servicios->mostrarMensaje = [this](const QString& t) { mensajes << t; };
         // The details follow the text, as the box's "Mostrar detalles..." shows them.
-        TFormPrincipal::mostrarError = [this](const QString& t, const QString& d) {
+        servicios->mostrarError = [this](const QString& t, const QString& d) {
             mensajes << (d.isEmpty() ? t : t + QStringLiteral("\n\n") + d);
         };
         kxAvisos().mensaje = [this](const QString& t) { mensajes << t; };
@@ -166,6 +158,7 @@ private slots:
     void confirmacion_data();
     void confirmacion();
     void bajaRechazada();
+    void bajaAMedias();
     void serieSinNumero();
     void mermaDelAlmacenDeLaFila();
     void mermaDadaDeBajaEnOtroPuesto();
@@ -398,7 +391,8 @@ void TestActualizarCostos::confirmacion() {
     const int partes = valor(path, QStringLiteral("SELECT COUNT(*) FROM PARTEALMACEN")).toInt();
 
     int series = 0;
-    TFormActualizarCostos::seleccionarSerie = [&](DatosParteMerma& d, ComponentesCierreLotes&) {
+    SustitucionServicios caso;
+    caso->seleccionarSerie = [&](DatosParteMerma& d, ComponentesCierreLotes&) {
         // The first time the user leaves without a series: the selection is offered again.
         if (++series == 1) return false;
         d = DatosParteMerma{2, QStringLiteral("MER"), referencia, notas,
@@ -406,7 +400,7 @@ void TestActualizarCostos::confirmacion() {
         return true;
     };
     QStringList productos;
-    TFormActualizarCostos::actualizarProductosVenta = [&](TFormActualizarCostos& f) {
+    caso->actualizarProductosVenta = [&](TFormActualizarCostos& f) {
         db::DataSet& r = *f.RxProductosVenta;
         for (r.first(); !r.eof(); r.next())
             productos << r.fieldByName(QStringLiteral("Codigo")).asString() + u' ' +
@@ -467,6 +461,19 @@ void TestActualizarCostos::confirmacion() {
                          envaseProducto}));
 }
 
+// Confirms the cost update of lot 3 with the series MER chosen; whether the sale products were offered.
+static bool confirmarConSerieMER(const QString& path) {
+    SustitucionServicios caso;
+    caso->seleccionarSerie = [](DatosParteMerma& d, ComponentesCierreLotes&) {
+        d = DatosParteMerma{2, QStringLiteral("MER"), {}, {}, QDateTime::currentDateTime()};
+        return true;
+    };
+    bool productos = false;
+    caso->actualizarProductosVenta = [&](TFormActualizarCostos&) { productos = true; };
+    confirmar(path, 3);
+    return productos;
+}
+
 // The stock cannot cover the waste: no document at all is left behind, the user is told why and that the
 // costs were stored, and no sale product is offered.
 void TestActualizarCostos::bajaRechazada() {
@@ -479,14 +486,7 @@ void TestActualizarCostos::bajaRechazada() {
                   "SELECT (SELECT COUNT(*) FROM PARTEALMACEN), (SELECT COUNT(*) FROM LINEASPARTEALMACEN), "
                   "(SELECT COUNT(*) FROM MOVIMIENTOSALMACEN), (SELECT STOCKACTUAL2 FROM ARTICULOSALMACEN "
                   "WHERE ARTICULOCARACTERISTICA = 1 AND ALMACEN = 2) FROM RDB$DATABASE"));
-    TFormActualizarCostos::seleccionarSerie = [](DatosParteMerma& d, ComponentesCierreLotes&) {
-        d = DatosParteMerma{2, QStringLiteral("MER"), {}, {}, QDateTime::currentDateTime()};
-        return true;
-    };
-    bool productos = false;
-    TFormActualizarCostos::actualizarProductosVenta = [&](TFormActualizarCostos&) { productos = true; };
-    confirmar(path, 3);
-    QVERIFY(!productos);
+    QVERIFY(!confirmarConSerieMER(path));
     QCOMPARE(mensajes.size(), 1);
     QVERIFY2(mensajes.front().startsWith(QStringLiteral("No se ha dado de baja la merma del lote")) &&
                  mensajes.front().contains(QStringLiteral("No existe Stock suficiente")) &&
@@ -503,6 +503,37 @@ void TestActualizarCostos::bajaRechazada() {
              0.12); // nothing packaged: no lot gives a cost per kilo, only the packaging is left
 }
 
+// The document fails after its header and line are stored, and taking it out again fails too: the user is
+// told which document was left half-written instead of reading that none was made.
+void TestActualizarCostos::bajaAMedias() {
+    QLocale::setDefault(es);
+    const QString path = copia(QStringLiteral("amedias.fdb"));
+    QVERIFY(!path.isEmpty());
+    TestDb::execute(path, loteCerrado(80));
+    TestDb::execute(path,
+                    QStringLiteral("CREATE EXCEPTION LOTE_DE_LINEA_RECHAZADO 'Lote de linea rechazado'"));
+    TestDb::execute(path, QStringLiteral("CREATE EXCEPTION PARTE_NO_SE_BORRA 'Parte bloqueado'"));
+    TestDb::execute(path, QStringLiteral("CREATE TRIGGER LOTES_LINEA_RECHAZADO FOR LOTESLINEAPARTEALMACEN "
+                                         "BEFORE INSERT AS BEGIN EXCEPTION LOTE_DE_LINEA_RECHAZADO; END"));
+    TestDb::execute(path, QStringLiteral("CREATE TRIGGER PARTE_NO_SE_BORRA FOR PARTEALMACEN BEFORE DELETE AS "
+                                         "BEGIN EXCEPTION PARTE_NO_SE_BORRA; END"));
+    const int partes = valor(path, QStringLiteral("SELECT COUNT(*) FROM PARTEALMACEN")).toInt();
+    QVERIFY(!confirmarConSerieMER(path));
+    QCOMPARE(valor(path, QStringLiteral("SELECT COUNT(*) FROM PARTEALMACEN")).toInt(), partes + 1);
+    const QString numero =
+        QStringLiteral("MER/") +
+        valor(path, QStringLiteral("SELECT NUMERO FROM PARTEALMACEN ORDER BY IDPARTEALMACEN DESC ROWS 1"))
+            .toString();
+    QCOMPARE(mensajes.size(), 1);
+    QVERIFY2(
+        mensajes.front().startsWith(QStringLiteral("No se ha dado de baja la merma del lote. El Parte de "
+                                                   "Almacén ") +
+                                    numero + QStringLiteral(" ha quedado a medias")) &&
+            mensajes.front().contains(QStringLiteral("sí se han guardado")) &&
+            !mensajes.front().contains(QStringLiteral("ningún Parte")),
+        qPrintable(mensajes.front()));
+}
+
 // A series that gives no number (here another company's) leaves no document behind: the user is told and
 // chooses again, and the write-off goes out once, numbered. (A header without a number was stored as first
 // written.)
@@ -513,14 +544,15 @@ void TestActualizarCostos::serieSinNumero() {
     TestDb::execute(path, loteCerrado(80));
     const int partes = valor(path, QStringLiteral("SELECT COUNT(*) FROM PARTEALMACEN")).toInt();
     QStringList elegidas;
-    TFormActualizarCostos::seleccionarSerie = [&](DatosParteMerma& d, ComponentesCierreLotes&) {
+    SustitucionServicios caso;
+    caso->seleccionarSerie = [&](DatosParteMerma& d, ComponentesCierreLotes&) {
         d = elegidas.isEmpty()
                 ? DatosParteMerma{4, QStringLiteral("A"), {}, {}, QDateTime::currentDateTime()}
                 : DatosParteMerma{2, QStringLiteral("MER"), {}, {}, QDateTime::currentDateTime()};
         elegidas << d.CodigoSerie;
         return true;
     };
-    TFormActualizarCostos::actualizarProductosVenta = [](TFormActualizarCostos&) {};
+    caso->actualizarProductosVenta = [](TFormActualizarCostos&) {};
     confirmar(path, 3);
     QCOMPARE(elegidas, (QStringList{QStringLiteral("A"), QStringLiteral("MER")}));
     QCOMPARE(mensajes, (QStringList{QStringLiteral("La serie A no ha dado número para el Parte de Almacén: "
@@ -548,11 +580,12 @@ void TestActualizarCostos::mermaDelAlmacenDeLaFila() {
     const double enEste = TestDb::committed(path, sqlStock, {2}).toDouble();
     const double enOtro = TestDb::committed(path, sqlStock, {3}).toDouble();
     QVERIFY(enOtro >= 100);
-    TFormActualizarCostos::seleccionarSerie = [](DatosParteMerma& d, ComponentesCierreLotes&) {
+    SustitucionServicios caso;
+    caso->seleccionarSerie = [](DatosParteMerma& d, ComponentesCierreLotes&) {
         d = DatosParteMerma{2, QStringLiteral("MER"), {}, {}, QDateTime::currentDateTime()};
         return true;
     };
-    TFormActualizarCostos::actualizarProductosVenta = [](TFormActualizarCostos&) {};
+    caso->actualizarProductosVenta = [](TFormActualizarCostos&) {};
     confirmar(path, 2, 3);
     QCOMPARE(mensajes, QStringList());
     QCOMPARE(
@@ -572,7 +605,8 @@ void TestActualizarCostos::mermaDadaDeBajaEnOtroPuesto() {
     TestDb::execute(path, loteCerrado(80));
     const QString partes = QStringLiteral("SELECT COUNT(*) FROM PARTEALMACEN");
     const int antes = valor(path, partes).toInt();
-    TFormActualizarCostos::seleccionarSerie = [&path](DatosParteMerma& d, ComponentesCierreLotes&) {
+    SustitucionServicios caso;
+    caso->seleccionarSerie = [&path](DatosParteMerma& d, ComponentesCierreLotes&) {
         // While this user chooses the series, the other run's write-off is stored.
         TestDb::execute(
             path, QStringLiteral("INSERT INTO MOVIMIENTOSALMACEN (IDMOVIMIENTOSALMACEN, FECHAMOVIMIENTO, "
@@ -583,7 +617,7 @@ void TestActualizarCostos::mermaDadaDeBajaEnOtroPuesto() {
         d = DatosParteMerma{2, QStringLiteral("MER"), {}, {}, QDateTime::currentDateTime()};
         return true;
     };
-    TFormActualizarCostos::actualizarProductosVenta = [](TFormActualizarCostos&) {};
+    caso->actualizarProductosVenta = [](TFormActualizarCostos&) {};
     confirmar(path, 3);
     QCOMPARE(mensajes,
              (QStringList{QStringLiteral("La merma del lote JC-2501 ya se ha dado de baja desde otro "

@@ -3,12 +3,14 @@
 // run the way the suite starts it (whole start-up in process) for what only its window does: the article
 // search at start, the "Ver" and year controls, column titles and footer texts per locale, help and print
 // entries, and Esc leaving the database as it was.
+#include "Arranque.h"
 #include "ModalDriver.h"
 #include "Teclado.h"
 #include "TestDb.h"
 #include "UiTestMain.h"
-#include "app/Parametros.h"
 #include "app/Principal.h"
+#include "comun/Parametros.h"
+#include "comun/ServiciosModulo.h"
 #include "dialogs/CierreLotes.h"
 #include "fb/Statement.h"
 #include "fb/Transaction.h"
@@ -203,6 +205,7 @@ Q_DECLARE_METATYPE(Totales)
 
 class TestCierreLotes : public QObject {
     Q_OBJECT
+    SustitucionServicios servicios;
     TestDb suite{TestDb::script(QStringLiteral("schema.sql")) + TestDb::script(QStringLiteral("demo.sql"))};
     QTemporaryDir cwd;
     QString preparada; // the demo company after a first run, with the fixture
@@ -211,7 +214,11 @@ class TestCierreLotes : public QObject {
     QList<int> listados;
     QList<int> expedientes;
     QList<std::optional<int>> retiradas;
-    ComponentesCierreLotes* componentesRun = nullptr;
+    // The run's lot closing components, through the browser that shows them.
+    static ComponentesCierreLotes* componentesRun() {
+        TFormCierreLotes* b = browserAbierto();
+        return b ? &b->Componentes() : nullptr;
+    }
 
     // Runs the module as the suite starts it; the browser, if the mode shows it, is worked by the action.
     int arrancar(const QString& path, const QLocale& locale, int modo, int articulo, int verKilosPesados,
@@ -219,24 +226,13 @@ class TestCierreLotes : public QObject {
         QLocale::setDefault(locale);
         if (accion) conBrowser(std::move(accion));
         TFormPrincipal p;
-        componentesRun = &p.CierreLotes;
-        p.argumentos = QStringList{path,
-                                   QStringLiteral("SYSDBA"),
-                                   QStringLiteral("x"),
-                                   QStringLiteral("1"),
-                                   QStringLiteral("0"),
-                                   QString::number(articulo),
-                                   QStringLiteral("0"),
-                                   QStringLiteral("0"),
-                                   QStringLiteral("0"),
-                                   QStringLiteral("3"),
-                                   QStringLiteral("2"),
-                                   QString::number(modo),
-                                   QStringLiteral("1"),
-                                   QStringLiteral("1"),
-                                   QString::number(verKilosPesados)};
+        p.argumentos = ArgumentosArranque{.RutaBaseDatos = path,
+                                          .IdAlmacen = QStringLiteral("1"),
+                                          .IdArticulo = QString::number(articulo),
+                                          .Modo = QString::number(modo),
+                                          .VerKilosPesados = QString::number(verKilosPesados)}
+                           .lista();
         const int codigo = p.FormShow();
-        componentesRun = nullptr;
         return codigo;
     }
 
@@ -252,16 +248,16 @@ private slots:
     void initTestCase() {
         QDir::setCurrent(cwd.path());
         qputenv("BRISVANE_SETTINGS", cwd.filePath(QStringLiteral("registry.ini")).toLocal8Bit());
-        TFormPrincipal::mostrarMensaje = [this](const QString& t) { mensajes << t; };
+        servicios->mostrarMensaje = [this](const QString& t) { mensajes << t; };
         // The details follow the text, as the box's "Mostrar detalles..." shows them.
-        TFormPrincipal::mostrarError = [this](const QString& t, const QString& d) {
+        servicios->mostrarError = [this](const QString& t, const QString& d) {
             mensajes << (d.isEmpty() ? t : t + QStringLiteral("\n\n") + d);
         };
         kxAvisos().mensaje = [this](const QString& t) { mensajes << t; };
-        TFormCierreLotes::mostrarAyuda = [this](int tema) { temasAyuda << tema; };
-        TFormCierreLotes::abrirListado = [this](int tag, const ConexionModulo&) { listados << tag; };
-        TFormCierreLotes::abrirExpediente = [this](const ConexionModulo&, int lote) { expedientes << lote; };
-        TFormCierreLotes::abrirRetirada = [this](const ConexionModulo&, std::optional<int> lote) {
+        servicios->mostrarAyuda = [this](TemaAyuda tema) { temasAyuda << int(tema); };
+        servicios->abrirListado = [this](int tag, const ConexionModulo&) { listados << tag; };
+        servicios->abrirExpediente = [this](const ConexionModulo&, int lote) { expedientes << lote; };
+        servicios->abrirRetirada = [this](const ConexionModulo&, std::optional<int> lote) {
             retiradas << lote;
         };
 
@@ -421,8 +417,8 @@ void TestCierreLotes::arranqueSinArticulo() {
         [&](TkxScan* scan) {
             TFormCierreLotes* b = browserAbierto();
             QVERIFY(b);
-            QVERIFY(componentesRun);
-            QVERIFY(componentesRun->tCierresLotes->isEmpty());
+            QVERIFY(componentesRun());
+            QVERIFY(componentesRun()->tCierresLotes->isEmpty());
             QVERIFY(b->LabelNombreArticulo->text().isEmpty());
             QCOMPARE(scan->TipoOrdenacionActual(), 0);
             QTRY_VERIFY(scan->kxQueryScan->active());
@@ -438,7 +434,7 @@ void TestCierreLotes::arranqueSinArticulo() {
         QCOMPARE(d->kxDBEditLookupArticulo->text(), QStringLiteral("CIE-DOBLE"));
         QCOMPARE(d->LabelNombreArticulo->text(), QStringLiteral("Lomo embuchado de prueba"));
         QCOMPARE(d->IdArticulo, kArticuloDoble);
-        QCOMPARE(filas(*componentesRun->tCierresLotes),
+        QCOMPARE(filas(*componentesRun()->tCierresLotes),
                  (QStringList{"B1@CEN 1150|50|4.17", "B2@CEN 90|90|90"}));
         QCOMPARE(columnas(*d->kxDBGridCierreLotes),
                  columnasEsperadas(QStringLiteral("Vendido"), QStringLiteral("CANTIDADSTOCK2")));
@@ -466,7 +462,7 @@ void TestCierreLotes::articuloSinPendientes() {
         visto = true;
         QVERIFY(d->kxDBEditLookupArticulo->text().isEmpty());
         QVERIFY(d->LabelNombreArticulo->text().isEmpty());
-        QVERIFY(componentesRun->tCierresLotes->isEmpty());
+        QVERIFY(componentesRun()->tCierresLotes->isEmpty());
         QCOMPARE(pies(*d->kxDBGridCierreLotes, QStringLiteral("CANTIDADSTOCK1")),
                  (QStringList{"0.00", "0.00", "0.00", "0.00"}));
         tecla(Qt::Key_Escape);
@@ -485,9 +481,9 @@ void TestCierreLotes::verYEjercicio() {
     bool visto = false;
     const int codigo = arrancar(path, es, 2, kArticuloSimple, 0, [&](TFormCierreLotes* d) {
         visto = true;
-        TkxIBDataSet& t = *componentesRun->tCierresLotes;
+        TkxIBDataSet& t = *componentesRun()->tCierresLotes;
         TkxDBGrid& g = *d->kxDBGridCierreLotes;
-        const QString sqlPendientes = componentesRun->tCierresLotes->selectSQL();
+        const QString sqlPendientes = componentesRun()->tCierresLotes->selectSQL();
         QCOMPARE(d->kxDBEditLookupArticulo->text(), QStringLiteral("CIE-SIMPLE"));
         QCOMPARE(d->LabelNombreArticulo->text(), QStringLiteral("Paleta curada de prueba"));
         QCOMPARE(d->RadioGroupVer->itemIndex(), 0);

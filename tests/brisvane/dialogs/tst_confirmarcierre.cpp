@@ -1,12 +1,14 @@
 // Mode 2, packaging runs and lot closing: every case runs the whole start-up in process on a copy of the demo
 // company, opens the browser on article 1 (JAM-CEBO, double stock), works the confirmation dialog with keys
 // on lot 3 (JC-2501, warehouse 2) and reads what was left in the database through a second attachment.
+#include "Arranque.h"
 #include "ModalDriver.h"
 #include "Teclado.h"
 #include "TestDb.h"
 #include "UiTestMain.h"
-#include "app/Parametros.h"
 #include "app/Principal.h"
+#include "comun/Parametros.h"
+#include "comun/ServiciosModulo.h"
 #include "dialogs/ActualizarCostos.h"
 #include "dialogs/ActualizarCostosProductoVenta.h"
 #include "dialogs/CierreLotes.h"
@@ -75,12 +77,12 @@ double numero(const QVariant& v) {
 
 class TestConfirmarCierre : public QObject {
     Q_OBJECT
+    SustitucionServicios servicios;
     TestDb suite{TestDb::script(QStringLiteral("schema.sql")) + TestDb::script(QStringLiteral("demo.sql"))};
     QTemporaryDir cwd;
     QStringList mensajes;
     std::deque<bool> respuestas; // answers to the questions, in order; Yes when none is left
     QStringList preguntas;
-    TFormPrincipal* principal = nullptr; // the run under way
 
     // The demo company with the module installed (a first run without a dialog) and lot 3 as the case needs
     // it: kf kilos manufactured, the given stock in warehouse 2, nothing packaged and nothing closed.
@@ -113,31 +115,21 @@ class TestConfirmarCierre : public QObject {
                 },
                 true, 500);
         TFormPrincipal p;
-        principal = &p;
-        p.argumentos =
-            QStringList{path,
-                        QStringLiteral("SYSDBA"),
-                        path.contains(QStringLiteral("localhost:")) ? TestDb::serverParams().password
-                                                                    : QStringLiteral("x"),
-                        QStringLiteral("2"),
-                        QStringLiteral("0"),
-                        QStringLiteral("1"),
-                        QStringLiteral("0"),
-                        QStringLiteral("0"),
-                        QStringLiteral("0"),
-                        QStringLiteral("3"),
-                        QStringLiteral("2"),
-                        QString::number(modo),
-                        QStringLiteral("1"),
-                        QStringLiteral("1"),
-                        QString::number(verKilosPesados)};
+        p.argumentos = ArgumentosArranque{.RutaBaseDatos = path,
+                                          .ClaveBD = path.contains(QStringLiteral("localhost:"))
+                                                         ? TestDb::serverParams().password
+                                                         : QStringLiteral("x"),
+                                          .IdArticulo = QStringLiteral("1"),
+                                          .Modo = QString::number(modo),
+                                          .VerKilosPesados = QString::number(verKilosPesados)}
+                           .lista();
         return p.FormShow();
     }
 
     // From the browser, opens the confirmation on lot 3 with the button of tag (Alt+A adds, Alt+C closes) and
     // works it with accion; the dialog is closed afterwards if the action left it open.
     void enLote(TFormCierreLotes* b, int tag, std::function<void(TFormConfirmarCierre*)> accion) {
-        QVERIFY(principal->CierreLotes.tCierresLotes->locate(QStringLiteral("IDLOTES"), kLote));
+        QVERIFY(b->Componentes().tCierresLotes->locate(QStringLiteral("IDLOTES"), kLote));
         alAbrirseModal<TFormConfirmarCierre>(
             [accion](TFormConfirmarCierre* d) {
                 activar(d);
@@ -152,9 +144,9 @@ private slots:
     void initTestCase() {
         QDir::setCurrent(cwd.path());
         qputenv("BRISVANE_SETTINGS", cwd.filePath(QStringLiteral("registry.ini")).toLocal8Bit());
-        TFormPrincipal::mostrarMensaje = [this](const QString& t) { mensajes << t; };
+        servicios->mostrarMensaje = [this](const QString& t) { mensajes << t; };
         // The details follow the text, as the box's "Mostrar detalles..." shows them.
-        TFormPrincipal::mostrarError = [this](const QString& t, const QString& d) {
+        servicios->mostrarError = [this](const QString& t, const QString& d) {
             mensajes << (d.isEmpty() ? t : t + QStringLiteral("\n\n") + d);
         };
         kxAvisos().mensaje = [this](const QString& t) { mensajes << t; };
@@ -168,8 +160,7 @@ private slots:
             respuestas.pop_front();
             return r;
         };
-        TFormConfirmarCierre::mostrarAyuda = [](int) {};
-        TFormCierreLotes::mostrarAyuda = [](int) {};
+        servicios->mostrarAyuda = [](TemaAyuda) {};
     }
     void init() {
         mensajes.clear();
@@ -377,7 +368,7 @@ void TestConfirmarCierre::cierreRechazadoYSalir() {
             alt(Qt::Key_S);
             QVERIFY(!d->isVisible());
         });
-        QVERIFY(!principal->CierreLotes.tCierresLotes->isEditing());
+        QVERIFY(!b->Componentes().tCierresLotes->isEditing());
         // The close box does the same as Salir.
         enLote(b, 2, [&](TFormConfirmarCierre* d) { d->close(); });
         tecla(Qt::Key_Escape);
@@ -415,7 +406,7 @@ void TestConfirmarCierre::loteCerradoSoloConsulta() {
                 QVERIFY(!d->GroupBoxEnvasado->isEnabled());
                 QVERIFY(!d->PanelTitulo->isEnabled());
                 QVERIFY(!d->tLotesEnvasados->isEditing());
-                QVERIFY(!principal->CierreLotes.tCierresLotes->isEditing());
+                QVERIFY(!b->Componentes().tCierresLotes->isEditing());
                 // Neither confirmation can be reached.
                 alt(Qt::Key_C);
                 QVERIFY(d->isVisible());
@@ -498,12 +489,12 @@ void TestConfirmarCierre::loteCerradoPorOtroUsuario() {
                                              "FECHACIERRELOTE = '2025-10-01' WHERE IDLOTES = 3"));
         const auto soloConsulta = [&](TFormConfirmarCierre* d) {
             QVERIFY(d->SoloConsulta());
-            QVERIFY(!principal->CierreLotes.tCierresLotes->isEditing());
+            QVERIFY(!b->Componentes().tCierresLotes->isEditing());
             tecla(Qt::Key_Escape);
         };
         enLote(b, 2, soloConsulta);
         // The list is read again afterwards: a closed lot is no longer among the pending ones.
-        QVERIFY(!principal->CierreLotes.tCierresLotes->locate(QStringLiteral("IDLOTES"), kLote));
+        QVERIFY(!b->Componentes().tCierresLotes->locate(QStringLiteral("IDLOTES"), kLote));
         b->RadioGroupVer->setItemIndex(2);
         b->RadioGroupVerClick();
         enLote(b, 1, soloConsulta);
@@ -796,7 +787,7 @@ void TestConfirmarCierre::cierreSinTerminarSeCompleta() {
         });
         b->RadioGroupVer->setItemIndex(2);
         b->RadioGroupVerClick();
-        db::DataSet& t = *principal->CierreLotes.tCierresLotes;
+        db::DataSet& t = *b->Componentes().tCierresLotes;
         QVERIFY(t.locate(QStringLiteral("IDLOTES"), kLote));
         pendientes << t.fieldByName(QStringLiteral("CierrePendiente")).asString();
         // Its cell is written in red on its own row, whichever row is current (it was read from the current
@@ -871,7 +862,7 @@ void TestConfirmarCierre::listaTrasCadaConfirmacion() {
     bool sigue = true;
     const int codigo = arrancar(path, es, 1, 2, [&](TFormCierreLotes* b) {
         const auto leer = [&] {
-            db::DataSet& t = *principal->CierreLotes.tCierresLotes;
+            db::DataSet& t = *b->Componentes().tCierresLotes;
             QStringList filas;
             for (t.first(); !t.eof(); t.next())
                 if (t.fieldByName(QStringLiteral("IDLOTES")).asInteger() == kLote)
@@ -890,7 +881,7 @@ void TestConfirmarCierre::listaTrasCadaConfirmacion() {
             salirDeLosCostes();
             alt(Qt::Key_C);
         });
-        sigue = principal->CierreLotes.tCierresLotes->locate(QStringLiteral("IDLOTES"), kLote);
+        sigue = b->Componentes().tCierresLotes->locate(QStringLiteral("IDLOTES"), kLote);
         tecla(Qt::Key_Escape);
     });
     QCOMPARE(codigo, 0);

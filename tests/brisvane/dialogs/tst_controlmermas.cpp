@@ -1,12 +1,14 @@
 // Mode 1, the waste control of a freshly manufactured lot: every case runs the whole start-up in process on a
 // copy of the demo company, works the real dialog with keys and reads what was left in the database through
 // a second attachment after the final commit.
+#include "Arranque.h"
 #include "ModalDriver.h"
 #include "Teclado.h"
 #include "TestDb.h"
 #include "UiTestMain.h"
-#include "app/Parametros.h"
 #include "app/Principal.h"
+#include "comun/Parametros.h"
+#include "comun/ServiciosModulo.h"
 #include "dialogs/ControlMermas.h"
 #include "fb/Script.h"
 #include "fb/Statement.h"
@@ -143,6 +145,7 @@ QVariant otraConexion(const QString& path) {
 
 class TestControlMermas : public QObject {
     Q_OBJECT
+    SustitucionServicios servicios;
     TestDb suite{TestDb::script(QStringLiteral("schema.sql")) + TestDb::script(QStringLiteral("demo.sql"))};
     QStringList mensajes;
     QList<int> temasAyuda;
@@ -182,13 +185,13 @@ private slots:
     void initTestCase() {
         QDir::setCurrent(cwd.path());
         qputenv("BRISVANE_SETTINGS", cwd.filePath(QStringLiteral("registry.ini")).toLocal8Bit());
-        TFormPrincipal::mostrarMensaje = [this](const QString& t) { mensajes << t; };
+        servicios->mostrarMensaje = [this](const QString& t) { mensajes << t; };
         // The details follow the text, as the box's "Mostrar detalles..." shows them.
-        TFormPrincipal::mostrarError = [this](const QString& t, const QString& d) {
+        servicios->mostrarError = [this](const QString& t, const QString& d) {
             mensajes << (d.isEmpty() ? t : t + QStringLiteral("\n\n") + d);
         };
         kxAvisos().mensaje = [this](const QString& t) { mensajes << t; };
-        TFormControlMermas::mostrarAyuda = [this](int tema) { temasAyuda << tema; };
+        servicios->mostrarAyuda = [this](TemaAyuda tema) { temasAyuda << int(tema); };
     }
     void init() {
         mensajes.clear();
@@ -428,21 +431,13 @@ void TestControlMermas::loteInexistente() {
         true, 20);
     QLocale::setDefault(locale);
     TFormPrincipal p;
-    p.argumentos = QStringList{path,
-                               QStringLiteral("SYSDBA"),
-                               QStringLiteral("x"),
-                               QStringLiteral("2"),
-                               QStringLiteral("999"),
-                               QStringLiteral("0"),
-                               QStringLiteral("1000"),
-                               numeroLocal(QStringLiteral("12.5"), locale),
-                               QStringLiteral("2500"),
-                               QStringLiteral("3"),
-                               QStringLiteral("2"),
-                               QStringLiteral("1"),
-                               QStringLiteral("1"),
-                               QStringLiteral("1"),
-                               QStringLiteral("0")};
+    p.argumentos = ArgumentosArranque{.RutaBaseDatos = path,
+                                      .IdLote = QStringLiteral("999"),
+                                      .KilosFabricados = QStringLiteral("1000"),
+                                      .PorcentajeMermaEnvasado = numeroLocal(QStringLiteral("12.5"), locale),
+                                      .CosteGeneral = QStringLiteral("2500"),
+                                      .Modo = QStringLiteral("1")}
+                       .lista();
     const int codigo = p.FormShow();
     QTest::qWait(300); // the driver gives up on the dialog that did not come
     QVERIFY(!visto);

@@ -5,8 +5,10 @@
 #include "Teclado.h"
 #include "TestDb.h"
 #include "UiTestMain.h"
-#include "app/AyudaRapida.h"
-#include "app/Parametros.h"
+#include "comun/AyudaRapida.h"
+#include "comun/Parametros.h"
+#include "comun/ServiciosModulo.h"
+#include "dialogs/ActualizarCostos.h"
 #include "dialogs/ActualizarCostosProductoVenta.h"
 #include "dialogs/AyudaCostes.h"
 #include "dialogs/SeleccionSeriePartes.h"
@@ -69,6 +71,7 @@ struct Producto {
 
 class TestCostesDialogos : public QObject {
     Q_OBJECT
+    SustitucionServicios servicios;
     TestDb suite{TestDb::script(QStringLiteral("schema.sql")) + TestDb::script(QStringLiteral("demo.sql"))};
     QTemporaryDir cwd;
     QString path;
@@ -143,7 +146,9 @@ private slots:
             detalles << details;
         };
         ui::noticeHooks().ask = [](const QString&, const QString&, bool) { return true; };
-        mostrarVentanaAyudaCostes = [this](TFormAyudaRapida& a) { ayudas << a.TextoAyuda->toPlainText(); };
+        servicios->mostrarVentanaAyudaCostes = [this](TFormAyudaRapida& a) {
+            ayudas << a.TextoAyuda->toPlainText();
+        };
     }
     void init() {
         QLocale::setDefault(es);
@@ -161,7 +166,6 @@ private slots:
     void cleanupTestCase() {
         kxRestaurarAvisos();
         ui::restoreNoticeHooks();
-        mostrarVentanaAyudaCostes = nullptr;
     }
 
     void serieObligatoria();

@@ -2,12 +2,14 @@
 // (its lots outside the limits, the detail of a lot pointed at, the copy, the printed page, Esc), the
 // browser's button and keys, and the cost update's chart tab with its marks in the lists. Fixture articles
 // on the demo company whose every figure is chosen here.
+#include "Arranque.h"
 #include "ModalDriver.h"
 #include "Teclado.h"
 #include "TestDb.h"
 #include "UiTestMain.h"
-#include "app/Parametros.h"
 #include "app/Principal.h"
+#include "comun/Parametros.h"
+#include "comun/ServiciosModulo.h"
 #include "dialogs/ActualizarCostos.h"
 #include "dialogs/CierreLotes.h"
 #include "dialogs/GraficoMermas.h"
@@ -145,6 +147,7 @@ private:
 
 class TestGraficos : public QObject {
     Q_OBJECT
+    SustitucionServicios servicios;
     TestDb suite{TestDb::script(QStringLiteral("schema.sql")) + TestDb::script(QStringLiteral("demo.sql"))};
     QTemporaryDir cwd;
     QString preparada;
@@ -160,9 +163,11 @@ class TestGraficos : public QObject {
             },
             true, 500);
         TFormPrincipal p;
-        p.argumentos =
-            QStringList{path, "SYSDBA", "x", "1", "0", QString::number(articulo), "0", "0", "0", "3",
-                        "2",  "2",      "1", "1", "0"};
+        p.argumentos = ArgumentosArranque{.RutaBaseDatos = path,
+                                          .IdAlmacen = QStringLiteral("1"),
+                                          .IdArticulo = QString::number(articulo),
+                                          .Modo = QStringLiteral("2")}
+                           .lista();
         return p.FormShow();
     }
 
@@ -180,21 +185,23 @@ private slots:
     void initTestCase() {
         QDir::setCurrent(cwd.path());
         qputenv("BRISVANE_SETTINGS", cwd.filePath(QStringLiteral("registry.ini")).toLocal8Bit());
-        TFormPrincipal::mostrarMensaje = [this](const QString& t) { mensajes << t; };
-        TFormPrincipal::mostrarError = [this](const QString& t, const QString& d) { mensajes << t + d; };
+        servicios->mostrarMensaje = [this](const QString& t) { mensajes << t; };
+        servicios->mostrarError = [this](const QString& t, const QString& d) { mensajes << t + d; };
         kxAvisos().mensaje = [this](const QString& t) { mensajes << t; };
         ui::noticeHooks().show = [this](ui::NoticeKind, const QString&, const QString& text, const QString&) {
             mensajes << text;
         };
-        TGraficoControl::mostrarDocumento = [this](report::Documento d, QWidget*) {
+        servicios->mostrarDocumento = [this](report::Documento d, QWidget*) {
             impresos.push_back(std::move(d));
         };
         const QString base = suite.fresh();
         QLocale::setDefault(es);
         {
             TFormPrincipal p;
-            p.argumentos =
-                QStringList{base, "SYSDBA", "x", "1", "0", "0", "0", "0", "0", "3", "2", "5", "1", "1", "0"};
+            p.argumentos = ArgumentosArranque{.RutaBaseDatos = base,
+                                              .IdAlmacen = QStringLiteral("1"),
+                                              .Modo = QStringLiteral("5")}
+                               .lista();
             QCOMPARE(p.FormShow(), 0);
         }
         TestDb::execute(base, kFixture);
@@ -386,10 +393,8 @@ void TestGraficos::botonDelBrowser() {
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
     QLocale::setDefault(es);
     QList<std::tuple<int, int, int, QString>> pedidos;
-    const auto antes = TFormCierreLotes::abrirGrafico;
-    const auto restaurar = qScopeGuard([antes] { TFormCierreLotes::abrirGrafico = antes; });
-    TFormCierreLotes::abrirGrafico = [&pedidos](const ConexionModulo&, const SeleccionMermas& s,
-                                                const QString& a) {
+    SustitucionServicios caso;
+    caso->abrirGrafico = [&pedidos](const ConexionModulo&, const SeleccionMermas& s, const QString& a) {
         pedidos << std::tuple{s.idArticulo, s.ver, s.ejercicio, a};
     };
     bool visto = false;

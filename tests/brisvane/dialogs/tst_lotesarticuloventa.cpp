@@ -2,13 +2,15 @@
 // the suite starts it (whole start-up in process) on a fixture of its own, the dialog is worked with keys
 // (lots typed into the grid's lot cell, quantities typed into its editors, Esc and Alt+A to close) and every
 // figure is read back through a second attachment after the run has committed.
+#include "Arranque.h"
 #include "ConexionPrueba.h"
 #include "ModalDriver.h"
 #include "Teclado.h"
 #include "TestDb.h"
 #include "UiTestMain.h"
-#include "app/DialogoConfirmarProceso.h"
 #include "app/Principal.h"
+#include "comun/DialogoConfirmarProceso.h"
+#include "comun/ServiciosModulo.h"
 #include "dialogs/LotesArticuloVenta.h"
 #include "dialogs/ProponerLotes.h"
 #include "dialogs/VerLotesAlmacen.h"
@@ -139,6 +141,7 @@ Q_DECLARE_METATYPE(Linea)
 
 class TestLotesArticuloVenta : public QObject {
     Q_OBJECT
+    SustitucionServicios servicios;
     TestDb suite{TestDb::script(QStringLiteral("schema.sql")) + TestDb::script(QStringLiteral("demo.sql"))};
     QTemporaryDir cwd;
     QStringList mensajes;
@@ -167,23 +170,16 @@ class TestLotesArticuloVenta : public QObject {
                 },
                 true, 500);
         TFormPrincipal p;
-        p.argumentos =
-            QStringList{path,
-                        QStringLiteral("SYSDBA"),
-                        path.contains(QStringLiteral("localhost:")) ? TestDb::serverParams().password
-                                                                    : QStringLiteral("x"),
-                        QString::number(l.almacen),
-                        QString::number(l.linea),
-                        QString::number(l.articulo),
-                        QString::number(l.documento),
-                        QStringLiteral("0"),
-                        QStringLiteral("0"),
-                        QStringLiteral("3"),
-                        QStringLiteral("2"),
-                        QString::number(modo ? modo : l.modo),
-                        QStringLiteral("1"),
-                        QStringLiteral("1"),
-                        QStringLiteral("0")};
+        p.argumentos = ArgumentosArranque{.RutaBaseDatos = path,
+                                          .ClaveBD = path.contains(QStringLiteral("localhost:"))
+                                                         ? TestDb::serverParams().password
+                                                         : QStringLiteral("x"),
+                                          .IdAlmacen = QString::number(l.almacen),
+                                          .IdLote = QString::number(l.linea),
+                                          .IdArticulo = QString::number(l.articulo),
+                                          .KilosFabricados = QString::number(l.documento),
+                                          .Modo = QString::number(modo ? modo : l.modo)}
+                           .lista();
         return p.FormShow();
     }
 
@@ -272,9 +268,9 @@ private slots:
         qRegisterMetaType<Linea>();
         QDir::setCurrent(cwd.path());
         qputenv("BRISVANE_SETTINGS", cwd.filePath(QStringLiteral("registry.ini")).toLocal8Bit());
-        TFormPrincipal::mostrarMensaje = [this](const QString& t) { mensajes << t; };
+        servicios->mostrarMensaje = [this](const QString& t) { mensajes << t; };
         // The details follow the text, as the box's "Mostrar detalles..." shows them.
-        TFormPrincipal::mostrarError = [this](const QString& t, const QString& d) {
+        servicios->mostrarError = [this](const QString& t, const QString& d) {
             mensajes << (d.isEmpty() ? t : t + QStringLiteral("\n\n") + d);
         };
         kxAvisos().mensaje = [this](const QString& t) { mensajes << t; };
@@ -292,9 +288,9 @@ private slots:
             siNo.pop_front();
             return r;
         };
-        TFormLotesArticuloVenta::mostrarAyuda = [](int) {};
+        servicios->mostrarAyuda = [](TemaAyuda) {};
         // The fixture's lots expire in 2027: the proposals are judged on a day before.
-        TFormLotesArticuloVenta::hoy = [] { return QDate(2026, 12, 1); };
+        servicios->hoy = [] { return QDate(2026, 12, 1); };
     }
     void init() {
         mensajes.clear();

@@ -1,11 +1,13 @@
 // The warehouse lot browser of the lot assignment, run on its own over a fixture article: which lots a
 // warehouse lists and how, the stock of one lot in every warehouse when its row is expanded, the columns and
 // colours each company and mode give, closing, and handing a picked lot over.
+#include "Arranque.h"
 #include "ModalDriver.h"
 #include "Teclado.h"
 #include "TestDb.h"
 #include "UiTestMain.h"
 #include "app/Principal.h"
+#include "comun/ServiciosModulo.h"
 #include "dialogs/LotesArticuloVenta.h"
 #include "dialogs/VerLotesAlmacen.h"
 #include "kx/controls/kxButton.h"
@@ -175,6 +177,7 @@ Q_DECLARE_METATYPE(LoteElegido)
 
 class TestVerLotesAlmacen : public QObject {
     Q_OBJECT
+    SustitucionServicios servicios;
     TestDb suite{TestDb::script(QStringLiteral("schema.sql")) + TestDb::script(QStringLiteral("demo.sql"))};
     QTemporaryDir cwd;
     QString preparada; // the demo company after a first run, with the fixture
@@ -192,9 +195,9 @@ private slots:
     void initTestCase() {
         QDir::setCurrent(cwd.path());
         qputenv("BRISVANE_SETTINGS", cwd.filePath(QStringLiteral("registry.ini")).toLocal8Bit());
-        TFormPrincipal::mostrarMensaje = [this](const QString& t) { mensajes << t; };
+        servicios->mostrarMensaje = [this](const QString& t) { mensajes << t; };
         // The details follow the text, as the box's "Mostrar detalles..." shows them.
-        TFormPrincipal::mostrarError = [this](const QString& t, const QString& d) {
+        servicios->mostrarError = [this](const QString& t, const QString& d) {
             mensajes << (d.isEmpty() ? t : t + QStringLiteral("\n\n") + d);
         };
         kxAvisos().mensaje = [this](const QString& t) { mensajes << t; };
@@ -208,8 +211,10 @@ private slots:
         {
             QLocale::setDefault(es);
             TFormPrincipal principal;
-            principal.argumentos =
-                QStringList{base, "SYSDBA", "x", "1", "0", "0", "0", "0", "0", "3", "2", "5", "1", "1", "0"};
+            principal.argumentos = ArgumentosArranque{.RutaBaseDatos = base,
+                                                      .IdAlmacen = QStringLiteral("1"),
+                                                      .Modo = QStringLiteral("5")}
+                                       .lista();
             QCOMPARE(principal.FormShow(), 0);
         }
         QCOMPARE(mensajes, QStringList());

@@ -4,8 +4,8 @@
 // -layout, blanks collapsed) is what is checked, section by section, beside the figures the dossier returns.
 #include "ConexionPrueba.h"
 #include "TestDb.h"
-#include "app/ConexionModulo.h"
-#include "app/Parametros.h"
+#include "comun/ConexionModulo.h"
+#include "comun/Parametros.h"
 #include "db/IBQuery.h"
 #include "db/IBStoredProc.h"
 #include "fb/Statement.h"

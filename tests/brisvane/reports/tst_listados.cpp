@@ -4,8 +4,8 @@
 // collapsed, so the checks read the printed columns in their order without depending on their widths.
 #include "ConexionPrueba.h"
 #include "TestDb.h"
-#include "app/ConexionModulo.h"
-#include "app/Parametros.h"
+#include "comun/ConexionModulo.h"
+#include "comun/Parametros.h"
 #include "db/IBQuery.h"
 #include "db/IBStoredProc.h"
 #include "kx/data/kxIBQuery.h"

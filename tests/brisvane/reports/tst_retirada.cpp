@@ -6,7 +6,7 @@
 #include "ModalDriver.h"
 #include "Teclado.h"
 #include "TestDb.h"
-#include "app/Parametros.h"
+#include "comun/Parametros.h"
 #include "report/EscritorPDF.h"
 #include "report/FiltroExportacion.h"
 #include "reports/RetiradaLotes.h"

@@ -1,11 +1,13 @@
 // The listing selection: the statement it builds over each listing (ranges as bound parameters, dates to the
 // end of the day, the lots' state), and the whole path from the lot-closing browser's print menu, through the
 // dialog and its lookups, to the rows the preview gets.
+#include "Arranque.h"
 #include "ModalDriver.h"
 #include "Teclado.h"
 #include "TestDb.h"
 #include "UiTestMain.h"
 #include "app/Principal.h"
+#include "comun/ServiciosModulo.h"
 #include "dialogs/CierreLotes.h"
 #include "kx/controls/kxButton.h"
 #include "kx/controls/kxDBDateTimePicker.h"
@@ -82,6 +84,7 @@ Q_DECLARE_METATYPE(LimitesSeleccion)
 
 class TestSeleccionImpresion : public QObject {
     Q_OBJECT
+    SustitucionServicios servicios;
     TestDb suite{TestDb::script(QStringLiteral("schema.sql")) + TestDb::script(QStringLiteral("demo.sql"))};
     QTemporaryDir cwd;
     QString preparada;
@@ -99,9 +102,11 @@ class TestSeleccionImpresion : public QObject {
                 },
                 true, 500);
         TFormPrincipal p;
-        p.argumentos =
-            QStringList{path, "SYSDBA", "x", "1", "0", "9701", "0", "0", "0", "3", "2", QString::number(modo),
-                        "1",  "1",      "0"};
+        p.argumentos = ArgumentosArranque{.RutaBaseDatos = path,
+                                          .IdAlmacen = QStringLiteral("1"),
+                                          .IdArticulo = QStringLiteral("9701"),
+                                          .Modo = QString::number(modo)}
+                           .lista();
         return p.FormShow();
     }
     QString copia() {
@@ -130,19 +135,20 @@ private slots:
     void initTestCase() {
         QDir::setCurrent(cwd.path());
         qputenv("BRISVANE_SETTINGS", cwd.filePath(QStringLiteral("registry.ini")).toLocal8Bit());
-        TFormPrincipal::mostrarMensaje = [this](const QString& t) { mensajes << t; };
+        servicios->mostrarMensaje = [this](const QString& t) { mensajes << t; };
         // The details follow the text, as the box's "Mostrar detalles..." shows them.
-        TFormPrincipal::mostrarError = [this](const QString& t, const QString& d) {
+        servicios->mostrarError = [this](const QString& t, const QString& d) {
             mensajes << (d.isEmpty() ? t : t + QStringLiteral("\n\n") + d);
         };
         kxAvisos().mensaje = [this](const QString& t) { mensajes << t; };
-        TFormSeleccionImpresion::mostrarVistaPrevia = [this](const report::Informe&, db::DataSet& datos) {
+        servicios->mostrarVistaPrevia = [this](const report::Informe&, db::DataSet& datos) {
             for (datos.first(); !datos.eof(); datos.next())
                 filas << datos.fieldByName(QStringLiteral("NUMEROLOTE")).asString() + u'/' +
                              datos.fieldByName(QStringLiteral("CODIGOALMACEN")).asString();
         };
-        TFormSeleccionImpresion::mostrarRetirada =
-            [this](const ConexionModulo&, const std::vector<int>& ids) { retiradas.push_back(ids); };
+        servicios->mostrarRetirada = [this](const ConexionModulo&, const std::vector<int>& ids) {
+            retiradas.push_back(ids);
+        };
         const QString base = suite.fresh();
         QCOMPARE(arrancar(base, 5), 0);
         TestDb::execute(base, kFixture);
@@ -399,18 +405,16 @@ TestSeleccionImpresion::listadoExportado(const std::function<void(TFormSeleccion
             QStringLiteral("[Configuracion]\r\nNombreArchivo=%1\r\nGenerarPDF=1\r\n").arg(pdf).toUtf8());
     }
     TVistaPreviaListado::CarpetaConfiguracion = carpeta.path();
-    const auto previa = TFormSeleccionImpresion::mostrarVistaPrevia;
-    const auto restaurar = qScopeGuard([previa] {
-        TFormSeleccionImpresion::mostrarVistaPrevia = previa;
-        TVistaPreviaListado::CarpetaConfiguracion.clear();
-    });
-    TFormSeleccionImpresion::mostrarVistaPrevia = [](const report::Informe& i, db::DataSet& d) {
-        MostrarVistaPrevia(i, d, QApplication::activeModalWidget());
-    };
+    const auto restaurar = qScopeGuard([] { TVistaPreviaListado::CarpetaConfiguracion.clear(); });
+    // The real preview.
+    SustitucionServicios caso;
+    caso->mostrarVistaPrevia = nullptr;
     bool hecho = false;
     const int codigo = arrancar(path, 2, [&](TFormCierreLotes* d) {
         desdeElMenu(d, 1, [&](TFormSeleccionImpresion* s) {
             eleccion(s);
+            // The preview exports and closes by itself.
+            alAbrirseModal<TVistaPreviaListado>([](TVistaPreviaListado*) {});
             s->kxButtonAceptar->click();
         });
         hecho = d->isVisible();

@@ -649,6 +649,7 @@ void TestVistaPreviaListado::listadoQueSeExportaYSeCierraSolo() {
     salvaguarda.start(60000);
     const Informe informe = listado();
     datos_->last();
+    alAbrirseModal<TVistaPreviaListado>([](TVistaPreviaListado*) {});
     MostrarVistaPrevia(informe, *datos_);
     QVERIFY(!forzada);
 

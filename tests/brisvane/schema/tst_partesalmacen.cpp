@@ -1,8 +1,8 @@
 // Warehouse documents on the main module: defaults, numbering, the stock check of
 // outgoing lines, lot lines and what each step leaves committed for other users.
 #include "TestDb.h"
-#include "app/Parametros.h"
 #include "app/Principal.h"
+#include "comun/Parametros.h"
 #include "fb/Error.h"
 #include "fb/Script.h"
 #include "fb/Statement.h"

@@ -102,11 +102,33 @@ class TestKxScan : public QObject {
 
     std::unique_ptr<TkxScan> abrir(const Apertura& a) {
         auto s = std::make_unique<TkxScan>();
-        s->Inicializar(a.compras, a.articulos, a.clientes, a.repetidos, a.empresa, a.grupo, a.valor, a.tipo,
-                       a.sql, a.formato, a.origen, a.texto, QStringLiteral("Artículos"), &conn->db, a.params,
-                       a.grande, a.funcGrande, a.rejilla, a.contar, a.auxiliares, QStringLiteral("T1"),
-                       QStringLiteral("Tarifa uno"), QStringLiteral("T2"), QStringLiteral("Tarifa cliente"),
-                       QStringLiteral("ALM"), QStringLiteral("Central"), a.ignorar);
+        s->Inicializar({.Compras = a.compras,
+                        .Articulos = a.articulos,
+                        .Clientes = a.clientes,
+                        .Repetidos = a.repetidos,
+                        .UsarEmpresa = a.empresa,
+                        .UsarGrupoEmpresas = a.grupo,
+                        .GrupoEmpresas = a.valor,
+                        .TipoOrdenacion = a.tipo,
+                        .TextoSQL = a.sql,
+                        .FormatoCampos = a.formato,
+                        .OrigenFormatoCampos = a.origen,
+                        .TextoScan = a.texto,
+                        .CaptionVentana = QStringLiteral("Artículos"),
+                        .DataBase = &conn->db,
+                        .Parametros = a.params,
+                        .VerGrande = a.grande,
+                        .Funcionamiento_Grande = a.funcGrande,
+                        .ControlEnRejilla = a.rejilla,
+                        .ContarRegistros = a.contar,
+                        .UsarDatosAuxiliares = a.auxiliares,
+                        .CodTarifa = QStringLiteral("T1"),
+                        .NombTarifa = QStringLiteral("Tarifa uno"),
+                        .CodTarifaCli = QStringLiteral("T2"),
+                        .NombTarifaCli = QStringLiteral("Tarifa cliente"),
+                        .CodAlmacen = QStringLiteral("ALM"),
+                        .NombAlmacen = QStringLiteral("Central"),
+                        .Caract_Ignorar_Codigo = a.ignorar});
         s->show();
         QCoreApplication::processEvents();
         return s;

@@ -416,6 +416,63 @@ private slots:
         dbs.cancel();
     }
 
+    // A required field the user emptied stops the post before anything is sent: the error names the field,
+    // the record stays in edit with what was typed, and the stored row is as it was. A field that was already
+    // empty when read is not the edit's to fill.
+    void requiredFieldsStopThePost_data() {
+        QTest::addColumn<int>("id");
+        QTest::addColumn<QString>("requerido");
+        QTest::addColumn<QString>("cambiado");
+        QTest::addColumn<QVariant>("valor");
+        QTest::addColumn<bool>("rechazado");
+        QTest::newRow("text emptied") << 1 << "CODIGO"
+                                      << "CODIGO" << QVariant(QString()) << true;
+        QTest::newRow("number cleared") << 1 << "PRECIO"
+                                        << "PRECIO" << QVariant() << true;
+        QTest::newRow("empty when read") << 2 << "FECHA"
+                                         << "CANT" << QVariant(7) << false;
+        QTest::newRow("another field changed") << 1 << "CODIGO"
+                                               << "CANT" << QVariant(7) << false;
+    }
+    void requiredFieldsStopThePost() {
+        QFETCH(int, id);
+        QFETCH(QString, requerido);
+        QFETCH(QString, cambiado);
+        QFETCH(QVariant, valor);
+        QFETCH(bool, rechazado);
+        const QString path = testDb.fresh();
+        Conn c(path);
+        IBDataSet ds;
+        setupArt(ds, c);
+        ds.open();
+        QVERIFY(ds.locate(QStringLiteral("ID"), id));
+        Field& campo = ds.fieldByName(requerido);
+        campo.required = true;
+        campo.setDisplayLabel(QStringLiteral("Campo obligatorio"));
+        const QString sql = QStringLiteral("SELECT %1 FROM ART WHERE ID = %2").arg(cambiado).arg(id);
+        const QVariant guardado = TestDb::committed(path, sql);
+        ds.edit();
+        ds.fieldByName(cambiado).setValue(valor);
+        if (rechazado) {
+            try {
+                ds.post();
+                QFAIL("the post went through");
+            } catch (const FieldError& e) {
+                QCOMPARE(e.kind(), FieldError::Kind::Required);
+                QCOMPARE(e.label(), QStringLiteral("Campo obligatorio"));
+                QCOMPARE(e.fieldName(), requerido);
+            }
+            QCOMPARE(ds.state(), DataSetState::Edit);
+            QCOMPARE(ds.fieldByName(cambiado).value(), valor);
+            ds.cancel();
+        } else {
+            ds.post();
+            QCOMPARE(ds.state(), DataSetState::Browse);
+        }
+        c.tr.commit();
+        QCOMPARE(TestDb::committed(path, sql), rechazado ? guardado : valor);
+    }
+
     // Another user holds the row (updated, not committed) while this dataset stores or deletes it: the error
     // hook sees the conflict, and what it answers decides the outcome. No hook reports the error as before.
     void errorHooksDecideAfterALock_data() {

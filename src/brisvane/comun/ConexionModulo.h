@@ -1,5 +1,6 @@
 #pragma once
 
+#include "comun/ServiciosModulo.h"
 #include "db/DataSource.h"
 #include "db/IBDatabase.h"
 #include "db/IBTransaction.h"
@@ -45,11 +46,12 @@ private:
 };
 
 // What a subsystem needs to make its components on the main module: the owner that frees them at the end of
-// the run, the connection and the single transaction of the run.
+// the run, the connection and the single transaction of the run, and the services its dialogs use.
 struct ConexionModulo {
     QObject* Dueno = nullptr;
     db::IBDatabase* IBDBRISVANE = nullptr;
     db::IBTransaction* IBTBRISVANE = nullptr;
+    const ServiciosModulo* Servicios = &ServiciosModulo::DelPrograma();
 
     // A named dataset, query or procedure on the run's connection and transaction.
     template <class T> T* Crear(const QString& nombre) const {

@@ -11,30 +11,29 @@
 #include <QUrl>
 #include <stdexcept>
 
-QString PaginaAyuda(int tema) {
-    switch (tema) {
-    case 1:
-        return QStringLiteral("envasadoycierredelotes.htm");
-    case 2:
-        return QStringLiteral("aadirenvasadoycerrarlote.htm");
-    case 3:
-        return QStringLiteral("insercindedatosparaelcontroldemermas.htm");
-    case 4:
-        return QStringLiteral("procesodeventasdeloslotes.htm");
-    default:
-        return {};
-    }
+namespace {
+
+struct PaginaDeTema {
+    TemaAyuda tema;
+    QString pagina;
+};
+const PaginaDeTema kPaginas[] = {
+    {TemaAyuda::CierreLotes, QStringLiteral("envasadoycierredelotes.htm")},
+    {TemaAyuda::ConfirmarCierre, QStringLiteral("aadirenvasadoycerrarlote.htm")},
+    {TemaAyuda::ControlMermas, QStringLiteral("insercindedatosparaelcontroldemermas.htm")},
+    {TemaAyuda::LotesVenta, QStringLiteral("procesodeventasdeloslotes.htm")},
+};
+
+} // namespace
+
+QString PaginaAyuda(TemaAyuda tema) {
+    for (const PaginaDeTema& p : kPaginas)
+        if (p.tema == tema) return p.pagina;
+    return {};
 }
 
-std::function<QString()> CarpetaAyuda = [] {
-    return QDir(sysx::programFolder()).filePath(QStringLiteral("ayuda"));
-};
-
-std::function<bool(const QString&)> AbrirPaginaAyuda = [](const QString& fichero) {
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(fichero));
-};
-
-void MostrarAyuda(int tema) {
+void MostrarAyuda(TemaAyuda tema, const ServiciosModulo& servicios) {
+    if (servicios.mostrarAyuda) return servicios.mostrarAyuda(tema);
     const QString pagina = PaginaAyuda(tema);
     bool mostrada = false;
     try {
@@ -53,8 +52,13 @@ void MostrarAyuda(int tema) {
         }
         // The suite names the browser it prefers; pages open in the desktop's own viewer here, which is the
         // browser the user chose for the desktop.
-        const QString fichero = QDir(CarpetaAyuda()).filePath(pagina);
-        mostrada = !pagina.isEmpty() && QFileInfo::exists(fichero) && AbrirPaginaAyuda(fichero);
+        const QString carpeta = servicios.carpetaAyuda
+                                    ? servicios.carpetaAyuda()
+                                    : QDir(sysx::programFolder()).filePath(QStringLiteral("ayuda"));
+        const QString fichero = QDir(carpeta).filePath(pagina);
+        mostrada = !pagina.isEmpty() && QFileInfo::exists(fichero) &&
+                   (servicios.abrirPaginaAyuda ? servicios.abrirPaginaAyuda(fichero)
+                                               : QDesktopServices::openUrl(QUrl::fromLocalFile(fichero)));
     } catch (...) {
         mostrada = false;
     }
