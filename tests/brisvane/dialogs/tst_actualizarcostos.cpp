@@ -3,6 +3,7 @@
 // confirmation (costs, the write-off document, the sale products) on the demo company's ham, whose stock
 // comes from its documents, reading what was stored through a second attachment.
 #include "Arranque.h"
+#include "EntornoDialogo.h"
 #include "ModalDriver.h"
 #include "Teclado.h"
 #include "TestDb.h"
@@ -103,13 +104,9 @@ QStringList lotes(db::DataSet& d) {
 
 } // namespace
 
-class TestActualizarCostos : public QObject {
+class TestActualizarCostos : public QObject, public EntornoDialogo {
     Q_OBJECT
-    SustitucionServicios servicios;
-    TestDb suite{TestDb::script(QStringLiteral("schema.sql")) + TestDb::script(QStringLiteral("demo.sql"))};
-    QTemporaryDir cwd;
     QString preparada;
-    QStringList mensajes;
 
     int arrancar(const QString& path, int modo) {
         QLocale::setDefault(es);
@@ -129,14 +126,7 @@ class TestActualizarCostos : public QObject {
     }
 private slots:
     void initTestCase() {
-        QDir::setCurrent(cwd.path());
-        qputenv("BRISVANE_SETTINGS", cwd.filePath(QStringLiteral("registry.ini")).toLocal8Bit());
-        servicios->mostrarMensaje = [this](const QString& t) { mensajes << t; };
-        // The details follow the text, as the box's "Mostrar detalles..." shows them.
-        servicios->mostrarError = [this](const QString& t, const QString& d) {
-            mensajes << (d.isEmpty() ? t : t + QStringLiteral("\n\n") + d);
-        };
-        kxAvisos().mensaje = [this](const QString& t) { mensajes << t; };
+        capturarAvisos();
         ui::noticeHooks().show = [this](ui::NoticeKind, const QString&, const QString& text, const QString&) {
             mensajes << text;
         };

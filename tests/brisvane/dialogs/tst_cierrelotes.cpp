@@ -4,6 +4,7 @@
 // search at start, the "Ver" and year controls, column titles and footer texts per locale, help and print
 // entries, and Esc leaving the database as it was.
 #include "Arranque.h"
+#include "EntornoDialogo.h"
 #include "ModalDriver.h"
 #include "Teclado.h"
 #include "TestDb.h"
@@ -203,13 +204,9 @@ struct Totales {
 
 Q_DECLARE_METATYPE(Totales)
 
-class TestCierreLotes : public QObject {
+class TestCierreLotes : public QObject, public EntornoDialogo {
     Q_OBJECT
-    SustitucionServicios servicios;
-    TestDb suite{TestDb::script(QStringLiteral("schema.sql")) + TestDb::script(QStringLiteral("demo.sql"))};
-    QTemporaryDir cwd;
     QString preparada; // the demo company after a first run, with the fixture
-    QStringList mensajes;
     QList<int> temasAyuda;
     QList<int> listados;
     QList<int> expedientes;
@@ -246,14 +243,7 @@ class TestCierreLotes : public QObject {
 
 private slots:
     void initTestCase() {
-        QDir::setCurrent(cwd.path());
-        qputenv("BRISVANE_SETTINGS", cwd.filePath(QStringLiteral("registry.ini")).toLocal8Bit());
-        servicios->mostrarMensaje = [this](const QString& t) { mensajes << t; };
-        // The details follow the text, as the box's "Mostrar detalles..." shows them.
-        servicios->mostrarError = [this](const QString& t, const QString& d) {
-            mensajes << (d.isEmpty() ? t : t + QStringLiteral("\n\n") + d);
-        };
-        kxAvisos().mensaje = [this](const QString& t) { mensajes << t; };
+        capturarAvisos();
         servicios->mostrarAyuda = [this](TemaAyuda tema) { temasAyuda << int(tema); };
         servicios->abrirListado = [this](int tag, const ConexionModulo&) { listados << tag; };
         servicios->abrirExpediente = [this](const ConexionModulo&, int lote) { expedientes << lote; };

@@ -2,6 +2,7 @@
 // company, opens the browser on article 1 (JAM-CEBO, double stock), works the confirmation dialog with keys
 // on lot 3 (JC-2501, warehouse 2) and reads what was left in the database through a second attachment.
 #include "Arranque.h"
+#include "EntornoDialogo.h"
 #include "ModalDriver.h"
 #include "Teclado.h"
 #include "TestDb.h"
@@ -75,12 +76,8 @@ double numero(const QVariant& v) {
 
 } // namespace
 
-class TestConfirmarCierre : public QObject {
+class TestConfirmarCierre : public QObject, public EntornoDialogo {
     Q_OBJECT
-    SustitucionServicios servicios;
-    TestDb suite{TestDb::script(QStringLiteral("schema.sql")) + TestDb::script(QStringLiteral("demo.sql"))};
-    QTemporaryDir cwd;
-    QStringList mensajes;
     std::deque<bool> respuestas; // answers to the questions, in order; Yes when none is left
     QStringList preguntas;
 
@@ -142,14 +139,7 @@ class TestConfirmarCierre : public QObject {
 
 private slots:
     void initTestCase() {
-        QDir::setCurrent(cwd.path());
-        qputenv("BRISVANE_SETTINGS", cwd.filePath(QStringLiteral("registry.ini")).toLocal8Bit());
-        servicios->mostrarMensaje = [this](const QString& t) { mensajes << t; };
-        // The details follow the text, as the box's "Mostrar detalles..." shows them.
-        servicios->mostrarError = [this](const QString& t, const QString& d) {
-            mensajes << (d.isEmpty() ? t : t + QStringLiteral("\n\n") + d);
-        };
-        kxAvisos().mensaje = [this](const QString& t) { mensajes << t; };
+        capturarAvisos();
         ui::noticeHooks().show = [this](ui::NoticeKind, const QString&, const QString& text, const QString&) {
             mensajes << text;
         };

@@ -2,6 +2,7 @@
 // copy of the demo company, works the real dialog with keys and reads what was left in the database through
 // a second attachment after the final commit.
 #include "Arranque.h"
+#include "EntornoDialogo.h"
 #include "ModalDriver.h"
 #include "Teclado.h"
 #include "TestDb.h"
@@ -143,13 +144,9 @@ QVariant otraConexion(const QString& path) {
 
 } // namespace
 
-class TestControlMermas : public QObject {
+class TestControlMermas : public QObject, public EntornoDialogo {
     Q_OBJECT
-    SustitucionServicios servicios;
-    TestDb suite{TestDb::script(QStringLiteral("schema.sql")) + TestDb::script(QStringLiteral("demo.sql"))};
-    QStringList mensajes;
     QList<int> temasAyuda;
-    QTemporaryDir cwd;
     bool conectadoAlTerminar = false;
 
     // Runs the module as the suite starts it in mode 1; the dialog is worked by the action given.
@@ -183,14 +180,7 @@ class TestControlMermas : public QObject {
 
 private slots:
     void initTestCase() {
-        QDir::setCurrent(cwd.path());
-        qputenv("BRISVANE_SETTINGS", cwd.filePath(QStringLiteral("registry.ini")).toLocal8Bit());
-        servicios->mostrarMensaje = [this](const QString& t) { mensajes << t; };
-        // The details follow the text, as the box's "Mostrar detalles..." shows them.
-        servicios->mostrarError = [this](const QString& t, const QString& d) {
-            mensajes << (d.isEmpty() ? t : t + QStringLiteral("\n\n") + d);
-        };
-        kxAvisos().mensaje = [this](const QString& t) { mensajes << t; };
+        capturarAvisos();
         servicios->mostrarAyuda = [this](TemaAyuda tema) { temasAyuda << int(tema); };
     }
     void init() {

@@ -4,6 +4,7 @@
 // figure is read back through a second attachment after the run has committed.
 #include "Arranque.h"
 #include "ConexionPrueba.h"
+#include "EntornoDialogo.h"
 #include "ModalDriver.h"
 #include "Teclado.h"
 #include "TestDb.h"
@@ -139,12 +140,8 @@ const QStringList kLoteE = {
 
 Q_DECLARE_METATYPE(Linea)
 
-class TestLotesArticuloVenta : public QObject {
+class TestLotesArticuloVenta : public QObject, public EntornoDialogo {
     Q_OBJECT
-    SustitucionServicios servicios;
-    TestDb suite{TestDb::script(QStringLiteral("schema.sql")) + TestDb::script(QStringLiteral("demo.sql"))};
-    QTemporaryDir cwd;
-    QStringList mensajes;
     std::deque<bool> respuestas; // answers to "Confirmar Salida", in order
     QStringList preguntas;       // the yes/no questions asked, in order
     std::deque<bool> siNo;       // their answers; a question nobody expects fails the test
@@ -266,14 +263,7 @@ class TestLotesArticuloVenta : public QObject {
 private slots:
     void initTestCase() {
         qRegisterMetaType<Linea>();
-        QDir::setCurrent(cwd.path());
-        qputenv("BRISVANE_SETTINGS", cwd.filePath(QStringLiteral("registry.ini")).toLocal8Bit());
-        servicios->mostrarMensaje = [this](const QString& t) { mensajes << t; };
-        // The details follow the text, as the box's "Mostrar detalles..." shows them.
-        servicios->mostrarError = [this](const QString& t, const QString& d) {
-            mensajes << (d.isEmpty() ? t : t + QStringLiteral("\n\n") + d);
-        };
-        kxAvisos().mensaje = [this](const QString& t) { mensajes << t; };
+        capturarAvisos();
         ui::noticeHooks().show = [this](ui::NoticeKind, const QString&, const QString& text, const QString&) {
             mensajes << text;
         };

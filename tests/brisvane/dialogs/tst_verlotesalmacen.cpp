@@ -2,6 +2,7 @@
 // warehouse lists and how, the stock of one lot in every warehouse when its row is expanded, the columns and
 // colours each company and mode give, closing, and handing a picked lot over.
 #include "Arranque.h"
+#include "EntornoDialogo.h"
 #include "ModalDriver.h"
 #include "Teclado.h"
 #include "TestDb.h"
@@ -175,13 +176,9 @@ QStringList negritas(ui::DataGrid& g) {
 
 Q_DECLARE_METATYPE(LoteElegido)
 
-class TestVerLotesAlmacen : public QObject {
+class TestVerLotesAlmacen : public QObject, public EntornoDialogo {
     Q_OBJECT
-    SustitucionServicios servicios;
-    TestDb suite{TestDb::script(QStringLiteral("schema.sql")) + TestDb::script(QStringLiteral("demo.sql"))};
-    QTemporaryDir cwd;
     QString preparada; // the demo company after a first run, with the fixture
-    QStringList mensajes;
 
     QString copia() {
         static int n = 0;
@@ -193,14 +190,7 @@ class TestVerLotesAlmacen : public QObject {
 
 private slots:
     void initTestCase() {
-        QDir::setCurrent(cwd.path());
-        qputenv("BRISVANE_SETTINGS", cwd.filePath(QStringLiteral("registry.ini")).toLocal8Bit());
-        servicios->mostrarMensaje = [this](const QString& t) { mensajes << t; };
-        // The details follow the text, as the box's "Mostrar detalles..." shows them.
-        servicios->mostrarError = [this](const QString& t, const QString& d) {
-            mensajes << (d.isEmpty() ? t : t + QStringLiteral("\n\n") + d);
-        };
-        kxAvisos().mensaje = [this](const QString& t) { mensajes << t; };
+        capturarAvisos();
         ui::noticeHooks().show = [this](ui::NoticeKind, const QString&, const QString& text, const QString&) {
             mensajes << text;
         };
