@@ -58,6 +58,16 @@ inline void intercalar(int& argc, char**& argv) {
     argv = args.data();
 }
 
+// Runs the benchmarks the command line asks for, interleaved (intercalar), and gives each one's median by
+// its function's name.
+inline std::map<std::string, double>& correr(int& argc, char**& argv) {
+    intercalar(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    Recolector reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    return tiempos();
+}
+
 // Resident memory of this process (kB): now, and its peak since the last reiniciarPico(). The peak counts
 // what a variant touched while it ran, freed or not; between variants the heap's free memory goes back to
 // the system so that one's peak does not hide in the other's leftovers.

@@ -317,11 +317,7 @@ int main(int argc, char** argv) {
     reloj.start();
     comprobar();
     std::cout << "totals checked: " << reloj.elapsed() << " ms\n";
-    medianas::intercalar(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    medianas::Recolector reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto& t = medianas::tiempos();
+    auto& t = medianas::correr(argc, argv);
     const double base = t["BM_ConsultaBase"], pesados = t["BM_SeleccionKilosPesados"],
                  stock = t["BM_SeleccionStock"];
     auto ratio = [&](double v) { return base > 0 && v > 0 ? v / base : 0.0; };

@@ -305,11 +305,7 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
-    medianas::intercalar(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    medianas::Recolector reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto& t = medianas::tiempos();
+    auto& t = medianas::correr(argc, argv);
     const double base = t["BM_SeccionesCliente"], datos = t["BM_DatosExpediente"],
                  pdf = t["BM_ExpedientePDF"], dibujo = t["BM_DibujoCliente"];
     std::cout << "\n(medians of 5 repetitions, a lot on " << kLineasAlbaran << " delivery-note lines and "

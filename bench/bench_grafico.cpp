@@ -144,11 +144,7 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
-    medianas::intercalar(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    medianas::Recolector reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto& t = medianas::tiempos();
+    auto& t = medianas::correr(argc, argv);
     const double base = t["BM_BaseClienteYGrafico"], ventana = t["BM_VentanaGrafico"],
                  pagina = t["BM_PaginaImpresa"];
     std::cout << "\n(medians of 5 repetitions, " << kLotes << " closed lots)\n"

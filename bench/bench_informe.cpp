@@ -337,11 +337,7 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
-    medianas::intercalar(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    medianas::Recolector reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto& t = medianas::tiempos();
+    auto& t = medianas::correr(argc, argv);
     const double base = t["BM_Base"], motor = t["BM_Motor"], maquetacion = t["BM_MotorSoloMaquetacion"];
     std::cout << "\n(medians of 5 repetitions, " << kRegistros << " records in " << kArticulos << " groups)\n"
               << "baseline, QPainter on QPdfWriter by hand: " << base << " ms\n"

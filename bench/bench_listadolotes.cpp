@@ -190,11 +190,15 @@ struct Columna {
     Qt::Alignment alineacion;
 };
 const Columna kColumnas[] = {
-    {"Artículo", 0, 24, Qt::AlignLeft},   {"F. Fabricación", 24, 24, Qt::AlignLeft},
-    {"Lote", 48, 20, Qt::AlignLeft},      {"Almacén", 68, 14, Qt::AlignLeft},
+    {"Artículo", 0, 24, Qt::AlignLeft},
+    {"F. Fabricación", 24, 24, Qt::AlignLeft},
+    {"Lote", 48, 20, Qt::AlignLeft},
+    {"Almacén", 68, 14, Qt::AlignLeft},
     {"Fabricado", 82, 20, Qt::AlignRight},
-    {"Vendido", 102, 22, Qt::AlignRight}, {"% Merma", 124, 18, Qt::AlignRight},
-    {"Merma", 142, 22, Qt::AlignRight},   {"Lote Cerrado", 166, 24, Qt::AlignHCenter},
+    {"Vendido", 102, 22, Qt::AlignRight},
+    {"% Merma", 124, 18, Qt::AlignRight},
+    {"Merma", 142, 22, Qt::AlignRight},
+    {"Lote Cerrado", 166, 24, Qt::AlignHCenter},
 };
 constexpr double kCabecera = 31, kGrupo = 6, kDetalle = 4.5;
 
@@ -396,11 +400,7 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
-    medianas::intercalar(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    medianas::Recolector reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto& t = medianas::tiempos();
+    auto& t = medianas::correr(argc, argv);
     const double base = t["BM_Base"], modulo = t["BM_ListadoModulo"];
     std::cout << "\n(medians of 5 repetitions, " << kLotes << " lots in " << kArticulos << " articles)\n"
               << "baseline, bare client and QPainter on QPdfWriter: " << base << " ms\n"

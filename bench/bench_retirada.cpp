@@ -336,11 +336,7 @@ int main(int argc, char** argv) {
                   << " ms, CSV " << t.elapsed() << " ms, " << d.pages.size() << " pages; baseline pages "
                   << pdfPintado(att, carpeta().filePath(QStringLiteral("pintado.pdf"))) << "\n";
     }
-    medianas::intercalar(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    medianas::Recolector reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto& t = medianas::tiempos();
+    auto& t = medianas::correr(argc, argv);
     const double base = t["BM_SentenciasCliente"], datos = t["BM_DatosRetirada"],
                  pintado = t["BM_PDFPintado"], pdf = t["BM_RetiradaPDF"], csv = t["BM_RetiradaCSV"],
                  primera = t["BM_PrimeraPagina"];

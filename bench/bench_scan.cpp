@@ -133,11 +133,7 @@ BENCHMARK(BM_VentanaGrande)->Apply(medianas::medianas);
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    medianas::intercalar(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    medianas::Recolector reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto& t = medianas::tiempos();
+    auto& t = medianas::correr(argc, argv);
     const double directo = t["BM_Directo"], ventana = t["BM_VentanaGrande"];
     std::cout << "\n(medians of 5 repetitions, " << kRows << " articles)\n"
               << "ratio search window (count + first page + paint) / direct statements: "

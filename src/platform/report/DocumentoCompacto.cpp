@@ -80,15 +80,6 @@ DocumentoCompacto::PaginaCompacta DocumentoCompacto::empaquetar(const Pagina& pa
             e.largoCompleto = indice(size_t(t->textoCompleto.size()));
             c.textos += t->text;
             c.textos += t->textoCompleto;
-            if (anterior != UINT32_MAX) {
-                const Estilo& a = estilos_[anterior];
-                if (a.tipo == Estilo::Tipo::Texto && a.fuente == t->font && a.color == t->color &&
-                    a.alineacion == t->alignment && a.kind == t->kind && a.lineaSeguida == t->lineaSeguida) {
-                    e.estilo = anterior;
-                    c.elementos.push_back(e);
-                    continue;
-                }
-            }
             s.tipo = Estilo::Tipo::Texto;
             s.fuente = t->font;
             s.color = t->color;
@@ -112,7 +103,8 @@ DocumentoCompacto::PaginaCompacta DocumentoCompacto::empaquetar(const Pagina& pa
             s.tipo = Estilo::Tipo::Imagen;
             s.imagen = i->image;
         }
-        e.estilo = anterior = estilo(std::move(s));
+        e.estilo = anterior =
+            anterior != UINT32_MAX && estilos_[anterior] == s ? anterior : estilo(std::move(s));
         c.elementos.push_back(e);
     }
     c.valores.shrink_to_fit();

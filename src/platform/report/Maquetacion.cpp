@@ -341,11 +341,6 @@ void Maquetacion::fijarTotalPaginas(int total) {
     d_->totalConocido = total;
 }
 
-void Maquetacion::soltarPagina(int pagina) {
-    if (pagina < 0 || pagina >= d_->terminadas || size_t(pagina) >= d_->doc.pages.size()) return;
-    std::vector<ElementoPagina>().swap(d_->doc.pages[size_t(pagina)].items);
-}
-
 void Maquetacion::entregarPaginas(const Receptor& recibir) {
     Estado& e = *d_;
     for (; e.entregadas < e.terminadas; ++e.entregadas) {
@@ -353,8 +348,9 @@ void Maquetacion::entregarPaginas(const Receptor& recibir) {
         for (; e.filasEntregadas < e.doc.rows.size() && e.doc.rows[e.filasEntregadas].page <= e.entregadas;
              ++e.filasEntregadas)
             filas.push_back(e.doc.rows[e.filasEntregadas]);
+        auto& items = e.doc.pages[size_t(e.entregadas)].items;
         recibir(e.doc.pages[size_t(e.entregadas)], std::move(filas));
-        soltarPagina(e.entregadas);
+        std::vector<ElementoPagina>().swap(items);
     }
 }
 

@@ -35,14 +35,13 @@ public:
     Documento tomarDocumento();
 
     // A report written page by page: whether it prints the page count (known only at the end unless it is
-    // told beforehand, before the first page), and letting a finished page's items go once written or kept
-    // elsewhere (the page stays in the document, empty; its rows stay too).
+    // told beforehand, before the first page).
     bool conTotalPaginas() const;
     void fijarTotalPaginas(int total);
-    void soltarPagina(int pagina);
 
     // Hands every page finished since the last call, with the rows it starts, to whoever keeps the pages
-    // (a preview), and lets it go here.
+    // (a preview, a file) and lets its items go here: the page stays in the document, empty, and so do its
+    // rows.
     using Receptor = std::function<void(const Pagina& pagina, std::vector<FilaDocumento> filas)>;
     void entregarPaginas(const Receptor& recibir);
 

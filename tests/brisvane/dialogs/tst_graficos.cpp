@@ -3,6 +3,7 @@
 // browser's button and keys, and the cost update's chart tab with its marks in the lists. Fixture articles
 // on the demo company whose every figure is chosen here.
 #include "Arranque.h"
+#include "EntornoDialogo.h"
 #include "ModalDriver.h"
 #include "Teclado.h"
 #include "TestDb.h"
@@ -145,13 +146,9 @@ private:
 
 } // namespace
 
-class TestGraficos : public QObject {
+class TestGraficos : public QObject, public EntornoDialogo {
     Q_OBJECT
-    SustitucionServicios servicios;
-    TestDb suite{TestDb::script(QStringLiteral("schema.sql")) + TestDb::script(QStringLiteral("demo.sql"))};
-    QTemporaryDir cwd;
     QString preparada;
-    QStringList mensajes;
     std::vector<report::Documento> impresos;
 
     // The whole start-up in mode 2 on the article, as the suite starts it; the browser is worked by accion.
@@ -183,11 +180,7 @@ class TestGraficos : public QObject {
 
 private slots:
     void initTestCase() {
-        QDir::setCurrent(cwd.path());
-        qputenv("BRISVANE_SETTINGS", cwd.filePath(QStringLiteral("registry.ini")).toLocal8Bit());
-        servicios->mostrarMensaje = [this](const QString& t) { mensajes << t; };
-        servicios->mostrarError = [this](const QString& t, const QString& d) { mensajes << t + d; };
-        kxAvisos().mensaje = [this](const QString& t) { mensajes << t; };
+        capturarAvisos();
         ui::noticeHooks().show = [this](ui::NoticeKind, const QString&, const QString& text, const QString&) {
             mensajes << text;
         };

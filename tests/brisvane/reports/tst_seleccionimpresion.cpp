@@ -2,6 +2,7 @@
 // end of the day, the lots' state), and the whole path from the lot-closing browser's print menu, through the
 // dialog and its lookups, to the rows the preview gets.
 #include "Arranque.h"
+#include "EntornoDialogo.h"
 #include "ModalDriver.h"
 #include "Teclado.h"
 #include "TestDb.h"
@@ -82,13 +83,9 @@ Q_DECLARE_METATYPE(Eleccion)
 
 Q_DECLARE_METATYPE(LimitesSeleccion)
 
-class TestSeleccionImpresion : public QObject {
+class TestSeleccionImpresion : public QObject, public EntornoDialogo {
     Q_OBJECT
-    SustitucionServicios servicios;
-    TestDb suite{TestDb::script(QStringLiteral("schema.sql")) + TestDb::script(QStringLiteral("demo.sql"))};
-    QTemporaryDir cwd;
     QString preparada;
-    QStringList mensajes;
     QStringList filas;                       // what the preview got: "lot/warehouse" per row
     std::vector<std::vector<int>> retiradas; // the lots of each recall shown
 
@@ -133,14 +130,7 @@ class TestSeleccionImpresion : public QObject {
 
 private slots:
     void initTestCase() {
-        QDir::setCurrent(cwd.path());
-        qputenv("BRISVANE_SETTINGS", cwd.filePath(QStringLiteral("registry.ini")).toLocal8Bit());
-        servicios->mostrarMensaje = [this](const QString& t) { mensajes << t; };
-        // The details follow the text, as the box's "Mostrar detalles..." shows them.
-        servicios->mostrarError = [this](const QString& t, const QString& d) {
-            mensajes << (d.isEmpty() ? t : t + QStringLiteral("\n\n") + d);
-        };
-        kxAvisos().mensaje = [this](const QString& t) { mensajes << t; };
+        capturarAvisos();
         servicios->mostrarVistaPrevia = [this](const report::Informe&, db::DataSet& datos) {
             for (datos.first(); !datos.eof(); datos.next())
                 filas << datos.fieldByName(QStringLiteral("NUMEROLOTE")).asString() + u'/' +
