@@ -18,6 +18,7 @@
 #include "kx/controls/kxGlifo.h"
 #include "kx/data/kxAvisos.h"
 #include "kx/data/kxRxMemoryData.h"
+#include "schema/LotesVentaSQL.h"
 #include "schema/PartesAlmacenSQL.h"
 #include "sys/FloatMask.h"
 #include "sys/Number.h"
@@ -56,17 +57,6 @@ const QString kMascara = QStringLiteral("#,##0.00");
 QString mascaraCantidades(bool albaran) {
     return albaran ? kMascara : MascaraDecimales(Parametros.Decimales);
 }
-
-// What differs between the two lot tables.
-struct TablaLotes {
-    QString tabla;   // the lot-line table
-    QString columna; // its line column
-    QString tablaLinea, idLinea;
-};
-const TablaLotes kLotesAlbaran{QStringLiteral("LOTESLINEAALBVENTA"), QStringLiteral("LINEAALBVENTA"),
-                               QStringLiteral("LINEASALBARANVENTA"), QStringLiteral("IDLINEASALBARANVENTA")};
-const TablaLotes kLotesParte{QStringLiteral("LOTESLINEAPARTEALMACEN"), QStringLiteral("LINEAPARTEALMACEN"),
-                             QStringLiteral("LINEASPARTEALMACEN"), QStringLiteral("IDLINEASPARTEALMACEN")};
 
 db::Field& campo(const db::DataSet* ds, const char* nombre) {
     return ds->fieldByName(QString::fromLatin1(nombre));
@@ -111,8 +101,7 @@ void colorTexto(QWidget* w, unsigned bgr) {
 void CrearComponentesLotesVenta(ComponentesLotesVenta& p, const ConexionModulo& modulo) {
     p.Modulo = modulo;
     p.qEmpresas = modulo.Crear<TkxIBQuery>(QStringLiteral("qEmpresas"));
-    p.qEmpresas->setSQL(
-        {QStringLiteral("SELECT * FROM EMPRESAS"), QStringLiteral("WHERE (IDEMPRESAS = :IDEMPRESA)")});
+    p.qEmpresas->setSQL(SQLLotesVenta::empresa);
 }
 
 QDate TFormLotesArticuloVenta::Hoy() const {
@@ -139,19 +128,11 @@ void ComprobarLinea(const ConexionModulo& m, const db::DataSet& lineas, bool alb
     if (!m.Existe(QStringLiteral("ALMACENES"), QStringLiteral("IDALMACENES"), Parametros.IdAlmacen))
         throw ui::UserError(QStringLiteral("El almacén %1 no existe.").arg(Parametros.IdAlmacen));
     const QVariant codigo =
-        leerUno(m, {QStringLiteral("SELECT CODIGO FROM ARTICULOS WHERE IDARTICULOS = :Id")},
-                QStringLiteral("Id"), Parametros.IdArticulo);
+        leerUno(m, SQLLotesVenta::codigoArticulo, QStringLiteral("Id"), Parametros.IdArticulo);
     if (!codigo.isValid())
         throw ui::UserError(QStringLiteral("El artículo %1 no existe.").arg(Parametros.IdArticulo));
-    const QVariant existe =
-        albaran
-            ? leerUno(m,
-                      {QStringLiteral(
-                          "SELECT IDALBARANESVENTA FROM ALBARANESVENTA WHERE IDALBARANESVENTA = :Id")},
-                      QStringLiteral("Id"), Parametros.IdDocumento)
-            : leerUno(m,
-                      {QStringLiteral("SELECT IDPARTEALMACEN FROM PARTEALMACEN WHERE IDPARTEALMACEN = :Id")},
-                      QStringLiteral("Id"), Parametros.IdDocumento);
+    const QVariant existe = leerUno(m, albaran ? SQLLotesVenta::existeAlbaran : SQLLotesVenta::existeParte,
+                                    QStringLiteral("Id"), Parametros.IdDocumento);
     if (!existe.isValid())
         throw ui::UserError(QStringLiteral("El %1 %2 no existe.").arg(documento).arg(Parametros.IdDocumento));
     const QString clave =
@@ -166,8 +147,7 @@ void ComprobarLinea(const ConexionModulo& m, const db::DataSet& lineas, bool alb
         lineas.fieldByName(albaran ? QStringLiteral("IDARTICULO") : QStringLiteral("ARTICULO")).asInteger();
     QList<int> validos{articuloLinea, lineas.fieldByName(QStringLiteral("ARTICULO")).asInteger()};
     const QVariant materiaPrima =
-        leerUno(m, {QStringLiteral("SELECT MATERIAPRIMA FROM ARTICULOS WHERE IDARTICULOS = :Id")},
-                QStringLiteral("Id"), articuloLinea);
+        leerUno(m, SQLLotesVenta::materiaPrima, QStringLiteral("Id"), articuloLinea);
     if (materiaPrima.isValid()) validos << materiaPrima.toInt();
     if (!validos.contains(Parametros.IdArticulo))
         throw ui::UserError(QStringLiteral("El artículo %1 (%2) no es el de la línea %3 ni su materia prima.")
@@ -218,10 +198,18 @@ TFormLotesArticuloVenta::TFormLotesArticuloVenta(ComponentesLotesVenta& componen
         setPalette(pal);
         setAutoFillBackground(true);
     }
-    const ConexionModulo& m = componentes.Modulo;
+    crearDatos();
+    QWidget* superior = crearPanelSuperior();
+    crearRejilla();
+    crearPie(superior);
+}
+
+// The lot-line datasets and the dialog's queries, with the rules their events run.
+void TFormLotesArticuloVenta::crearDatos() {
+    const ConexionModulo& m = componentes_.Modulo;
     const auto propio = [this](QObject* o) { o->setParent(this); };
 
-    // ---- the lot lines of both modes
+    // The lot lines of both modes.
     const auto crearLotes = [&](const QString& nombre, const SentenciasLotesLinea& sql, const TablaLotes& t) {
         auto* ds = m.Crear<TkxIBDataSet>(nombre);
         propio(ds);
@@ -275,35 +263,29 @@ TFormLotesArticuloVenta::TFormLotesArticuloVenta(ComponentesLotesVenta& componen
     dsLotesGrid = m.CrearFuente(QStringLiteral("dsLotesGrid"), tLotesLineaAlbVenta);
     propio(dsLotesGrid);
 
-    // ---- queries
+    // Queries.
     const auto consulta = [&](const QString& nombre, const QStringList& sql) {
         auto* q = m.Crear<TkxIBQuery>(nombre);
         propio(q);
         q->setSQL(sql);
         return q;
     };
-    qArticuloLogo = consulta(QStringLiteral("qArticuloLogo"),
-                             {QStringLiteral("SELECT FOTO, CODIGO, NOMBRE, PRECIOMEDIOCOSTE, DOBLESTOCK"),
-                              QStringLiteral("FROM ARTICULOS"),
-                              QStringLiteral("WHERE (IDARTICULOS=:CaracteristicaArticulo)")});
+    qArticuloLogo = consulta(QStringLiteral("qArticuloLogo"), SQLLotesVenta::articulo);
     dsArticuloLogo = m.CrearFuente(QStringLiteral("dsArticuloLogo"), qArticuloLogo);
     propio(dsArticuloLogo);
-    qLotesAlmacen = consulta(QStringLiteral("qLotesAlmacen"),
-                             {QStringLiteral("SELECT CANTIDADSTOCK1, CANTIDADSTOCK2"),
-                              QStringLiteral("FROM LOTESALMACEN"),
-                              QStringLiteral("WHERE (LOTE = :IdLotes) AND (ALMACEN = :IdAlmacen)")});
+    qLotesAlmacen = consulta(QStringLiteral("qLotesAlmacen"), SQLLotesVenta::stockLote);
     qActualizarCaducidad =
-        consulta(QStringLiteral("qActualizarCaducidad"),
-                 {QStringLiteral(" UPDATE LOTES SET"), QStringLiteral("  FECHACADUCIDAD = :FECHACADUCIDAD"),
-                  QStringLiteral("WHERE IDLOTES = :OLD_IDLOTES")});
+        consulta(QStringLiteral("qActualizarCaducidad"), SQLLotesVenta::actualizarCaducidad);
     qSeleccionados = m.Crear<TkxIBQuery>(QStringLiteral("qSeleccionados"));
     propio(qSeleccionados);
     qActualizarLineaAlbaran = m.Crear<TkxIBQuery>(QStringLiteral("qActualizarLineaAlbaran"));
     propio(qActualizarLineaAlbaran);
     qTotalSeleccionado = m.Crear<db::IBQuery>(QStringLiteral("qTotalSeleccionado"));
     propio(qTotalSeleccionado);
+}
 
-    // ---- upper panel
+// The article, raw material and warehouse of the line, its quantities and the buttons beside them.
+QWidget* TFormLotesArticuloVenta::crearPanelSuperior() {
     auto* superior = new QFrame(this);
     superior->setObjectName(QStringLiteral("PanelSuperior"));
     superior->setFrameShape(QFrame::StyledPanel);
@@ -391,8 +373,12 @@ TFormLotesArticuloVenta::TFormLotesArticuloVenta(ComponentesLotesVenta& componen
         f.setBold(true);
         LabelLotesSeleccionados->setFont(f);
     }
+    return superior;
+}
 
-    // ---- the grid and its cell editors
+// The grid of the line's lots, the editors of its cells and the buttons that act on its rows.
+void TFormLotesArticuloVenta::crearRejilla() {
+    const ConexionModulo& m = componentes_.Modulo;
     kxDBGridLotesAlbaran = new TkxDBGrid(this);
     kxDBGridLotesAlbaran->setObjectName(QStringLiteral("kxDBGridLotesAlbaran"));
     kxDBGridLotesAlbaran->setOptions(
@@ -435,18 +421,7 @@ TFormLotesArticuloVenta::TFormLotesArticuloVenta(ComponentesLotesVenta& componen
     kxDBEditLookupLotes = new TkxDBEditLookup(this);
     kxDBEditLookupLotes->setObjectName(QStringLiteral("kxDBEditLookupLotes"));
     kxDBEditLookupLotes->setDataBase(m.IBDBRISVANE);
-    kxDBEditLookupLotes->setSQL(
-        {QStringLiteral("SELECT LOTES.NumeroLote,"), QStringLiteral("LOTES.LOTE_INTERNO,"),
-         QStringLiteral("LOTES.FechaCaducidad,"), QStringLiteral("LOTESALMACEN.Disponible,"),
-         QStringLiteral("LOTES.IdLotes,"), QStringLiteral("LOTES.PORCENTAJEMERMAENVASADO,"),
-         QStringLiteral("LOTESALMACEN.ALMACEN,"), QStringLiteral("LOTESALMACEN.CANTIDADSTOCK1,"),
-         QStringLiteral("LOTESALMACEN.CANTIDADSTOCK2,"), QStringLiteral("LOTESALMACEN.ESTANTERIA,"),
-         QStringLiteral("ARTICULOS.DIAS_CONSUMO_PREFERENTE_VENTAS"), QStringLiteral("FROM LOTES"),
-         QStringLiteral("LEFT OUTER JOIN LOTESALMACEN ON (LOTESALMACEN.LOTE = LOTES.IDLOTES)"),
-         QStringLiteral("  AND (LOTESALMACEN.ALMACEN = :ParAlmacen)"),
-         QStringLiteral("INNER JOIN ARTICULOS ON (ARTICULOS.IDARTICULOS = LOTES.ARTICULO)"),
-         QStringLiteral("WHERE (LOTES.ARTICULO = :CaracteristicaArticulo)"),
-         QStringLiteral("  AND (LOTESALMACEN.DISPONIBLE = 1)")});
+    kxDBEditLookupLotes->setSQL(SQLLotesVenta::busquedaLotes);
     kxDBEditLookupLotes->setOpcionesBusqueda({});
     kxDBEditLookupLotes->Ventana_Scan_Grande = true;
     kxDBEditLookupLotes->Control_En_Rejilla = true;
@@ -502,8 +477,10 @@ TFormLotesArticuloVenta::TFormLotesArticuloVenta(ComponentesLotesVenta& componen
     kxDBDTPCaducidadLote->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     kxDBDTPCaducidadLote->setFocusPolicy(Qt::NoFocus);
     kxDBDTPCaducidadLote->hide();
+}
 
-    // ---- lower panel
+// What is still to cover, the exit button, and the layout of the whole window.
+void TFormLotesArticuloVenta::crearPie(QWidget* superior) {
     kxDBEditDiferencia = new TkxDBEdit(this);
     kxDBEditDiferencia->setObjectName(QStringLiteral("kxDBEditDiferencia"));
     kxDBEditDiferencia->setTag(9999);
@@ -575,8 +552,7 @@ double TFormLotesArticuloVenta::SumaGuardada(const QString& columna) {
     if (IdLinea == 0) return 0;
     const TablaLotes& t = AuxVieneDeAlbaran ? kLotesAlbaran : kLotesParte;
     qTotalSeleccionado->close();
-    qTotalSeleccionado->setSQL(QStringLiteral("SELECT SUM(%1) AS Total FROM %2 WHERE (%3 = :Linea)")
-                                   .arg(columna, t.tabla, t.columna));
+    qTotalSeleccionado->setSQL(SQLLotesVenta::sumaGuardada(t, columna));
     qTotalSeleccionado->paramByName(QStringLiteral("Linea")).setAsInteger(IdLinea);
     qTotalSeleccionado->open();
     const double total = qTotalSeleccionado->fieldByName(QStringLiteral("Total")).asFloat();
@@ -640,12 +616,7 @@ asignacion::Stock TFormLotesArticuloVenta::LeerStockLote(int lote) {
 }
 
 asignacion::EstadoLote TFormLotesArticuloVenta::LeerEstadoLote(int lote) {
-    auto q = componentes_.Modulo.Consulta(
-        {QStringLiteral("SELECT L.DISPONIBLE, LA.DISPONIBLE AS DISPONIBLEALMACEN, L.FECHACADUCIDAD,"),
-         QStringLiteral("  CAST(L.OBSERVACIONES AS VARCHAR(1024)) AS OBSERVACIONES"),
-         QStringLiteral("FROM LOTES L"),
-         QStringLiteral("LEFT JOIN LOTESALMACEN LA ON (LA.LOTE = L.IDLOTES) AND (LA.ALMACEN = :Almacen)"),
-         QStringLiteral("WHERE (L.IDLOTES = :Lote)")});
+    auto q = componentes_.Modulo.Consulta(SQLLotesVenta::estadoLote);
     q->paramByName(QStringLiteral("Almacen")).setAsInteger(AuxAlmacen);
     q->paramByName(QStringLiteral("Lote")).setAsInteger(lote);
     q->open();
@@ -758,8 +729,7 @@ void TFormLotesArticuloVenta::SetDatos(int Almacen, int CaracteristicaArticulo, 
 void TFormLotesArticuloVenta::FormShow() {
     // The warehouse's code and name.
     {
-        auto q = componentes_.Modulo.Consulta(
-            {QStringLiteral("Select Codigo, Nombre From Almacenes where IdAlmacenes = :IdAlmacen")});
+        auto q = componentes_.Modulo.Consulta(SQLLotesVenta::almacen);
         q->paramByName(QStringLiteral("IdAlmacen")).setAsInteger(AuxAlmacen);
         q->open();
         if (!q->isEmpty()) {
@@ -935,9 +905,7 @@ TFormLotesArticuloVenta::CargarLote(const LoteElegido& lote, const asignacion::C
     }
     int guardados = 0;
     {
-        auto q = componentes_.Modulo.Consulta(
-            {QStringLiteral("SELECT COUNT(*) AS Contador FROM %1").arg(t.tabla),
-             QStringLiteral("WHERE (LOTE = :Lote) AND (%1 = :Linea)").arg(t.columna)});
+        auto q = componentes_.Modulo.Consulta(SQLLotesVenta::contarLote(t));
         q->paramByName(QStringLiteral("Lote")).setAsInteger(lote.IdLotes);
         q->paramByName(QStringLiteral("Linea")).setAsInteger(IdLinea);
         q->open();
@@ -1029,12 +997,7 @@ void TFormLotesArticuloVenta::LoteTecleadoNoEncontrado() {
     const QString numero = campo(d, "NOMBRELOTE").asString().trimmed();
     if (numero.isEmpty()) return;
     // The lookup offers only the article's lots available in this warehouse: find out what the number is.
-    auto q = componentes_.Modulo.Consulta(
-        {QStringLiteral("SELECT L.IDLOTES, L.NUMEROLOTE, L.LOTE_INTERNO, L.FECHACADUCIDAD, L.ARTICULO,"),
-         QStringLiteral("  A.CODIGO, A.DIAS_CONSUMO_PREFERENTE_VENTAS"), QStringLiteral("FROM LOTES L"),
-         QStringLiteral("JOIN ARTICULOS A ON (A.IDARTICULOS = L.ARTICULO)"),
-         QStringLiteral("WHERE (UPPER(L.NUMEROLOTE) = UPPER(:Numero))"),
-         QStringLiteral("ORDER BY CASE WHEN L.ARTICULO = :Articulo THEN 0 ELSE 1 END, L.IDLOTES")});
+    auto q = componentes_.Modulo.Consulta(SQLLotesVenta::lotePorNumero);
     q->paramByName(QStringLiteral("Numero")).setAsString(numero);
     q->paramByName(QStringLiteral("Articulo")).setAsInteger(AuxCaracteristicaArticulo);
     q->open();
@@ -1187,22 +1150,8 @@ bool TFormLotesArticuloVenta::eventFilter(QObject* watched, QEvent* event) {
 }
 
 std::vector<asignacion::Candidato> TFormLotesArticuloVenta::LotesCandidatos() {
-    const QString stock =
-        DobleStockModo() ? QStringLiteral("LA.CANTIDADSTOCK2") : QStringLiteral("LA.CANTIDADSTOCK1");
     const TablaLotes& t = AuxVieneDeAlbaran ? kLotesAlbaran : kLotesParte;
-    // The table and column names are the mode's own, never the user's; the values are parameters.
-    auto q = componentes_.Modulo.Consulta(
-        {QStringLiteral("SELECT L.IDLOTES, L.NUMEROLOTE, L.LOTE_INTERNO, L.FECHACADUCIDAD,"),
-         QStringLiteral("  LA.CANTIDADSTOCK1, LA.CANTIDADSTOCK2, A.DIAS_CONSUMO_PREFERENTE_VENTAS"),
-         QStringLiteral("FROM LOTESALMACEN LA"), QStringLiteral("JOIN LOTES L ON (L.IDLOTES = LA.LOTE)"),
-         QStringLiteral("JOIN ARTICULOS A ON (A.IDARTICULOS = L.ARTICULO)"),
-         QStringLiteral("WHERE (L.ARTICULO = :ARTICULO) AND (LA.ALMACEN = :ALMACEN)"),
-         QStringLiteral("  AND (LA.DISPONIBLE = 1) AND (L.DISPONIBLE = 1) AND (%1 > 0)").arg(stock),
-         QStringLiteral(
-             "  AND NOT EXISTS (SELECT 1 FROM %1 X WHERE (X.LOTE = L.IDLOTES) AND (X.%2 = :LINEA))")
-             .arg(t.tabla, t.columna),
-         QStringLiteral(
-             "ORDER BY L.FECHACADUCIDAD NULLS LAST, L.FECHAFABRICACION NULLS LAST, L.NUMEROLOTE")});
+    auto q = componentes_.Modulo.Consulta(SQLLotesVenta::candidatos(t, DobleStockModo()));
     q->paramByName(QStringLiteral("ARTICULO")).setAsInteger(AuxCaracteristicaArticulo);
     q->paramByName(QStringLiteral("ALMACEN")).setAsInteger(AuxAlmacen);
     q->paramByName(QStringLiteral("LINEA")).setAsInteger(IdLinea);
@@ -1294,18 +1243,11 @@ void TFormLotesArticuloVenta::formKeyDown(int& key, Qt::KeyboardModifiers modifi
 void TFormLotesArticuloVenta::kxBotonVerLotesAlmacenClick() {
     auto browser = std::make_unique<TFormVerLotesAlmacen>(componentes_.Modulo, *componentes_.qEmpresas, this);
     browser->AbrirLotes(AuxCaracteristicaArticulo, AuxAlmacen);
-    browser->LabelCodigoArticulo->setText(campo(qArticuloLogo, "CODIGO").asString());
-    browser->LabelNombreArticulo->setText(campo(qArticuloLogo, "NOMBRE").asString());
-    browser->kxDBImageFoto->setDataSource(dsArticuloLogo);
-    browser->kxDBImageFoto->setDataField(QStringLiteral("FOTO"));
-    browser->LabelCodigoAlmacen->setText(LabelCodigoAlmacen->text());
-    browser->LabelNombreAlmacen->setText(LabelNombreAlmacen->text());
-    browser->DobleStock = DobleStockModo();
-    browser->AuxVieneDeAlbaran = AuxVieneDeAlbaran;
-    browser->AuxVieneDeAlbaranVenta = true;
-    browser->ColoresModo();
-    if (browser->exec() != QDialog::Accepted || !browser->LoteSeleccionado) return;
-    const LoteElegido lote = *browser->LoteSeleccionado;
+    browser->Cabecera(campo(qArticuloLogo, "CODIGO").asString(), campo(qArticuloLogo, "NOMBRE").asString(),
+                      dsArticuloLogo, LabelCodigoAlmacen->text(), LabelNombreAlmacen->text());
+    browser->Modo(DobleStockModo(), AuxVieneDeAlbaran, true);
+    if (browser->exec() != QDialog::Accepted || !browser->LoteSeleccionado()) return;
+    const LoteElegido lote = *browser->LoteSeleccionado();
     browser.reset();
     PonerLote(lote);
 }
@@ -1383,13 +1325,7 @@ void TFormLotesArticuloVenta::ReescribirLotesAsociados() {
     QStringList lotes;
     try {
         qSeleccionados->close();
-        qSeleccionados->setSQL(
-            {QStringLiteral("SELECT L.NUMEROLOTE, L.OBSERVACIONES, L.FECHACADUCIDAD, L.IDLOTES"),
-             QStringLiteral("FROM LOTES L"),
-             QStringLiteral("INNER JOIN %1 LL ON (LL.LOTE = L.IDLOTES)").arg(t.tabla),
-             QStringLiteral("WHERE (LL.%1 = :ParLinea)").arg(t.columna),
-             // A lot that supplied nothing did not go into the line: a recall must not name it.
-             QStringLiteral("  AND ((LL.CANTIDADPEDIDASTOCK1 <> 0) OR (LL.CANTIDADPEDIDASTOCK2 <> 0))")});
+        qSeleccionados->setSQL(SQLLotesVenta::seleccionados(t));
         qSeleccionados->paramByName(QStringLiteral("ParLinea")).setAsInteger(IdLinea);
         qSeleccionados->open();
         for (; !qSeleccionados->eof(); qSeleccionados->next())
@@ -1416,11 +1352,7 @@ void TFormLotesArticuloVenta::ReescribirLotesAsociados() {
     }
     try {
         qActualizarLineaAlbaran->close();
-        qActualizarLineaAlbaran->setSQL({QStringLiteral("UPDATE %1").arg(t.tablaLinea),
-                                         lotes.isEmpty()
-                                             ? QStringLiteral("SET LOTESASOCIADOS = NULL")
-                                             : QStringLiteral("SET LOTESASOCIADOS = f_StrBlob(:Lotes)"),
-                                         QStringLiteral("WHERE (%1 = :Linea)").arg(t.idLinea)});
+        qActualizarLineaAlbaran->setSQL(SQLLotesVenta::lotesAsociados(t, lotes.isEmpty()));
         std::vector<std::pair<QString, QVariant>> valores{{QStringLiteral("Linea"), IdLinea}};
         if (!lotes.isEmpty()) valores.emplace_back(QStringLiteral("Lotes"), lotes.join(u' '));
         componentes_.Modulo.EjecutarYConfirmar(qActualizarLineaAlbaran->sql().split(u'\n'), valores);

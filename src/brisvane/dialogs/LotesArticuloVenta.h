@@ -49,6 +49,32 @@ public:
 
     ComponentesLotesVenta& Componentes() const { return componentes_; }
 
+    // The double-stock flag that decides the main unit in this mode.
+    bool DobleStockModo() const { return AuxVieneDeAlbaran ? DobleStockAlbaran : DobleStock; }
+    // The line as the quantity rules read it, with its quantities as they are now.
+    asignacion::LineaDocumento Linea() const;
+
+    void SetDatos(int Almacen, int CaracteristicaArticulo, db::DataSet* DataSet, bool VieneDeAlbaran);
+    // What the line asks of its lots in their main unit.
+    double CantidadACubrir() const;
+    // Today, for expiry dates (the services' day when a test sets one: its lots do not expire with the
+    // calendar).
+    QDate Hoy() const;
+
+    void done(int r) override;
+
+protected:
+    void firstShow() override { FormShow(); }
+    void formKeyDown(int& key, Qt::KeyboardModifiers modifiers) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // The parts of the window, made in this order by the constructor.
+    void crearDatos();
+    QWidget* crearPanelSuperior();
+    void crearRejilla();
+    void crearPie(QWidget* superior);
+
     // ---- data
     TkxIBDataSet* tLotesLineaAlbVenta;
     TkxIBDataSet* tLotesLineaParteAlmacen;
@@ -102,12 +128,6 @@ public:
     double UnidadesPaquete = 0;
     double Cantidad_Venta = 0;
 
-    // The double-stock flag that decides the main unit in this mode.
-    bool DobleStockModo() const { return AuxVieneDeAlbaran ? DobleStockAlbaran : DobleStock; }
-    // The line as the quantity rules read it, with its quantities as they are now.
-    asignacion::LineaDocumento Linea() const;
-
-    void SetDatos(int Almacen, int CaracteristicaArticulo, db::DataSet* DataSet, bool VieneDeAlbaran);
     // Puts a chosen lot into the current row of the grid (see the lookup and the lot browser).
     void CargarValores(int IdLotes, const QDateTime& FechaCaducidad, const QString& NombreLote,
                        int LoteInterno, int Dias_Consumo_Preferente_Ventas);
@@ -150,12 +170,11 @@ public:
     // hidden.
     void ReescribirLotesAsociados();
 
-    // The figures of the line: the stored total in the main unit, the amount to cover, what is still to
-    // cover, and the line's quantity as the user reads it (two decimals).
+    // The figures of the line: the stored total in the main unit, what is still to cover, and the line's
+    // quantity as the user reads it (two decimals).
     double TotalStockSeleccionado();
     // The sum of one quantity column over the lot rows stored for the line.
     double SumaGuardada(const QString& columna);
-    double CantidadACubrir() const;
     double Diferencia();
     double CantidadLinea() const;
     // The main-unit column of the lot lines.
@@ -167,18 +186,6 @@ public:
     // without an expiry date last), those already on the line left out.
     std::vector<asignacion::Candidato> LotesCandidatos();
 
-    // Today, for expiry dates (the services' day when a test sets one: its lots do not expire with the
-    // calendar).
-    QDate Hoy() const;
-
-    void done(int r) override;
-
-protected:
-    void firstShow() override { FormShow(); }
-    void formKeyDown(int& key, Qt::KeyboardModifiers modifiers) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
     asignacion::Stock LeerStockLote(int lote);
     // A lot's own state: held back (in the lots or in this warehouse), its expiry date and its note.
     asignacion::EstadoLote LeerEstadoLote(int lote);

@@ -16,6 +16,7 @@ public:
     TFormProponerLotes(const asignacion::Propuesta& propuesta, const QString& unidad1, const QString& unidad2,
                        bool dosUnidades, QWidget* parent = nullptr);
 
+private:
     QTableWidget* TablaLotes;
     QLabel* LabelResto;
     TkxButton* kxButtonAceptar;

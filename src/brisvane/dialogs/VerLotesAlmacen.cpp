@@ -6,6 +6,7 @@
 #include "kx/controls/kxDBGrid.h"
 #include "kx/controls/kxDBImage.h"
 #include "kx/controls/kxGlifo.h"
+#include "schema/LotesVentaSQL.h"
 #include "ui/Colors.h"
 
 #include <QFrame>
@@ -104,41 +105,31 @@ TFormVerLotesAlmacen::TFormVerLotesAlmacen(const ConexionModulo& modulo, const d
         setPalette(p);
     }
 
-    // ---- its own queries
+    crearDatos(modulo);
+    QWidget* panel = crearCabecera();
+    crearRejillas();
+    crearPie(panel);
+}
+
+// The dialog's own queries: the lots in the warehouse and one lot in every warehouse.
+void TFormVerLotesAlmacen::crearDatos(const ConexionModulo& modulo) {
     qLotesAlmacen = modulo.Crear<TkxIBQuery>(QStringLiteral("qLotesAlmacen"));
     qLotesAlmacen->setParent(this);
-    qLotesAlmacen->setSQL(
-        {QStringLiteral("SELECT LOTES.NUMEROLOTE, LOTES.FECHACADUCIDAD, LOTES.DISPONIBLE, LOTES.IDLOTES,"),
-         QStringLiteral("  LOTES.ARTICULO, LOTES.PORCENTAJEMERMAENVASADO, LOTESALMACEN.ALMACEN,"),
-         QStringLiteral(
-             "  LOTESALMACEN.CANTIDADSTOCK1, LOTESALMACEN.CANTIDADSTOCK2, LOTESALMACEN.ESTANTERIA,"),
-         QStringLiteral("  LOTES.LOTE_INTERNO, ARTICULOS.DIAS_CONSUMO_PREFERENTE_VENTAS"),
-         QStringLiteral("FROM LOTES"),
-         QStringLiteral("JOIN ARTICULOS ON (LOTES.ARTICULO = ARTICULOS.IDARTICULOS)"),
-         QStringLiteral("JOIN LOTESALMACEN ON (LOTESALMACEN.LOTE = LOTES.IDLOTES)"),
-         QStringLiteral("WHERE (LOTES.ARTICULO = :CaracteristicaArticulo)"),
-         QStringLiteral("AND (LOTESALMACEN.ALMACEN = :ParAlmacen)")});
+    qLotesAlmacen->setSQL(SQLVerLotesAlmacen::lotesAlmacen);
     qLotesAlmacen->afterOpen = [](db::DataSet& q) { titulosLotes(q); };
     dsLotesAlmacen = modulo.CrearFuente(QStringLiteral("dsLotesAlmacen"), qLotesAlmacen);
     dsLotesAlmacen->setParent(this);
 
     qAlmacenesTodos = modulo.Crear<TkxIBQuery>(QStringLiteral("qAlmacenesTodos"));
     qAlmacenesTodos->setParent(this);
-    qAlmacenesTodos->setSQL(
-        {QStringLiteral("SELECT LOTES.NUMEROLOTE, LOTES.FECHACADUCIDAD, LOTES.DISPONIBLE,"),
-         QStringLiteral(
-             "  LOTESALMACEN.CANTIDADSTOCK1, LOTESALMACEN.CANTIDADSTOCK2, LOTESALMACEN.ESTANTERIA,"),
-         QStringLiteral("  ALMACENES.CODIGO, ALMACENES.NOMBRE, LOTES.LOTE_INTERNO"),
-         QStringLiteral("FROM LOTES"),
-         QStringLiteral("JOIN LOTESALMACEN ON (LOTESALMACEN.LOTE = LOTES.IDLOTES)"),
-         QStringLiteral("JOIN ALMACENES ON (ALMACENES.IDALMACENES = LOTESALMACEN.ALMACEN)"),
-         QStringLiteral("WHERE (LOTES.ARTICULO = :CaracteristicaArticulo)"),
-         QStringLiteral("AND (LOTES.IDLOTES = :ParIdLote)")});
+    qAlmacenesTodos->setSQL(SQLVerLotesAlmacen::almacenesTodos);
     qAlmacenesTodos->afterOpen = [](db::DataSet& q) { mascarasStock(q); };
     dsAlmacenesTodos = modulo.CrearFuente(QStringLiteral("dsAlmacenesTodos"), qAlmacenesTodos);
     dsAlmacenesTodos->setParent(this);
+}
 
-    // ---- upper panel: the article and the warehouse
+// The article and the warehouse.
+QWidget* TFormVerLotesAlmacen::crearCabecera() {
     auto* panel = new QFrame(this);
     panel->setObjectName(QStringLiteral("PanelSuperior"));
     panel->setFrameShape(QFrame::StyledPanel);
@@ -168,8 +159,11 @@ TFormVerLotesAlmacen::TFormVerLotesAlmacen(const ConexionModulo& modulo, const d
     superior->setSpacing(12);
     superior->addWidget(kxDBImageFoto);
     superior->addLayout(datos, 1);
+    return panel;
+}
 
-    // ---- the lots, each with its stock in every warehouse below it when expanded
+// The lots, each with its stock in every warehouse below it when expanded.
+void TFormVerLotesAlmacen::crearRejillas() {
     kxDBGridLotesAlmacen = new TkxDBGrid(this);
     kxDBGridLotesAlmacen->setObjectName(QStringLiteral("kxDBGridLotesAlmacen"));
     kxDBGridLotesAlmacen->setToolTip(QStringLiteral("Pulsando doble Click Selecciona el Lote Indicado"));
@@ -203,8 +197,9 @@ TFormVerLotesAlmacen::TFormVerLotesAlmacen(const ConexionModulo& modulo, const d
         if (qLotesAlmacen->recNo() != fila) qLotesAlmacen->setRecNo(fila);
         wwExpandButtonAlmacenesBeforeExpand();
     };
+}
 
-    // ---- foot
+void TFormVerLotesAlmacen::crearPie(QWidget* panel) {
     BitBtnAceptar = new TkxButton(QStringLiteral("&Aceptar"), this);
     BitBtnAceptar->setObjectName(QStringLiteral("BitBtnAceptar"));
     BitBtnAceptar->setGlyph(kxGlifoRecurso(QStringLiteral("ACEPTAR")));
@@ -242,11 +237,23 @@ void TFormVerLotesAlmacen::AbrirLotes(int Articulo, int Almacen) {
     qLotesAlmacen->paramByName(QStringLiteral("CaracteristicaArticulo")).setValue(Articulo);
     qLotesAlmacen->paramByName(QStringLiteral("ParAlmacen")).setValue(Almacen);
     qLotesAlmacen->open();
-    AuxArticulo = Articulo;
-    AuxAlmacen = Almacen;
 }
 
-void TFormVerLotesAlmacen::ColoresModo() {
+void TFormVerLotesAlmacen::Cabecera(const QString& codigoArticulo, const QString& nombreArticulo,
+                                    db::DataSource* foto, const QString& codigoAlmacen,
+                                    const QString& nombreAlmacen) {
+    LabelCodigoArticulo->setText(codigoArticulo);
+    LabelNombreArticulo->setText(nombreArticulo);
+    kxDBImageFoto->setDataSource(foto);
+    kxDBImageFoto->setDataField(QStringLiteral("FOTO"));
+    LabelCodigoAlmacen->setText(codigoAlmacen);
+    LabelNombreAlmacen->setText(nombreAlmacen);
+}
+
+void TFormVerLotesAlmacen::Modo(bool dobleStock, bool albaran, bool desdeAsignacion) {
+    DobleStock = dobleStock;
+    AuxVieneDeAlbaran = albaran;
+    AuxVieneDeAlbaranVenta = desdeAsignacion;
     kxDBGridLotesAlmacen->setTitleColor(ui::colorFromBGR(AuxVieneDeAlbaran ? kTituloAlbaran : kTituloParte));
     kxDBGridLotesAlmacen->setAlternatingRowColor(
         ui::colorFromBGR(AuxVieneDeAlbaran ? kFilaAlbaran : kFilaParte));
@@ -308,6 +315,6 @@ void TFormVerLotesAlmacen::kxDBGridLotesAlmacenDblClick() {
     // The lot assignment decides whether the line takes the lot (and tells the user why not) once the
     // browser has closed.
     if (AuxVieneDeAlbaranVenta && qLotesAlmacen->active() && !qLotesAlmacen->isEmpty())
-        LoteSeleccionado = LoteActual();
+        loteSeleccionado_ = LoteActual();
     accept();
 }

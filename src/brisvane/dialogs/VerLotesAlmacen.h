@@ -24,6 +24,33 @@ public:
     TFormVerLotesAlmacen(const ConexionModulo& modulo, const db::DataSet& empresa, QWidget* parent = nullptr);
     ~TFormVerLotesAlmacen() override;
 
+    // Lists the article's lots in the warehouse.
+    void AbrirLotes(int Articulo, int Almacen);
+    // The article and the warehouse above the list, with the article's picture (the FOTO field of foto).
+    void Cabecera(const QString& codigoArticulo, const QString& nombreArticulo, db::DataSource* foto,
+                  const QString& codigoAlmacen, const QString& nombreAlmacen);
+    // The main unit (the second one with dobleStock) and the colours of the mode (delivery note or warehouse
+    // document); desdeAsignacion: a double-click hands the lot back to the lot assignment.
+    void Modo(bool dobleStock, bool albaran, bool desdeAsignacion);
+    // The lot double-clicked when opened from the lot assignment; nothing otherwise.
+    const std::optional<LoteElegido>& LoteSeleccionado() const { return loteSeleccionado_; }
+
+protected:
+    void firstShow() override { FormShow(); }
+
+private:
+    // The parts of the window, made in this order by the constructor.
+    void crearDatos(const ConexionModulo& modulo);
+    QWidget* crearCabecera();
+    void crearRejillas();
+    void crearPie(QWidget* panel);
+
+    // The lot of the current row, as the lot assignment dialog takes it.
+    LoteElegido LoteActual() const;
+    void FormShow();
+    void wwExpandButtonAlmacenesBeforeExpand();
+    void kxDBGridLotesAlmacenDblClick();
+
     TkxIBQuery* qLotesAlmacen;
     db::DataSource* dsLotesAlmacen;
     TkxIBQuery* qAlmacenesTodos;
@@ -38,28 +65,9 @@ public:
     TkxDBGrid* kxDBGridOtrosAlmacenes;
     TkxButton* BitBtnAceptar;
 
-    int AuxArticulo = 0;
-    int AuxAlmacen = 0;
     bool DobleStock = false;
     bool AuxVieneDeAlbaran = false;
     bool AuxVieneDeAlbaranVenta = false;
-    // The lot double-clicked when opened from the lot assignment (AuxVieneDeAlbaranVenta); nothing otherwise.
-    std::optional<LoteElegido> LoteSeleccionado;
-
-    // Lists the article's lots in the warehouse (AuxArticulo and AuxAlmacen).
-    void AbrirLotes(int Articulo, int Almacen);
-    // The lot grid's title and alternating row colours of the mode (AuxVieneDeAlbaran).
-    void ColoresModo();
-    // The lot of the current row, as the lot assignment dialog takes it.
-    LoteElegido LoteActual() const;
-
-    void FormShow();
-    void wwExpandButtonAlmacenesBeforeExpand();
-    void kxDBGridLotesAlmacenDblClick();
-
-protected:
-    void firstShow() override { FormShow(); }
-
-private:
+    std::optional<LoteElegido> loteSeleccionado_;
     const db::DataSet& empresa_;
 };

@@ -5,6 +5,7 @@
 #include "Arranque.h"
 #include "ConexionPrueba.h"
 #include "EntornoDialogo.h"
+#include "Hijo.h"
 #include "ModalDriver.h"
 #include "Teclado.h"
 #include "TestDb.h"
@@ -24,6 +25,7 @@
 #include "kx/controls/kxDBGrid.h"
 #include "kx/controls/kxScan.h"
 #include "kx/data/kxAvisos.h"
+#include "kx/data/kxIBQuery.h"
 #include "reports/RetiradaLotes.h"
 #include "ui/Notices.h"
 
@@ -96,6 +98,19 @@ const QStringList kFixture = {
     "INSERT INTO LINEASPARTEALMACEN (IDLINEASPARTEALMACEN, PARTEALMACEN, NUMEROLINEA, ARTICULO, ALMACEN, "
     "CANTIDADSTOCK1, CANTIDADSTOCK2, PRECIO) VALUES (9902, 9801, 2, 9502, 1, 3, 24, 9)",
 };
+
+// The dialog's grid of the line's lots, and the lot lines it shows (the mode's own dataset).
+TkxDBGrid* rejilla(const TFormLotesArticuloVenta* d) {
+    return hijo<TkxDBGrid>(d, "kxDBGridLotesAlbaran");
+}
+db::DataSet* filas(const TFormLotesArticuloVenta* d) {
+    return rejilla(d)->dataSet();
+}
+// The lot browser's current lot double-clicked, as its grid hands it on.
+void elegirEnNavegador(TFormVerLotesAlmacen* v) {
+    TkxDBGrid* g = hijo<TkxDBGrid>(v, "kxDBGridLotesAlmacen");
+    g->onDblClick(*g);
+}
 
 // A line of either document: its mode, ids, the lots' article and the warehouse.
 struct Linea {
@@ -210,10 +225,10 @@ class TestLotesArticuloVenta : public QObject, public EntornoDialogo {
 
     // Types a lot number into a new row of the grid and confirms it with Enter.
     static void elegirLote(TFormLotesArticuloVenta* d, const QString& lote) {
-        TkxDBGrid* g = d->kxDBGridLotesAlbaran;
+        TkxDBGrid* g = rejilla(d);
         g->setFocus();
-        if (!d->AuxDataSetLotes->isEmpty()) {
-            d->AuxDataSetLotes->last();
+        if (!filas(d)->isEmpty()) {
+            filas(d)->last();
             tecla(Qt::Key_Down); // a new row
         }
         g->setSelectedIndex(g->columnByName(QStringLiteral("NOMBRELOTE")));
@@ -239,9 +254,9 @@ class TestLotesArticuloVenta : public QObject, public EntornoDialogo {
     }
     // Types a lot number over the lot cell of row fila.
     static void teclearLoteEnFila(TFormLotesArticuloVenta* d, int fila, const QString& lote) {
-        TkxDBGrid* g = d->kxDBGridLotesAlbaran;
+        TkxDBGrid* g = rejilla(d);
         g->setFocus();
-        d->AuxDataSetLotes->setRecNo(fila);
+        filas(d)->setRecNo(fila);
         g->setSelectedIndex(g->columnByName(QStringLiteral("NOMBRELOTE")));
         teclear(lote);
         tecla(Qt::Key_Return);
@@ -249,7 +264,7 @@ class TestLotesArticuloVenta : public QObject, public EntornoDialogo {
     }
     // Types a quantity into the cell of campo on the current row and leaves it with Enter.
     static void teclearCantidad(TFormLotesArticuloVenta* d, const QString& campo, const QString& texto) {
-        TkxDBGrid* g = d->kxDBGridLotesAlbaran;
+        TkxDBGrid* g = rejilla(d);
         g->setFocus();
         g->setSelectedIndex(g->columnByName(campo));
         g->startEdit();
@@ -381,7 +396,7 @@ void TestLotesArticuloVenta::reparto() {
         elegirLote(d, primero);
         QCOMPARE(mensajes, QStringList());
         QCOMPARE(lotes(path, linea).size(), 1);
-        QCOMPARE(d->kxDBEditDiferencia->text(), pendiente);
+        QCOMPARE(hijo<TkxDBEdit>(d, "kxDBEditDiferencia")->text(), pendiente);
         elegirLote(d, segundo);
         QCOMPARE(mensajes, QStringList());
         activar(d);
@@ -423,7 +438,7 @@ void TestLotesArticuloVenta::loteRepetidoYSinStock() {
         QCOMPARE(mensajes, QStringList());
         elegirLote(d, lote);
         QCOMPARE(mensajes, QStringList{mensaje});
-        QCOMPARE(d->kxDBEditLookupLotes->text(), QString());
+        QCOMPARE(hijo<TkxDBEditLookup>(d, "kxDBEditLookupLotes")->text(), QString());
         alAbrirseModal<TFormConfirmarProceso>([](TFormConfirmarProceso* c) { c->accept(); });
         activar(d);
         alt(Qt::Key_A);
@@ -489,8 +504,8 @@ void TestLotesArticuloVenta::cantidadRechazada() {
         teclearCantidad(d, campo, texto);
         QCOMPARE(mensajes,
                  QStringList{"No se puede introducir una cantidad superior ni negativa a la Diferencia"});
-        QCOMPARE(d->AuxDataSetLotes->fieldByName(campo).asFloat(), 0.0);
-        QVERIFY(d->kxDBGridLotesAlbaran->isEditorOpen());
+        QCOMPARE(filas(d)->fieldByName(campo).asFloat(), 0.0);
+        QVERIFY(rejilla(d)->isEditorOpen());
         QCOMPARE(enfocado(), campo == u"CANTIDADPEDIDASTOCK1" ? QStringLiteral("kxDBEditCantidad")
                                                               : QStringLiteral("kxDBEditCantidadStock2"));
         tecla(Qt::Key_Escape); // the edit
@@ -517,7 +532,7 @@ void TestLotesArticuloVenta::segundaUnidadTrasLaPrimera() {
         trasPiezas = std::exchange(mensajes, {});
         teclearCantidad(d, QStringLiteral("CANTIDADPEDIDASTOCK2"), QStringLiteral("50"));
         trasKilos = std::exchange(mensajes, {});
-        kilos = d->AuxDataSetLotes->fieldByName(QStringLiteral("CANTIDADPEDIDASTOCK2")).asFloat();
+        kilos = filas(d)->fieldByName(QStringLiteral("CANTIDADPEDIDASTOCK2")).asFloat();
         tecla(Qt::Key_Return); // the kilos as they are now
         activar(d);
         // 8 of 24 kg: keep the line as it is, then leave.
@@ -561,11 +576,11 @@ void TestLotesArticuloVenta::derivado() {
         QStringLiteral("UPDATE LINEASALBARANVENTA SET CANTIDADSTOCK1 = ? WHERE IDLINEASALBARANVENTA = ?"),
         {paquetes, kLineaDerivado});
     const int codigo = arrancar(path, locale, kAlbDerivado, [&](TFormLotesArticuloVenta* d) {
-        QCOMPARE(d->kxDBEditMateriaPrima->text(), materiaPrima);
-        QCOMPARE(d->Cantidad_Venta, paquetes * 6);
-        QCOMPARE(d->kxDBEditDiferencia->text(), pendiente);
+        QCOMPARE(hijo<QLabel>(d, "kxDBEditMateriaPrima")->text(), materiaPrima);
+        QCOMPARE(d->CantidadACubrir(), paquetes * 6);
+        QCOMPARE(hijo<TkxDBEdit>(d, "kxDBEditDiferencia")->text(), pendiente);
         elegirLote(d, QStringLiteral("S-A"));
-        QCOMPARE(d->AuxDataSetLotes->fieldByName(QStringLiteral("CANTIDADPEDIDASTOCK1")).asFloat(), 4.0);
+        QCOMPARE(filas(d)->fieldByName(QStringLiteral("CANTIDADPEDIDASTOCK1")).asFloat(), 4.0);
         activar(d);
         responderDejandoLaLinea();
         tecla(Qt::Key_Escape);
@@ -649,10 +664,10 @@ void TestLotesArticuloVenta::borrarTodoDejaLotesAsociadosNulo() {
         const int codigo = arrancar(path, es, linea, [&](TFormLotesArticuloVenta* d) {
             elegirLote(d, QStringLiteral("S-A"));
             elegirLote(d, QStringLiteral("S-B"));
-            QCOMPARE(d->AuxDataSetLotes->recordCount(), 2);
-            d->kxBotonBorrarLote->Click();
-            d->kxBotonBorrarLote->Click();
-            QVERIFY(d->AuxDataSetLotes->isEmpty());
+            QCOMPARE(filas(d)->recordCount(), 2);
+            hijo<TkxBoton>(d, "kxBotonBorrarLote")->Click();
+            hijo<TkxBoton>(d, "kxBotonBorrarLote")->Click();
+            QVERIFY(filas(d)->isEmpty());
             activar(d);
             tecla(Qt::Key_Escape);
         });
@@ -668,13 +683,13 @@ void TestLotesArticuloVenta::cambiarCaducidad() {
     const QString path = preparar();
     const int codigo = arrancar(path, es, kAlbSimple, [&](TFormLotesArticuloVenta* d) {
         elegirLote(d, QStringLiteral("S-B"));
-        d->kxBotonModificar->Click();
-        QCalendarWidget* cal = d->kxDBDTPCaducidadLote->calendarWidget();
+        hijo<TkxBoton>(d, "kxBotonModificar")->Click();
+        QCalendarWidget* cal = hijo<TkxDBDateTimePicker>(d, "kxDBDTPCaducidadLote")->calendarWidget();
         QTRY_VERIFY(cal->isVisible());
         cal->setSelectedDate(QDate(2027, 9, 15));
         QTest::keyClick(cal->focusWidget() ? cal->focusWidget() : cal, Qt::Key_Return);
         QTRY_VERIFY(!cal->isVisible());
-        QTRY_COMPARE(d->AuxDataSetLotes->fieldByName(QStringLiteral("FECHALOTE")).asDateTime().date(),
+        QTRY_COMPARE(filas(d)->fieldByName(QStringLiteral("FECHALOTE")).asDateTime().date(),
                      QDate(2027, 9, 15));
         activar(d);
         // S-B covers the 10: the dialog closes without a question.
@@ -695,20 +710,20 @@ void TestLotesArticuloVenta::navegadorDeLotes() {
     const int codigo = arrancar(path, es, kAlbSimple, [&](TFormLotesArticuloVenta* d) {
         const auto elegir = [&](const QString& lote) {
             alAbrirseModal<TFormVerLotesAlmacen>([lote](TFormVerLotesAlmacen* v) {
-                QVERIFY(v->qLotesAlmacen->locate(QStringLiteral("NUMEROLOTE"), lote));
-                v->kxDBGridLotesAlmacenDblClick();
+                QVERIFY(hijo<TkxIBQuery>(v, "qLotesAlmacen")->locate(QStringLiteral("NUMEROLOTE"), lote));
+                elegirEnNavegador(v);
             });
-            d->kxBotonVerLotesAlmacen->Click();
+            hijo<TkxBoton>(d, "kxBotonVerLotesAlmacen")->Click();
             activar(d);
         };
         elegirLote(d, QStringLiteral("S-A"));
         // A stored row whose date is being changed is not the place for the next lot: it keeps its lot and
         // the date typed, and the browser's lot gets a row of its own. A refused lot leaves that new row
         // waiting for the next one.
-        db::DataSet& filas = *d->AuxDataSetLotes;
-        QVERIFY(filas.locate(QStringLiteral("NOMBRELOTE"), QStringLiteral("S-A")));
-        filas.edit();
-        filas.fieldByName(QStringLiteral("FECHA_CONSUMO_PREFERENTE"))
+        db::DataSet& lineas = *filas(d);
+        QVERIFY(lineas.locate(QStringLiteral("NOMBRELOTE"), QStringLiteral("S-A")));
+        lineas.edit();
+        lineas.fieldByName(QStringLiteral("FECHA_CONSUMO_PREFERENTE"))
             .setValue(QDateTime(QDate(2027, 1, 20), {}));
         elegir(QStringLiteral("S-C"));
         QCOMPARE(mensajes, QStringList{"El Lote seleccionado no se encuentra dispone: Stock =  0"});
@@ -747,7 +762,7 @@ void TestLotesArticuloVenta::busquedaDesdeLaRejilla() {
     const QString path = preparar();
     bool abierta = false;
     const int codigo = arrancar(path, locale, linea, [&](TFormLotesArticuloVenta* d) {
-        TkxDBGrid* g = d->kxDBGridLotesAlbaran;
+        TkxDBGrid* g = rejilla(d);
         g->setFocus();
         g->setSelectedIndex(g->columnByName(QStringLiteral("NOMBRELOTE")));
         tecla(Qt::Key_F2);
@@ -797,7 +812,7 @@ void TestLotesArticuloVenta::otroUsuarioCambiaLaFila() {
     QString pendiente, pie;
     double fila = -1;
     const int codigo = arrancar(path, es, kAlbSimple, [&](TFormLotesArticuloVenta* d) {
-        TkxDBGrid* g = d->kxDBGridLotesAlbaran;
+        TkxDBGrid* g = rejilla(d);
         g->setFocus();
         g->setSelectedIndex(g->columnByName(QStringLiteral("CANTIDADPEDIDASTOCK1")));
         tecla(u'5');
@@ -805,8 +820,8 @@ void TestLotesArticuloVenta::otroUsuarioCambiaLaFila() {
                                              "WHERE LOTE = 9512 AND LINEAALBVENTA = 9701"));
         tecla(Qt::Key_Return);
         QCoreApplication::processEvents();
-        fila = d->AuxDataSetLotes->fieldByName(QStringLiteral("CANTIDADPEDIDASTOCK1")).asFloat();
-        pendiente = d->kxDBEditDiferencia->text();
+        fila = filas(d)->fieldByName(QStringLiteral("CANTIDADPEDIDASTOCK1")).asFloat();
+        pendiente = hijo<TkxDBEdit>(d, "kxDBEditDiferencia")->text();
         pie = g->footerCellText(QStringLiteral("CANTIDADPEDIDASTOCK1"));
         activar(d);
         responderDejandoLaLinea();
@@ -915,17 +930,17 @@ void TestLotesArticuloVenta::propuesta() {
     const int codigo = arrancar(path, es, linea, [&](TFormLotesArticuloVenta* d) {
         if (!respuesta.isEmpty())
             alAbrirseModal<TFormProponerLotes>([&](TFormProponerLotes* p) {
-                for (int r = 0; r < p->TablaLotes->rowCount(); ++r) {
+                for (int r = 0; r < hijo<QTableWidget>(p, "TablaLotes")->rowCount(); ++r) {
                     QStringList celdas;
-                    for (int c = 0; c < p->TablaLotes->columnCount(); ++c)
-                        if (!p->TablaLotes->item(r, c)->text().isEmpty())
-                            celdas << p->TablaLotes->item(r, c)->text();
+                    for (int c = 0; c < hijo<QTableWidget>(p, "TablaLotes")->columnCount(); ++c)
+                        if (!hijo<QTableWidget>(p, "TablaLotes")->item(r, c)->text().isEmpty())
+                            celdas << hijo<QTableWidget>(p, "TablaLotes")->item(r, c)->text();
                     vistos << celdas.join(u' ');
                 }
-                restoVisto = p->LabelResto->text();
+                restoVisto = hijo<QLabel>(p, "LabelResto")->text();
                 tecla(respuesta == u"a" ? Qt::Key_A : Qt::Key_C, Qt::AltModifier);
             });
-        d->kxDBGridLotesAlbaran->setFocus();
+        rejilla(d)->setFocus();
         tecla(Qt::Key_F7);
         QTest::qWait(50);
         mensajesTrasF7 = std::exchange(this->mensajes, {});
@@ -1020,7 +1035,7 @@ void TestLotesArticuloVenta::tecleoTrasProponerCancelado() {
             propuesto = true;
             tecla(Qt::Key_Escape);
         });
-        d->kxDBGridLotesAlbaran->setFocus();
+        rejilla(d)->setFocus();
         tecla(Qt::Key_F7);
         QTest::qWait(50);
         QVERIFY(propuesto);
@@ -1049,10 +1064,11 @@ void TestLotesArticuloVenta::loteQueNoAportaNada() {
     const int codigo = arrancar(path, es, kAlbSimple, [&](TFormLotesArticuloVenta* d) {
         elegirLote(d, QStringLiteral("S-E"));
         alAbrirseModal<TFormVerLotesAlmacen>([](TFormVerLotesAlmacen* v) {
-            QVERIFY(v->qLotesAlmacen->locate(QStringLiteral("NUMEROLOTE"), QStringLiteral("S-E")));
-            v->kxDBGridLotesAlmacenDblClick();
+            QVERIFY(hijo<TkxIBQuery>(v, "qLotesAlmacen")
+                        ->locate(QStringLiteral("NUMEROLOTE"), QStringLiteral("S-E")));
+            elegirEnNavegador(v);
         });
-        d->kxBotonVerLotesAlmacen->Click();
+        hijo<TkxBoton>(d, "kxBotonVerLotesAlmacen")->Click();
         activar(d);
         tecla(Qt::Key_Escape);
     });
@@ -1200,7 +1216,7 @@ void TestLotesArticuloVenta::loteRetenidoOCaducado() {
     if (!respuesta.isEmpty()) siNo = {respuesta == u"s"};
     const int codigo = arrancar(path, es, kAlbSimple, [&](TFormLotesArticuloVenta* d) {
         if (lote.endsWith(u'\x1b')) {
-            TkxDBGrid* g = d->kxDBGridLotesAlbaran;
+            TkxDBGrid* g = rejilla(d);
             g->setFocus();
             g->setSelectedIndex(g->columnByName(QStringLiteral("NOMBRELOTE")));
             teclear(lote.chopped(1));
@@ -1351,11 +1367,11 @@ void TestLotesArticuloVenta::letraEnLaCantidadDeUnaFilaGuardada() {
          "UPDATE LINEASALBARANVENTA SET CANTIDADSTOCK1 = 8 WHERE IDLINEASALBARANVENTA = 9701"});
     QString texto;
     const int codigo = arrancar(path, es, kAlbSimple, [&](TFormLotesArticuloVenta* d) {
-        d->AuxDataSetLotes->first();
+        filas(d)->first();
         teclearCantidad(d, QStringLiteral("CANTIDADPEDIDASTOCK1"), QStringLiteral("x"));
         QCoreApplication::processEvents();
-        QVERIFY(d->AuxDataSetLotes->locate(QStringLiteral("NOMBRELOTE"), QStringLiteral("S-A")));
-        texto = d->AuxDataSetLotes->fieldByName(QStringLiteral("CANTIDADPEDIDASTOCK1")).displayText();
+        QVERIFY(filas(d)->locate(QStringLiteral("NOMBRELOTE"), QStringLiteral("S-A")));
+        texto = filas(d)->fieldByName(QStringLiteral("CANTIDADPEDIDASTOCK1")).displayText();
         activar(d);
         // 10 of 8 assigned: keep the line, leave.
         responderDejandoLaLinea();
@@ -1398,7 +1414,7 @@ void TestLotesArticuloVenta::conexionPerdidaSeDiceUnaVez() {
         QVERIFY(id.isValid());
         TestDb::execute(path, QStringLiteral("DELETE FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID = ?"),
                         {id});
-        d->kxDBGridLotesAlbaran->setFocus();
+        rejilla(d)->setFocus();
         if (accion == u"F7")
             tecla(Qt::Key_F7);
         else if (accion == u"lote")
@@ -1425,10 +1441,10 @@ void TestLotesArticuloVenta::dosUsuariosYElUltimoStock() {
     const int codigo = arrancar(path, es, kAlbSimple, [&](TFormLotesArticuloVenta* d) {
         const auto ver = [&vistas](TFormProponerLotes* p) {
             QStringList filas;
-            for (int r = 0; r < p->TablaLotes->rowCount(); ++r) {
+            for (int r = 0; r < hijo<QTableWidget>(p, "TablaLotes")->rowCount(); ++r) {
                 QStringList celdas;
-                for (int c = 0; c < p->TablaLotes->columnCount(); ++c)
-                    celdas << p->TablaLotes->item(r, c)->text();
+                for (int c = 0; c < hijo<QTableWidget>(p, "TablaLotes")->columnCount(); ++c)
+                    celdas << hijo<QTableWidget>(p, "TablaLotes")->item(r, c)->text();
                 filas << celdas.join(u' ');
             }
             vistas << filas;
@@ -1453,7 +1469,7 @@ void TestLotesArticuloVenta::dosUsuariosYElUltimoStock() {
                 false, 300);
             tecla(Qt::Key_A, Qt::AltModifier);
         });
-        d->kxDBGridLotesAlbaran->setFocus();
+        rejilla(d)->setFocus();
         tecla(Qt::Key_F7);
         QTest::qWait(100);
         activar(d);
@@ -1475,7 +1491,7 @@ void TestLotesArticuloVenta::parteMuestraLasCifrasConSusDecimales() {
                   "CANTIDADPEDIDASTOCK2) VALUES (9521, 9902, 1, 8.399999999999991)"});
     QString celda, pie;
     const int codigo = arrancar(path, en, kParDoble, [&](TFormLotesArticuloVenta* d) {
-        TkxDBGrid* g = d->kxDBGridLotesAlbaran;
+        TkxDBGrid* g = rejilla(d);
         celda =
             g->model()->index(0, g->columnByName(QStringLiteral("CANTIDADPEDIDASTOCK2"))).data().toString();
         pie = g->footerCellText(QStringLiteral("CANTIDADPEDIDASTOCK2"));

@@ -3,6 +3,7 @@
 // colours each company and mode give, closing, and handing a picked lot over.
 #include "Arranque.h"
 #include "EntornoDialogo.h"
+#include "Hijo.h"
 #include "ModalDriver.h"
 #include "Teclado.h"
 #include "TestDb.h"
@@ -96,23 +97,24 @@ struct Visor {
     ComponentesLotesVenta p;
     std::unique_ptr<TFormVerLotesAlmacen> b;
 
-    Visor(const QString& path, int empresa, int almacen, bool dobleStock, bool albaran) : conn(path) {
+    Visor(const QString& path, int empresa, int almacen, bool dobleStock, bool albaran,
+          bool desdeAsignacion = false)
+        : conn(path) {
         CrearComponentesLotesVenta(p, ConexionModulo{&dueno, &conn.db, &conn.tr});
         p.qEmpresas->paramByName(QStringLiteral("IDEMPRESA")).setValue(empresa);
         p.qEmpresas->open();
         b = std::make_unique<TFormVerLotesAlmacen>(p.Modulo, *p.qEmpresas);
         b->AbrirLotes(kArticulo, almacen);
-        b->DobleStock = dobleStock;
-        b->AuxVieneDeAlbaran = albaran;
-        b->ColoresModo();
+        b->Modo(dobleStock, albaran, desdeAsignacion);
     }
     ~Visor() {
         b.reset();
         p.qEmpresas->close();
         if (conn.tr.inTransaction()) conn.tr.commit();
     }
-    TkxDBGrid& lotes() const { return *b->kxDBGridLotesAlmacen; }
-    TkxDBGrid& otros() const { return *b->kxDBGridOtrosAlmacenes; }
+    TkxDBGrid& lotes() const { return *hijo<TkxDBGrid>(b.get(), "kxDBGridLotesAlmacen"); }
+    TkxDBGrid& otros() const { return *hijo<TkxDBGrid>(b.get(), "kxDBGridOtrosAlmacenes"); }
+    TkxIBQuery& consulta() const { return *hijo<TkxIBQuery>(b.get(), "qLotesAlmacen"); }
     void mostrar() const {
         b->show();
         QVERIFY(QTest::qWaitForWindowExposed(b.get()));
@@ -264,8 +266,8 @@ void TestVerLotesAlmacen::lotesDelAlmacen() {
     QString marcado, vacio;
     QVERIFY(v.lotes().isCheckBoxColumn(disponible, &marcado, &vacio));
     QCOMPARE(marcado + vacio, QStringLiteral("10"));
-    QCOMPARE(v.b->AuxArticulo, kArticulo);
-    QCOMPARE(v.b->AuxAlmacen, almacen);
+    QCOMPARE(v.consulta().paramByName(QStringLiteral("CaracteristicaArticulo")).value().toInt(), kArticulo);
+    QCOMPARE(v.consulta().paramByName(QStringLiteral("ParAlmacen")).value().toInt(), almacen);
     QCOMPARE(mensajes, QStringList());
 }
 
@@ -334,8 +336,8 @@ void TestVerLotesAlmacen::columnasYColores() {
     v.lotes().setSelectedIndex(v.lotes().columnByName(QStringLiteral("DISPONIBLE")));
     QTest::keyClick(&v.lotes(), Qt::Key_Space);
     QTest::keyClick(&v.lotes(), Qt::Key_Insert);
-    QCOMPARE(v.b->qLotesAlmacen->state(), db::DataSetState::Browse);
-    QCOMPARE(v.b->qLotesAlmacen->recordCount(), 2);
+    QCOMPARE(v.consulta().state(), db::DataSetState::Browse);
+    QCOMPARE(v.consulta().recordCount(), 2);
 }
 
 // Expanding a lot lists its stock in every warehouse, under its own row; another lot's button lists that
@@ -350,14 +352,11 @@ void TestVerLotesAlmacen::otrosAlmacenes() {
     q->open();
     db::DataSource foto;
     foto.setDataSet(q.get());
-    v.b->kxDBImageFoto->setDataSource(&foto);
-    v.b->kxDBImageFoto->setDataField(QStringLiteral("FOTO"));
-    v.b->LabelCodigoArticulo->setText(q->fieldByName(QStringLiteral("CODIGO")).asString());
-    v.b->LabelNombreArticulo->setText(q->fieldByName(QStringLiteral("NOMBRE")).asString());
-    v.b->LabelCodigoAlmacen->setText(QStringLiteral("CEN"));
-    v.b->LabelNombreAlmacen->setText(QStringLiteral("Almacén Central - Cámaras"));
+    v.b->Cabecera(q->fieldByName(QStringLiteral("CODIGO")).asString(),
+                  q->fieldByName(QStringLiteral("NOMBRE")).asString(), &foto, QStringLiteral("CEN"),
+                  QStringLiteral("Almacén Central - Cámaras"));
     v.mostrar();
-    QVERIFY(!v.b->kxDBImageFoto->picture().isNull());
+    QVERIFY(!hijo<TkxDBImage>(v.b.get(), "kxDBImageFoto")->picture().isNull());
     QVERIFY(!v.otros().isVisible());
 
     const int p01 = v.filaDe(QStringLiteral("P-01"));
@@ -390,7 +389,7 @@ void TestVerLotesAlmacen::otrosAlmacenes() {
     QVERIFY(v.b->isVisible());
     QCOMPARE(v.b->result(), 0);
     QCOMPARE(mensajes, QStringList());
-    v.b->kxDBImageFoto->setDataSource(nullptr);
+    hijo<TkxDBImage>(v.b.get(), "kxDBImageFoto")->setDataSource(nullptr);
 }
 
 // Esc and "&Aceptar" (click or Alt+A) close the browser having picked nothing; a double click closes it
@@ -424,8 +423,7 @@ void TestVerLotesAlmacen::cerrar() {
                            "FROM LOTES) FROM RDB$DATABASE"));
     };
     const QVariantList antes = estado();
-    Visor v(path, 1, kCentral, false, false);
-    v.b->AuxVieneDeAlbaranVenta = desdeAsignacion;
+    Visor v(path, 1, kCentral, false, false, desdeAsignacion);
     bool visto = false;
     alAbrirseModal<TFormVerLotesAlmacen>(
         [&](TFormVerLotesAlmacen* d) {
@@ -435,7 +433,7 @@ void TestVerLotesAlmacen::cerrar() {
             if (como == QLatin1String("esc"))
                 tecla(Qt::Key_Escape);
             else if (como == QLatin1String("click"))
-                QTest::mouseClick(d->BitBtnAceptar, Qt::LeftButton);
+                QTest::mouseClick(hijo<TkxButton>(d, "BitBtnAceptar"), Qt::LeftButton);
             else if (como == QLatin1String("alt"))
                 alt(Qt::Key_A);
             else
@@ -445,7 +443,7 @@ void TestVerLotesAlmacen::cerrar() {
     const int r = v.b->exec();
     QVERIFY(visto);
     QCOMPARE(r, resultado);
-    QCOMPARE(v.b->LoteSeleccionado.has_value(), elegido);
+    QCOMPARE(v.b->LoteSeleccionado().has_value(), elegido);
     QCOMPARE(mensajes, QStringList());
     v.b.reset();
     if (v.conn.tr.inTransaction()) v.conn.tr.commit();
@@ -466,8 +464,7 @@ void TestVerLotesAlmacen::elegirLote() {
     QFETCH(QString, lote);
     QFETCH(LoteElegido, esperado);
     QLocale::setDefault(es);
-    Visor v(copia(), 1, kCentral, true, true);
-    v.b->AuxVieneDeAlbaranVenta = true;
+    Visor v(copia(), 1, kCentral, true, true, true);
     alAbrirseModal<TFormVerLotesAlmacen>(
         [&](TFormVerLotesAlmacen* d) {
             activar(d);
@@ -477,8 +474,8 @@ void TestVerLotesAlmacen::elegirLote() {
         },
         true, 500);
     QCOMPARE(v.b->exec(), int(QDialog::Accepted));
-    QVERIFY(v.b->LoteSeleccionado.has_value());
-    const LoteElegido& l = *v.b->LoteSeleccionado;
+    QVERIFY(v.b->LoteSeleccionado().has_value());
+    const LoteElegido& l = *v.b->LoteSeleccionado();
     QCOMPARE(l.IdLotes, esperado.IdLotes);
     QCOMPARE(l.FechaCaducidad, esperado.FechaCaducidad);
     QCOMPARE(l.NombreLote, esperado.NombreLote);
