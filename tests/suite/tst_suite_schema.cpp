@@ -9,7 +9,10 @@
 #include "fb/Script.h"
 #include "fb/Statement.h"
 #include "fb/Transaction.h"
+#include "reports/ListadosImpresion.h"
 #include "schema/ActualizacionBD.h"
+#include "schema/LotesVentaSQL.h"
+#include "schema/PartesAlmacenSQL.h"
 
 #include <QtTest>
 #include <algorithm>
@@ -20,66 +23,10 @@ using namespace fb;
 
 namespace {
 
-// Statements of the lot assignment's datasets, lookup and browser, as the module sends them.
-constexpr const char* kDeliveryNoteLines =
-    "SELECT LAV.*, CA.CODIGOARTICULO as CodigoCaracteristica, CA.NOMBREARTICULO as "
-    "NombreArticuloCaracteristicas, "
-    "CA.ARTICULO as IdArticulo, A.CODIGOEAN, A.LOTES, A.DOBLESTOCK, A.PESOUNIDAD, A.UNIDADESPAQUETE, "
-    "A.UNIDADESCAJA as UnidadesCajaArticulo, F.CODIGO AS CODIGOFORMATO, F.NOMBRE AS NOMBREFORMATO, "
-    "F.UNIDADES AS UNIDADESFORMATO, TI.CODIGO AS CODIGOIVA, TI.NOMBRE AS NOMBREIVA, AL.CODIGO AS "
-    "CODIGOALMACEN, "
-    "AL.NOMBRE AS NOMBREALMACEN, AV.FECHAALBARAN as FechaAlbaran, AV.CLIENTE as IdCliente "
-    "FROM LINEASALBARANVENTA LAV INNER JOIN ALBARANESVENTA AV ON (AV.IDALBARANESVENTA = "
-    "LAV.ALBARANVENTA) "
-    "INNER JOIN CARACTERISTICASARTICULO CA ON (LAV.ARTICULO = CA.IDCARACTERISTICASARTICULO) "
-    "INNER JOIN ARTICULOS A ON (CA.ARTICULO = A.IDARTICULOS) INNER JOIN TABLAIVA TI ON "
-    "(TI.IDTABLAIVA = LAV.TIPOIVA) "
-    "LEFT OUTER JOIN FORMATOS F ON (F.IDFORMATOS = LAV.FORMATO) "
-    "LEFT OUTER JOIN ALMACENES AL ON (AL.IDALMACENES = LAV.ALMACEN) "
-    "WHERE (LAV.ALBARANVENTA = :ParIdAlbaranVenta) ORDER BY LAV.NUMEROLINEA;";
-constexpr const char* kDocumentLines =
-    "SELECT LPA.IDLINEASPARTEALMACEN, LPA.NUMEROLINEA, LPA.CANTIDADSTOCK1, LPA.CANTIDADSTOCK2, "
-    "LPA.OBSERVACIONES, "
-    "LPA.LARGO, LPA.ANCHO, LPA.ALTO, LPA.UNIDADES, LPA.TIPODIMENSIONARTICULO, LPA.PARTEALMACEN, "
-    "LPA.ARTICULO, "
-    "LPA.ALMACEN, LPA.MOVIMIENTOALMACEN, LPA.GASTO, LPA.IMPORTEDESCUENTOS, LPA.PRECIO, "
-    "LPA.LOTESASOCIADOS, "
-    "LPA.NUMEROSDESERIE, LPA.REFERENCIALINEAS, CA.CODIGOARTICULO, CA.NOMBREARTICULO, "
-    "A.MESESGARANTIACOMPRA, "
-    "A.LOTES, A.DOBLESTOCK, A.UnidadesCaja as UnidadesCajasArticulo, AL.CODIGO AS CODIGOALMACEN, "
-    "AL.NOMBRE AS NOMBREALMACEN, "
-    "PA.FECHAPARTE AS FECHAPARTEALMACEN FROM LINEASPARTEALMACEN LPA "
-    "INNER JOIN PARTEALMACEN PA ON (PA.IDPARTEALMACEN = LPA.PARTEALMACEN) "
-    "LEFT OUTER JOIN CARACTERISTICASARTICULO CA ON (CA.IDCARACTERISTICASARTICULO = LPA.ARTICULO) "
-    "LEFT OUTER JOIN ARTICULOS A ON (A.IDARTICULOS = LPA.ARTICULO) "
-    "LEFT OUTER JOIN ALMACENES AL ON (AL.IDALMACENES = LPA.ALMACEN) WHERE (LPA.PARTEALMACEN = "
-    ":IDPARTEALMACEN) ORDER BY LPA.NUMEROLINEA;";
-constexpr const char* kLotLookup =
-    "SELECT LOTES.NumeroLote, LOTES.LOTE_INTERNO, LOTES.FechaCaducidad, LOTESALMACEN.Disponible, "
-    "LOTES.IdLotes, "
-    "LOTES.PORCENTAJEMERMAENVASADO, LOTESALMACEN.ALMACEN, LOTESALMACEN.CANTIDADSTOCK1, "
-    "LOTESALMACEN.CANTIDADSTOCK2, "
-    "LOTESALMACEN.ESTANTERIA, ARTICULOS.DIAS_CONSUMO_PREFERENTE_VENTAS FROM LOTES "
-    "LEFT OUTER JOIN LOTESALMACEN ON (LOTESALMACEN.LOTE = LOTES.IDLOTES AND LOTESALMACEN.ALMACEN = "
-    ":ParAlmacen) "
-    "INNER JOIN ARTICULOS ON (ARTICULOS.IDARTICULOS = LOTES.ARTICULO) "
-    "WHERE (LOTES.ARTICULO = :CaracteristicaArticulo) AND (LOTESALMACEN.DISPONIBLE = 1)";
-constexpr const char* kLotsInWarehouse =
-    "SELECT LOTES.NumeroLote, LOTES.FechaCaducidad, LOTES.Disponible, LOTES.IdLotes, LOTES.Articulo, "
-    "LOTES.PORCENTAJEMERMAENVASADO, LOTESALMACEN.ALMACEN, LOTESALMACEN.CANTIDADSTOCK1, "
-    "LOTESALMACEN.CANTIDADSTOCK2, "
-    "LOTESALMACEN.ESTANTERIA, LOTES.LOTE_INTERNO, ARTICULOS.DIAS_CONSUMO_PREFERENTE_VENTAS FROM "
-    "LOTES "
-    "INNER JOIN ARTICULOS ON (ARTICULOS.IDARTICULOS = LOTES.ARTICULO) "
-    "INNER JOIN LOTESALMACEN ON (LOTESALMACEN.LOTE = LOTES.IDLOTES) "
-    "WHERE (LOTES.ARTICULO = :CaracteristicaArticulo) AND (LOTESALMACEN.ALMACEN = :ParAlmacen)";
-constexpr const char* kLotInEveryWarehouse =
-    "SELECT LOTES.NumeroLote, LOTES.FechaCaducidad, LOTES.Disponible, LOTESALMACEN.CANTIDADSTOCK1, "
-    "LOTESALMACEN.CANTIDADSTOCK2, LOTESALMACEN.ESTANTERIA, ALMACENES.CODIGO, ALMACENES.NOMBRE, "
-    "LOTES.LOTE_INTERNO "
-    "FROM LOTES INNER JOIN LOTESALMACEN ON (LOTESALMACEN.LOTE = LOTES.IDLOTES) "
-    "INNER JOIN ALMACENES ON (ALMACENES.IDALMACENES = LOTESALMACEN.ALMACEN) "
-    "WHERE (LOTES.ARTICULO = :CaracteristicaArticulo) AND (LOTES.IDLOTES = :ParIdLote)";
+// A statement the module keeps as lines, as its datasets send it.
+QString texto(const QStringList& lineas) {
+    return lineas.join(u'\n');
+}
 
 QString dbScript(const char* name) {
     return QStringLiteral(BRISVANE_SOURCE_DIR "/db/") + QLatin1String(name);
@@ -425,19 +372,22 @@ private slots:
         } rules[] = {
             {"a run's waste is its weighed kilos by its percentage",
              "SELECT COUNT(*) FROM LOTESENVASADOS "
-             "WHERE ABS(KILOSMERMAENVASADO - ROUND(KILOSPESADOS * PORCENTAJEMERMAENVASADO / 100, 2)) > 0.001"},
+             "WHERE ABS(KILOSMERMAENVASADO - ROUND(KILOSPESADOS * PORCENTAJEMERMAENVASADO / 100, 2)) > "
+             "0.001"},
             {"a lot holds the sum of its runs and its share of the kilos manufactured",
              "SELECT COUNT(*) FROM LOTES L WHERE L.LOTECERRADOSN IS NULL OR L.KILOSFABRICADOS IS NULL "
              "OR ABS(L.KILOSMERMAENVASADO - COALESCE((SELECT SUM(E.KILOSMERMAENVASADO) FROM LOTESENVASADOS E "
              "WHERE E.LOTE = L.IDLOTES), 0)) > 0.001 "
-             "OR ABS(L.PORCENTAJEMERMAENVASADO - ROUND(L.KILOSMERMAENVASADO * 100 / L.KILOSFABRICADOS, 2)) > 0.001"},
+             "OR ABS(L.PORCENTAJEMERMAENVASADO - ROUND(L.KILOSMERMAENVASADO * 100 / L.KILOSFABRICADOS, 2)) > "
+             "0.001"},
             {"a lot's kilos and date of manufacture are its order's",
              "SELECT COUNT(*) FROM LOTES L JOIN CABEPROD C ON C.LOTE = L.IDLOTES "
              "WHERE L.KILOSFABRICADOS <> C.CANTIDAD2 OR L.FECHAFABRICACION <> C.FECHAPARTE"},
             {"a closed lot is sold out and its closing complete",
              "SELECT COUNT(*) FROM LOTES L WHERE L.LOTECERRADOSN = 1 AND (L.FECHACIERRELOTE IS NULL "
              "OR L.USUARIOCIERRE IS NULL OR L.DISPONIBLE <> 0 "
-             "OR ABS(L.PORCENTAJEMERMAFINAL - ROUND(L.KILOSFINALESMERMA * 100 / L.KILOSFABRICADOS, 2)) > 0.001 "
+             "OR ABS(L.PORCENTAJEMERMAFINAL - ROUND(L.KILOSFINALESMERMA * 100 / L.KILOSFABRICADOS, 2)) > "
+             "0.001 "
              "OR EXISTS (SELECT 1 FROM LOTESALMACEN LA WHERE LA.LOTE = L.IDLOTES "
              "AND (LA.CANTIDADSTOCK1 <> 0 OR LA.CANTIDADSTOCK2 <> 0)))"},
         };
@@ -560,8 +510,9 @@ private slots:
         const QString key =
             deliveryNote ? QStringLiteral("IDLINEASALBARANVENTA") : QStringLiteral("IDLINEASPARTEALMACEN");
         QVariantMap found;
-        for (const QVariantMap& r : records(
-                 att, QString::fromLatin1(deliveryNote ? kDeliveryNoteLines : kDocumentLines), {document}))
+        for (const QVariantMap& r :
+             records(att, deliveryNote ? SQLLineasAlbaranVenta::select : SQLLineasPartesAlmacen::select,
+                     {document}))
             if (r.value(key).toInt() == line) found = r;
         QVERIFY2(!found.isEmpty(), "the launcher's locate finds the line");
         QCOMPARE(found.value(QStringLiteral("ALMACEN")).toInt(), 3);
@@ -613,7 +564,7 @@ private slots:
 
         if (toCover > 0) {
             QList<double> offered;
-            for (const QVariantMap& r : records(att, QString::fromLatin1(kLotLookup), {3, lotsArticle}))
+            for (const QVariantMap& r : records(att, texto(SQLLotesVenta::busquedaLotes), {3, lotsArticle}))
                 offered << r.value(doubleStock ? QStringLiteral("CANTIDADSTOCK2")
                                                : QStringLiteral("CANTIDADSTOCK1"))
                                .toDouble();
@@ -659,9 +610,10 @@ private slots:
 
         const QStringList hams{QStringLiteral("JC-2402"), QStringLiteral("JC-2504"),
                                QStringLiteral("JC-2505")};
-        QCOMPARE(texts(records(att, QString::fromLatin1(kLotLookup), {3, 1}), QStringLiteral("NUMEROLOTE")),
-                 hams);
-        const QList<QVariantMap> listed = records(att, QString::fromLatin1(kLotsInWarehouse), {1, 3});
+        QCOMPARE(
+            texts(records(att, texto(SQLLotesVenta::busquedaLotes), {3, 1}), QStringLiteral("NUMEROLOTE")),
+            hams);
+        const QList<QVariantMap> listed = records(att, texto(SQLVerLotesAlmacen::lotesAlmacen), {1, 3});
         QCOMPARE(texts(listed, QStringLiteral("NUMEROLOTE")), hams + QStringList{QStringLiteral("JC-2506")});
         QStringList expiries, heldBack;
         for (const QVariantMap& r : listed) {
@@ -673,11 +625,11 @@ private slots:
         QCOMPARE(expiries.size(), listed.size());
         QCOMPARE(heldBack, QStringList{QStringLiteral("JC-2506")}); // the browser's box is clear for it
         QCOMPARE(
-            texts(records(att, QString::fromLatin1(kLotLookup), {3, 5}), QStringLiteral("NUMEROLOTE")),
+            texts(records(att, texto(SQLLotesVenta::busquedaLotes), {3, 5}), QStringLiteral("NUMEROLOTE")),
             (QStringList{QStringLiteral("SV-2509"), QStringLiteral("SV-2510"), QStringLiteral("SV-2511")}));
 
         QCOMPARE(
-            texts(records(att, QString::fromLatin1(kLotInEveryWarehouse), {1, 12}), QStringLiteral("CODIGO")),
+            texts(records(att, texto(SQLVerLotesAlmacen::almacenesTodos), {1, 12}), QStringLiteral("CODIGO")),
             (QStringList{QStringLiteral("CEN"), QStringLiteral("EXP"), QStringLiteral("SEC")}));
         QCOMPARE(scalar(att, QStringLiteral("SELECT COUNT(*) FROM ARTICULOS WHERE IDARTICULOS IN (1, 5) "
                                             "AND DIAS_CONSUMO_PREFERENTE_VENTAS > 0"))
@@ -706,9 +658,78 @@ private slots:
     // all prepare against the suite's tables once the module's update is in.
     void moduleStatementsPrepare_data() {
         QTest::addColumn<QString>("sql");
-        const auto add = [](const char* name, const char* sql) {
-            QTest::newRow(name) << QString::fromUtf8(sql);
+        const auto add = [](const QString& name, const QString& sql) {
+            QTest::newRow(qPrintable(name)) << sql;
         };
+        const auto lines = [&](const QString& name, const QStringList& sql) { add(name, texto(sql)); };
+
+        // Warehouse documents, their lines and movements, delivery-note lines, and the lots of a line.
+        add("warehouse document", SQLPartesAlmacen::select);
+        add("warehouse document insert", SQLPartesAlmacen::insert);
+        add("warehouse document modify", SQLPartesAlmacen::modify);
+        add("warehouse document delete", SQLPartesAlmacen::remove);
+        add("warehouse document lines", SQLLineasPartesAlmacen::select);
+        add("warehouse document line insert", SQLLineasPartesAlmacen::insert);
+        add("warehouse document line modify", SQLLineasPartesAlmacen::modify);
+        add("warehouse document line delete", SQLLineasPartesAlmacen::remove);
+        add("movement", SQLMovimientosAlmacen::select);
+        add("movement insert", SQLMovimientosAlmacen::insert);
+        add("movement modify", SQLMovimientosAlmacen::modify);
+        add("movement delete", SQLMovimientosAlmacen::remove);
+        add("delivery-note lines", SQLLineasAlbaranVenta::select);
+        add("delivery-note line insert", SQLLineasAlbaranVenta::insert);
+        add("delivery-note line modify", SQLLineasAlbaranVenta::modify);
+        add("delivery-note line delete", SQLLineasAlbaranVenta::remove);
+        for (const auto& [de, sql] :
+             {std::pair{QStringLiteral("warehouse-document line"), &SQLLotesLineaParteAlmacen},
+              std::pair{QStringLiteral("delivery-note line"), &SQLLotesLineaAlbVenta}}) {
+            add(QStringLiteral("lots of a %1").arg(de), sql->select);
+            add(QStringLiteral("lots of a %1, insert").arg(de), sql->insert);
+            add(QStringLiteral("lots of a %1, modify").arg(de), sql->modify);
+            add(QStringLiteral("lots of a %1, delete").arg(de), sql->remove);
+            add(QStringLiteral("lots of a %1, refresh").arg(de), sql->refresh);
+        }
+        add("stock check", TextoStockArticulo(1, 2));
+        add("lot already on the line", TextoContarLoteLinea(2, 29));
+        add("lot already on the delivery-note line",
+            TextoContarLoteLinea(2, 29, QStringLiteral("LotesLineaAlbVenta"),
+                                 QStringLiteral("LineaAlbVenta")));
+        add("document type and warehouse", TextoDatosParte(100));
+        add("stored document line", TextoLineaGuardada(29));
+
+        // The lot assignment of a document line and its lot browser.
+        lines("company", SQLLotesVenta::empresa);
+        lines("article code", SQLLotesVenta::codigoArticulo);
+        lines("delivery note there", SQLLotesVenta::existeAlbaran);
+        lines("warehouse document there", SQLLotesVenta::existeParte);
+        lines("raw material", SQLLotesVenta::materiaPrima);
+        lines("article and raw material", SQLLotesVenta::articulo);
+        lines("lot stock", SQLLotesVenta::stockLote);
+        lines("expiry update", SQLLotesVenta::actualizarCaducidad);
+        lines("lot lookup", SQLLotesVenta::busquedaLotes);
+        lines("lot state", SQLLotesVenta::estadoLote);
+        lines("warehouse name", SQLLotesVenta::almacen);
+        lines("lot by number", SQLLotesVenta::lotePorNumero);
+        for (const auto& [de, t] : {std::pair{QStringLiteral("delivery note"), &kLotesAlbaran},
+                                    std::pair{QStringLiteral("warehouse document"), &kLotesParte}}) {
+            add(QStringLiteral("assigned total, %1").arg(de),
+                SQLLotesVenta::sumaGuardada(*t, QStringLiteral("CANTIDADPEDIDASTOCK2")));
+            lines(QStringLiteral("lot on the line, %1").arg(de), SQLLotesVenta::contarLote(*t));
+            lines(QStringLiteral("proposal candidates, %1").arg(de), SQLLotesVenta::candidatos(*t, false));
+            lines(QStringLiteral("proposal candidates in the second unit, %1").arg(de),
+                  SQLLotesVenta::candidatos(*t, true));
+            lines(QStringLiteral("selected lots, %1").arg(de), SQLLotesVenta::seleccionados(*t));
+            lines(QStringLiteral("associated lots, %1").arg(de), SQLLotesVenta::lotesAsociados(*t, false));
+            lines(QStringLiteral("no associated lots, %1").arg(de), SQLLotesVenta::lotesAsociados(*t, true));
+        }
+        lines("lots in a warehouse", SQLVerLotesAlmacen::lotesAlmacen);
+        lines("a lot in every warehouse", SQLVerLotesAlmacen::almacenesTodos);
+
+        // The listings' base statements, as the selection completes them.
+        for (const ListadoImpresion& l : ListadosImpresion())
+            lines(QStringLiteral("listing ") + l.accion, l.sqlBase());
+
+        // The packaging waste, the lot closing and the cost update.
         add("lot",
             "SELECT L.IDLOTES, L.NUMEROLOTE, L.OBSERVACIONES, L.DISPONIBLE, L.FECHACADUCIDAD, L.ARTICULO, "
             "L.CODIGOBARRAS, L.KILOSFABRICADOS, L.KILOSFINALESMERMA, L.KILOSMERMAENVASADO, "
@@ -768,6 +789,8 @@ private slots:
                                  "WHERE (IDARTICULOS = :IdArticulo);");
         add("series lookup", "SELECT DISTINCT CODIGO, NOMBRE, IDSERIESDOCUMENTOS FROM SERIESDOCUMENTOS "
                              "WHERE (CODIGO LIKE :P1) AND SERIESDOCUMENTOS.Empresa = :V ORDER BY CODIGO");
+
+        // What the components build for their lookups and the suite's procedures.
         add("article lookup",
             "SELECT DISTINCT A.CODIGO, A.NOMBRE, A.DOBLESTOCK, A.IDARTICULOS FROM ARTICULOS A "
             "WHERE (A.CODIGO LIKE :P1) AND A.GrupoEmpresas = :V AND A.DESCATALOGADO = 0");
@@ -777,167 +800,6 @@ private slots:
             "SELECT L.NumeroLote, L.FechaCaducidad, L.IdLotes, L.ARTICULO, A.CODIGO FROM LOTES L "
             "LEFT OUTER JOIN ARTICULOS A ON (L.ARTICULO = A.IDARTICULOS) "
             "WHERE A.CODIGO >= :Desde AND A.CODIGO <= :Hasta");
-        add("warehouse documents",
-            "SELECT PA.IDPARTEALMACEN, PA.NUMERO, PA.REFERENCIAPARTE, PA.FECHAPARTE, PA.NOTASPARTE, "
-            "PA.TIPOMOVIMIENTO, "
-            "PA.FECHAALTA, PA.FECHAMODIFICACION, PA.USUARIOALTA, PA.USUARIOMODIFICACION, PA.EMPRESA, "
-            "PA.SERIEDOCUMENTO, "
-            "PA.ALMACEN, PA.AGENTECOMPRA, PA.AGENTEVENTA, PA.CLIENTE, PA.PROVEEDOR, PA.ALMACENDESTINO, "
-            "S.CODIGO AS CODIGOSERIE, AL.CODIGO AS CODIGOALMACEN, AL.NOMBRE AS NOMBREALMACEN, "
-            "AD.CODIGO AS CODIGOALMACENDESTINO, AD.NOMBRE AS NOMBREALMACENDESTINO, AC.CODIGO AS "
-            "CODIGOAGENTECOMPRA, "
-            "AC.NOMBRE AS NOMBREAGENTECOMPRA, AV.CODIGO AS CODIGOAGENTEVENTA, AV.NOMBRE AS "
-            "NOMBREAGENTEVENTA, "
-            "C.CODIGO AS CODIGOCLIENTE, C.NOMBRE AS NOMBRECLIENTE, P.CODIGO AS CODIGOPROVEEDOR, P.NOMBRE AS "
-            "NOMBREPROVEEDOR "
-            "FROM PARTEALMACEN PA INNER JOIN SERIESDOCUMENTOS S ON (S.IDSERIESDOCUMENTOS = "
-            "PA.SERIEDOCUMENTO) "
-            "LEFT OUTER JOIN ALMACENES AL ON (AL.IDALMACENES = PA.ALMACEN) "
-            "LEFT OUTER JOIN ALMACENES AD ON (AD.IDALMACENES = PA.ALMACENDESTINO) "
-            "LEFT OUTER JOIN AGENTESCOMPRA AC ON (AC.IDAGENTESCOMPRA = PA.AGENTECOMPRA) "
-            "LEFT OUTER JOIN AGENTESVENTA AV ON (AV.IDAGENTESVENTA = PA.AGENTEVENTA) "
-            "LEFT OUTER JOIN CLIENTES C ON (C.IDCLIENTES = PA.CLIENTE) "
-            "LEFT OUTER JOIN PROVEEDORES P ON (P.IDPROVEEDORES = PA.PROVEEDOR) "
-            "WHERE (PA.IDPARTEALMACEN = :IdParteAlmacen) ORDER BY PA.SERIEDOCUMENTO, PA.NUMERO;");
-        add("warehouse document insert",
-            "INSERT INTO PARTEALMACEN (ALMACEN, EMPRESA, FECHAALTA, FECHAMODIFICACION, FECHAPARTE, "
-            "IDPARTEALMACEN, "
-            "NOTASPARTE, NUMERO, REFERENCIAPARTE, SERIEDOCUMENTO, TIPOMOVIMIENTO, USUARIOALTA) VALUES "
-            "(:ALMACEN, "
-            ":EMPRESA, :FECHAALTA, :FECHAMODIFICACION, :FECHAPARTE, :IDPARTEALMACEN, :NOTASPARTE, :NUMERO, "
-            ":REFERENCIAPARTE, :SERIEDOCUMENTO, :TIPOMOVIMIENTO, :USUARIOALTA)");
-        add("warehouse document lines", kDocumentLines);
-        add("warehouse document line insert",
-            "INSERT INTO LINEASPARTEALMACEN (ALMACEN, ALTO, ANCHO, ARTICULO, CANTIDADSTOCK1, CANTIDADSTOCK2, "
-            "GASTO, "
-            "IDLINEASPARTEALMACEN, IMPORTEDESCUENTOS, LARGO, LOTESASOCIADOS, MOVIMIENTOALMACEN, NUMEROLINEA, "
-            "NUMEROSDESERIE, OBSERVACIONES, PARTEALMACEN, PRECIO, REFERENCIALINEAS, TIPODIMENSIONARTICULO, "
-            "UNIDADES) "
-            "VALUES (:ALMACEN, :ALTO, :ANCHO, :ARTICULO, :CANTIDADSTOCK1, :CANTIDADSTOCK2, :GASTO, "
-            ":IDLINEASPARTEALMACEN, "
-            ":IMPORTEDESCUENTOS, :LARGO, :LOTESASOCIADOS, :MOVIMIENTOALMACEN, :NUMEROLINEA, :NUMEROSDESERIE, "
-            ":OBSERVACIONES, :PARTEALMACEN, :PRECIO, :REFERENCIALINEAS, :TIPODIMENSIONARTICULO, :UNIDADES)");
-        add("lots of a warehouse document line",
-            "SELECT LOTESLINEAPARTEALMACEN.LOTE, LOTESLINEAPARTEALMACEN.LINEAPARTEALMACEN, "
-            "LOTESLINEAPARTEALMACEN.CANTIDADPEDIDASTOCK1, LOTESLINEAPARTEALMACEN.CANTIDADPEDIDASTOCK2, "
-            "LOTESLINEAPARTEALMACEN.FECHA_CONSUMO_PREFERENTE, LOTES.NUMEROLOTE AS NombreLote, "
-            "LOTES.FECHACADUCIDAD AS FechaLote, LOTES.DISPONIBLE, LOTES.LOTE_INTERNO FROM "
-            "LOTESLINEAPARTEALMACEN "
-            "LEFT OUTER JOIN LOTES ON (LOTES.IDLOTES = LOTESLINEAPARTEALMACEN.LOTE) "
-            "LEFT OUTER JOIN LINEASPARTEALMACEN ON (LINEASPARTEALMACEN.IDLINEASPARTEALMACEN = "
-            "LOTESLINEAPARTEALMACEN.LINEAPARTEALMACEN) "
-            "WHERE (LOTESLINEAPARTEALMACEN.LINEAPARTEALMACEN = :IDLINEAPARTEALMACEN) ORDER BY "
-            "LOTES.NUMEROLOTE");
-        add("movement",
-            "SELECT IDMOVIMIENTOSALMACEN, FECHAMOVIMIENTO, DESCRIPCIONMOVIMIENTO, CANTIDADSTOCK1, "
-            "CANTIDADSTOCK2, "
-            "EMPRESA, TIPOMOVIMIENTO, ALMACEN, LOTE, MOVIMIENTOORIGEN, ARTICULO FROM MOVIMIENTOSALMACEN "
-            "WHERE (IDMOVIMIENTOSALMACEN = :ParIdMovimiento);");
-        add("movement update",
-            "UPDATE MOVIMIENTOSALMACEN SET FECHAMOVIMIENTO = :FECHAMOVIMIENTO, DESCRIPCIONMOVIMIENTO = "
-            ":DESCRIPCIONMOVIMIENTO, CANTIDADSTOCK1 = :CANTIDADSTOCK1, CANTIDADSTOCK2 = :CANTIDADSTOCK2, "
-            "EMPRESA = :EMPRESA, TIPOMOVIMIENTO = :TIPOMOVIMIENTO, ALMACEN = :ALMACEN, LOTE = :LOTE, "
-            "MOVIMIENTOORIGEN = :MOVIMIENTOORIGEN, ARTICULO = :ARTICULO "
-            "WHERE IDMOVIMIENTOSALMACEN = :OLD_IDMOVIMIENTOSALMACEN");
-        add("stock check",
-            "SELECT AA.STOCKACTUAL1, AA.STOCKACTUAL2, AA.STOCKASIGNADO1, AA.STOCKASIGNADO2, A.AFECTASTOCK "
-            "FROM ARTICULOSALMACEN AA INNER JOIN ARTICULOS A ON (AA.ARTICULOCARACTERISTICA = A.IDARTICULOS) "
-            "WHERE ((AA.ARTICULOCARACTERISTICA = 1) AND (AA.ALMACEN = 2))");
-        add("lot already on the line",
-            "Select count(*) AS Contador From LotesLineaParteAlmacen where Lote = 2 "
-            "and LineaParteAlmacen = 29");
-        add("delivery-note lines", kDeliveryNoteLines);
-        add("delivery-note line insert",
-            "EXECUTE PROCEDURE PRINSERTARLINEAALBARANVENTA(:IDLINEASALBARANVENTA, :ALBARANVENTA, "
-            ":NUMEROLINEA, :ARTICULO, "
-            ":NOMBREARTICULO, :ALMACEN, :FORMATO, :CANTIDADSTOCK1, :CANTIDADSTOCK2, :CANTIDADASERVIR1, "
-            ":CANTIDADASERVIR2, "
-            ":PRECIO, :DESCUENTO1, :DESCUENTO2, :IMPORTEDESCUENTOS, :TIPOIVA, :PORCENTAJEIVA, "
-            ":PORCENTAJERECARGO, "
-            ":IMPORTE, :LOTESASOCIADOS, :NUMEROSDESERIE, :OBSERVACIONES, 0)");
-        add("delivery-note line modify",
-            "EXECUTE PROCEDURE PREDITARLINEAALBARANVENTA(:OLD_IDLINEASALBARANVENTA, :ALBARANVENTA, "
-            ":NUMEROLINEA, "
-            ":ARTICULO, :NOMBREARTICULO, :ALMACEN, :FORMATO, :CANTIDADSTOCK1, :CANTIDADSTOCK2, "
-            ":CANTIDADASERVIR1, "
-            ":CANTIDADASERVIR2, :PRECIO, :DESCUENTO1, :DESCUENTO2, :IMPORTEDESCUENTOS, :TIPOIVA, "
-            ":PORCENTAJEIVA, "
-            ":PORCENTAJERECARGO, :IMPORTE, :NUMEROSDESERIE, :OBSERVACIONES)");
-        add("delivery-note line delete",
-            "EXECUTE PROCEDURE PRBORRARLINEAALBARANVENTA (:OLD_IDLINEASALBARANVENTA)");
-        add("lots of a delivery-note line",
-            "SELECT DISTINCT LOTESLINEAALBVENTA.LOTE, LOTESLINEAALBVENTA.LINEAALBVENTA, "
-            "LOTESLINEAALBVENTA.CANTIDADPEDIDASTOCK1, LOTESLINEAALBVENTA.CANTIDADPEDIDASTOCK2, "
-            "LOTESLINEAALBVENTA.FECHA_CONSUMO_PREFERENTE, LOTES.NUMEROLOTE AS NombreLote, "
-            "LOTES.FECHACADUCIDAD AS FechaLote, "
-            "LOTES.DISPONIBLE, LOTES.LOTE_INTERNO FROM LOTESLINEAALBVENTA "
-            "LEFT OUTER JOIN LOTES ON (LOTESLINEAALBVENTA.LOTE = LOTES.IDLOTES) "
-            "LEFT OUTER JOIN LINEASALBARANVENTA ON (LOTESLINEAALBVENTA.LINEAALBVENTA = "
-            "LINEASALBARANVENTA.IDLINEASALBARANVENTA) WHERE (LOTESLINEAALBVENTA.LINEAALBVENTA = "
-            ":IDLINEAALBARANVENTA) "
-            "ORDER BY LOTES.NUMEROLOTE");
-        add("lots of a delivery-note line, update",
-            "UPDATE LOTESLINEAALBVENTA SET LOTE = :LOTE, LINEAALBVENTA = :LINEAALBVENTA, "
-            "CANTIDADPEDIDASTOCK1 = "
-            ":CANTIDADPEDIDASTOCK1, CANTIDADPEDIDASTOCK2 = :CANTIDADPEDIDASTOCK2, FECHA_CONSUMO_PREFERENTE = "
-            ":FECHA_CONSUMO_PREFERENTE WHERE LOTE = :OLD_LOTE AND LINEAALBVENTA = :OLD_LINEAALBVENTA");
-        add("assigned total",
-            "SELECT SUM(CANTIDADPEDIDASTOCK2) AS Total FROM LOTESLINEAALBVENTA WHERE LINEAALBVENTA = :L");
-        add("article and raw material",
-            "SELECT FOTO, CODIGO, NOMBRE, PRECIOMEDIOCOSTE, DOBLESTOCK FROM ARTICULOS "
-            "WHERE (IDARTICULOS=:CaracteristicaArticulo)");
-        add("lot stock", "SELECT CANTIDADSTOCK1, CANTIDADSTOCK2 FROM LOTESALMACEN WHERE LOTE = :IdLotes AND "
-                         "ALMACEN = :IdAlmacen");
-        add("expiry update",
-            " UPDATE LOTES SET FECHACADUCIDAD = :FECHACADUCIDAD WHERE IDLOTES = :OLD_IDLOTES");
-        add("selected lots",
-            "SELECT LOTES.NUMEROLOTE, LOTES.OBSERVACIONES, LOTES.FECHACADUCIDAD, LOTES.IDLOTES FROM LOTES "
-            "INNER JOIN LOTESLINEAALBVENTA ON (LOTESLINEAALBVENTA.LOTE = LOTES.IDLOTES) "
-            "WHERE LOTESLINEAALBVENTA.LineaAlbVenta = :ParLinea");
-        add("associated lots, delivery note",
-            "UPDATE LineasAlbaranVenta SET LOTESASOCIADOS = f_StrBlob(:Lotes) "
-            "WHERE IdLineasAlbaranVenta = :Linea");
-        add("associated lots, warehouse document",
-            "UPDATE LineasParteAlmacen SET LOTESASOCIADOS = f_StrBlob(:Lotes) "
-            "WHERE IdLineasParteAlmacen = :Linea");
-        add("lot lookup", kLotLookup);
-        add("lots in a warehouse", kLotsInWarehouse);
-        add("a lot in every warehouse", kLotInEveryWarehouse);
-        add("warehouse name", "Select Codigo, Nombre From Almacenes where IdAlmacenes = 2");
-        add("company",
-            "SELECT E.*, E.NOMBRESTOCK1, E.NOMBRESTOCK2, E.LOTEINTERNO_SN, E.USAR_FECHACONSUMOPREFERENTE, "
-            "E.LOGOTIPO FROM EMPRESAS E WHERE (IDEMPRESAS = :IDEMPRESA)");
-        add("lot listing", "SELECT L.IDLOTES, L.NUMEROLOTE, L.OBSERVACIONES, L.DISPONIBLE, L.FECHACADUCIDAD, "
-                           "L.ARTICULO, L.CODIGOBARRAS, "
-                           "L.KILOSFABRICADOS, L.KILOSFINALESMERMA, L.KILOSMERMAENVASADO, "
-                           "L.FECHAFABRICACION, L.FECHACIERRELOTE, "
-                           "L.PORCENTAJEMERMAENVASADO, L.PORCENTAJEMERMAFINAL, L.USUARIOCREACION, "
-                           "L.USUARIOCIERRE, L.LOTECERRADOSN, "
-                           "L.PERCHASFABRICADAS, A.CODIGO, A.NOMBRE, A.DOBLESTOCK, A.GRUPOEMPRESAS, "
-                           "LA.ALMACEN, LA.CANTIDADSTOCK1, "
-                           "LA.CANTIDADSTOCK2, LA.ESTANTERIA, AL.CODIGO AS CODIGOALMACEN, AL.NOMBRE AS "
-                           "NOMBREALMACEN, E.LOGOTIPO, E.NOMBRE "
-                           "FROM LOTESALMACEN LA LEFT OUTER JOIN LOTES L ON (LA.LOTE = L.IDLOTES) "
-                           "LEFT OUTER JOIN ARTICULOS A ON (L.ARTICULO = A.IDARTICULOS) "
-                           "LEFT OUTER JOIN ALMACENES AL ON (LA.ALMACEN = AL.IDALMACENES) "
-                           "LEFT OUTER JOIN GRUPOSEMPRESAS GE ON (A.GRUPOEMPRESAS = GE.IDGRUPOSEMPRESAS) "
-                           "LEFT OUTER JOIN EMPRESAS E ON (GE.IDGRUPOSEMPRESAS = E.GRUPOEMPRESAS) "
-                           "WHERE (A.GRUPOEMPRESAS = :IdGrupoEmpresas) AND (E.IDEMPRESAS = :IdEmpresas) "
-                           "AND A.CODIGO >= :ArticuloDesde AND AL.CODIGO <= :AlmacenHasta "
-                           "AND L.FECHAFABRICACION >= \"3/1/2025\" AND (L.LOTECERRADOSN = 0) ORDER BY "
-                           "A.CODIGO, L.NUMEROLOTE;");
-        add("packaging listing",
-            "SELECT LE.LOTE, LE.FECHAENVASADO, LE.PERCHAS, LE.KILOSPESADOS, LE.PORCENTAJEMERMAENVASADO, "
-            "LE.KILOSMERMAENVASADO, LE.SECADERO, L.NUMEROLOTE, L.LOTECERRADOSN, A.CODIGO, A.NOMBRE, "
-            "E.LOGOTIPO, "
-            "E.NOMBRE AS NOMBREEMPRESA, AL.CODIGO AS CODIGOALMACEN, AL.NOMBRE AS NOMBREALMACEN, LA.ALMACEN "
-            "FROM LOTESENVASADOS LE LEFT OUTER JOIN LOTES L ON (LE.LOTE = L.IDLOTES) "
-            "LEFT OUTER JOIN ARTICULOS A ON (L.ARTICULO = A.IDARTICULOS) "
-            "LEFT OUTER JOIN EMPRESAS E ON (A.GRUPOEMPRESAS = E.GRUPOEMPRESAS) "
-            "LEFT OUTER JOIN LOTESALMACEN LA ON (L.IDLOTES = LA.LOTE) "
-            "LEFT OUTER JOIN ALMACENES AL ON (LA.ALMACEN = AL.IDALMACENES) "
-            "WHERE (A.GRUPOEMPRESAS = :IdGrupoEmpresa)  AND (E.IDEMPRESAS = :IdEmpresa)\n"
-            "AND LE.FECHAENVASADO <= \"3/31/2025 23:59:59\" ORDER BY A.CODIGO, L.NUMEROLOTE;");
         add("document number",
             "EXECUTE PROCEDURE PROBTENERNUMEROEPARTEALMACEN(:ParEmpresa, :ParSerieDocumento, "
             ":ParActualizar)");
