@@ -13,6 +13,7 @@
 #include "schema/ActualizacionBD.h"
 #include "schema/LotesVentaSQL.h"
 #include "schema/PartesAlmacenSQL.h"
+#include "schema/SeleccionImpresionSQL.h"
 
 #include <QtTest>
 #include <algorithm>
@@ -725,9 +726,14 @@ private slots:
         lines("lots in a warehouse", SQLVerLotesAlmacen::lotesAlmacen);
         lines("a lot in every warehouse", SQLVerLotesAlmacen::almacenesTodos);
 
-        // The listings' base statements, as the selection completes them.
+        // The listings' base statements, as the selection completes them, and the selection's own.
         for (const ListadoImpresion& l : ListadosImpresion())
             lines(QStringLiteral("listing ") + l.accion, l.sqlBase());
+        lines("selection, articles", SQLSeleccionImpresion::articulos);
+        lines("selection, warehouses", SQLSeleccionImpresion::almacenes);
+        lines("selection, lots", SQLSeleccionImpresion::lotes);
+        lines("selection, the recall's lot", SQLSeleccionImpresion::loteElegido);
+        lines("selection, letterhead", SQLSeleccionImpresion::empresa);
 
         // The packaging waste, the lot closing and the cost update.
         add("lot",

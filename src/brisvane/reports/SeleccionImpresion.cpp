@@ -12,6 +12,7 @@
 #include "kx/controls/kxFilaBotones.h"
 #include "kx/data/kxIBQuery.h"
 #include "kx/data/kxRxMemoryData.h"
+#include "schema/SeleccionImpresionSQL.h"
 #include "sys/Memoria.h"
 #include "ui/Colors.h"
 #include "ui/Notices.h"
@@ -32,15 +33,6 @@ namespace {
 // Windows' info-tip background and button face, as the ranges show whether they apply.
 constexpr unsigned kColorInfoTip = 0x00E1FFFF;
 constexpr unsigned kColorBotones = 0x00F0F0F0;
-
-const QStringList kSQLLotes = {QStringLiteral("SELECT L.NumeroLote,"),
-                               QStringLiteral("L.FechaCaducidad,"),
-                               QStringLiteral("L.IdLotes,"),
-                               QStringLiteral("L.ARTICULO,"),
-                               QStringLiteral("A.CODIGO"),
-                               QStringLiteral("FROM LOTES L"),
-                               QStringLiteral("LEFT OUTER JOIN ARTICULOS A"),
-                               QStringLiteral("ON (L.ARTICULO = A.IDARTICULOS)")};
 
 QString campoResultado(TkxDBEditLookup* l, const char* campo) {
     return l->DataSetResultado()->fieldByName(QString::fromLatin1(campo)).asString();
@@ -79,24 +71,29 @@ TFormSeleccionImpresion::TFormSeleccionImpresion(const ConexionModulo& modulo, Q
     setWindowTitle(QStringLiteral(" Selección de Impresión"));
     resize(560, 430);
 
+    crearRangos();
+    crearVer();
+    crearPie();
+}
+
+// The four ranges: articles, warehouses and lots from their lookups, and the dates, each with its "all" box.
+void TFormSeleccionImpresion::crearRangos() {
     ArticulosDesde =
-        crearLookup(QStringLiteral("ArticulosDesde"), 1,
-                    {QStringLiteral("SELECT CODIGO,"), QStringLiteral("NOMBRE,"),
-                     QStringLiteral("IDARTICULOS"), QStringLiteral("FROM ARTICULOS")},
+        crearLookup(QStringLiteral("ArticulosDesde"), 1, SQLSeleccionImpresion::articulos,
                     {QStringLiteral("CODIGO@18@Código"), QStringLiteral("NOMBRE@50@Artículo")}, true);
     ArticulosHasta = crearLookup(QStringLiteral("ArticulosHasta"), 2, ArticulosDesde->SQL(),
                                  ArticulosDesde->FormatoCampos(), true);
     AlmacenesDesde =
-        crearLookup(QStringLiteral("AlmacenesDesde"), 3,
-                    {QStringLiteral("SELECT CODIGO,"), QStringLiteral("NOMBRE,"),
-                     QStringLiteral("IDALMACENES"), QStringLiteral("FROM ALMACENES")},
+        crearLookup(QStringLiteral("AlmacenesDesde"), 3, SQLSeleccionImpresion::almacenes,
                     {QStringLiteral("CODIGO@4@Código"), QStringLiteral("NOMBRE@35@Almacén")}, true);
     AlmacenesHasta = crearLookup(QStringLiteral("AlmacenesHasta"), 4, AlmacenesDesde->SQL(),
                                  AlmacenesDesde->FormatoCampos(), true);
     const QStringList formatoLotes = {QStringLiteral("NUMEROLOTE@25@Lote"),
                                       QStringLiteral("FECHACADUCIDAD@12@Fecha Caducidad")};
-    LotesDesde = crearLookup(QStringLiteral("LotesDesde"), 5, kSQLLotes, formatoLotes, false);
-    LotesHasta = crearLookup(QStringLiteral("LotesHasta"), 6, kSQLLotes, formatoLotes, false);
+    LotesDesde =
+        crearLookup(QStringLiteral("LotesDesde"), 5, SQLSeleccionImpresion::lotes, formatoLotes, false);
+    LotesHasta =
+        crearLookup(QStringLiteral("LotesHasta"), 6, SQLSeleccionImpresion::lotes, formatoLotes, false);
 
     FechasDesde = new TkxDBDateTimePicker(this);
     FechasDesde->setObjectName(QStringLiteral("FechasDesde"));
@@ -111,6 +108,8 @@ TFormSeleccionImpresion::TFormSeleccionImpresion(const ConexionModulo& modulo, Q
     const auto grupo = [this](const QString& titulo, const QString& todos, const QString& nombre,
                               QWidget* desde, QWidget* hasta, QCheckBox*& caja, int tag) {
         auto* g = new QGroupBox(titulo, this);
+        // The group of "ArticulosTodos" is "GroupBoxArticulos", of "FechasTodas" "GroupBoxFechas".
+        g->setObjectName(QStringLiteral("GroupBox") + nombre.chopped(5));
         caja = new QCheckBox(todos, g);
         caja->setObjectName(nombre);
         auto* l = new QGridLayout(g);
@@ -138,18 +137,26 @@ TFormSeleccionImpresion::TFormSeleccionImpresion(const ConexionModulo& modulo, Q
                           LotesDesde, LotesHasta, LotesTodos, 3);
     GroupBoxFechas = grupo(QStringLiteral(" Fechas "), QStringLiteral("Todas"), QStringLiteral("FechasTodas"),
                            FechasDesde, FechasHasta, FechasTodas, 4);
+}
 
+// Which lots: pending, closed or all.
+void TFormSeleccionImpresion::crearVer() {
     RadioGroupVer = new QGroupBox(QStringLiteral(" Ver "), this);
     RadioGroupVer->setObjectName(QStringLiteral("RadioGroupVer"));
     VerPendientes = new QRadioButton(QStringLiteral("Pendientes"), RadioGroupVer);
+    VerPendientes->setObjectName(QStringLiteral("VerPendientes"));
     VerCerrados = new QRadioButton(QStringLiteral("Cerrados"), RadioGroupVer);
+    VerCerrados->setObjectName(QStringLiteral("VerCerrados"));
     VerTodos = new QRadioButton(QStringLiteral("Todos"), RadioGroupVer);
+    VerTodos->setObjectName(QStringLiteral("VerTodos"));
     VerPendientes->setChecked(true);
     auto* ver = new QVBoxLayout(RadioGroupVer);
     for (QRadioButton* r : {VerPendientes, VerCerrados, VerTodos})
         ver->addWidget(r);
     ver->addStretch();
+}
 
+void TFormSeleccionImpresion::crearPie() {
     const TkxFilaBotones botonera = kxCrearFilaBotones(this, QString(), QStringLiteral("kxButtonAceptar"),
                                                        QStringLiteral("kxButtonCancelar"));
     kxButtonAceptar = botonera.Aceptar;
@@ -215,10 +222,7 @@ void TFormSeleccionImpresion::FormShow() {
 }
 
 void TFormSeleccionImpresion::preseleccionar(int idLote) {
-    const std::unique_ptr<TkxIBQuery> q =
-        modulo_.Consulta({QStringLiteral("SELECT L.NUMEROLOTE, A.CODIGO FROM LOTES L"),
-                          QStringLiteral("JOIN ARTICULOS A ON (A.IDARTICULOS = L.ARTICULO)"),
-                          QStringLiteral("WHERE (L.IDLOTES = :IdLote)")});
+    const std::unique_ptr<TkxIBQuery> q = modulo_.Consulta(SQLSeleccionImpresion::loteElegido);
     q->params().byName(QStringLiteral("IdLote")).setAsInteger(idLote);
     q->open();
     if (q->eof()) return; // gone meanwhile: the selection starts from every lot
@@ -296,7 +300,7 @@ void TFormSeleccionImpresion::ArticulosDesdeConfirmarCambios(int tag) {
 
 void TFormSeleccionImpresion::restringirLotes() {
     const LimitesSeleccion& b = LimitesImpresion();
-    QStringList sql = kSQLLotes;
+    QStringList sql = SQLSeleccionImpresion::lotes;
     sql << QStringLiteral("WHERE (A.CODIGO >= :ArticuloDesde) AND (A.CODIGO <= :ArticuloHasta)");
     db::Params p;
     p.add(QStringLiteral("ArticuloDesde")).setAsString(b.ArticuloDesde);
@@ -382,8 +386,7 @@ TFormSeleccionImpresion::SentenciaSeleccion(const QStringList& base) const {
 listados::Membrete TFormSeleccionImpresion::membreteEmpresa() const {
     // The company from its own record: a listing with no lines still says whose it is.
     listados::Membrete m;
-    const std::unique_ptr<TkxIBQuery> q = modulo_.Consulta(
-        {QStringLiteral("SELECT NOMBRE, LOGOTIPO FROM EMPRESAS WHERE (IDEMPRESAS = :IdEmpresa)")});
+    const std::unique_ptr<TkxIBQuery> q = modulo_.Consulta(SQLSeleccionImpresion::empresa);
     q->params().byName(QStringLiteral("IdEmpresa")).setAsInteger(Parametros.IdEmpresa);
     q->open();
     if (!q->eof()) {

@@ -55,6 +55,33 @@ public:
     // The recall's lot to choose when the dialog shows.
     std::optional<int> LotePreseleccionado;
 
+    // The selection's statement over a listing's base statement: the base up to its WHERE line, then one
+    // condition a line and the order. The code and lot-number bounds are named parameters (their values
+    // in parametros); dates are constants of the statement. False in sinWhere when the base has no WHERE
+    // line (every line is then kept).
+    struct Seleccion {
+        QStringList lineas;
+        std::vector<std::pair<QString, QString>> parametros;
+        bool baseCortada = true;
+        // The same selection in words, for the listing's letterhead.
+        QString descripcion;
+    };
+    Seleccion SentenciaSeleccion(const QStringList& base) const;
+    // The letterhead's company, read from its own record (none when the record is not there).
+    listados::Membrete membreteEmpresa() const;
+
+    // The ids of the lots the selection takes (the recall's lots), in article and lot order, each once.
+    std::vector<int> LotesSeleccionados() const;
+
+protected:
+    void firstShow() override { FormShow(); }
+
+private:
+    // The parts of the window, made in this order by the constructor.
+    void crearRangos();
+    void crearVer();
+    void crearPie();
+
     QGroupBox* GroupBoxArticulos;
     QCheckBox* ArticulosTodos;
     TkxDBEditLookup* ArticulosDesde;
@@ -85,28 +112,6 @@ public:
     void ArticulosDesdeConfirmarCambios(int tag);
     void kxButtonAceptarClick();
 
-    // The selection's statement over a listing's base statement: the base up to its WHERE line, then one
-    // condition a line and the order. The code and lot-number bounds are named parameters (their values
-    // in parametros); dates are constants of the statement. False in sinWhere when the base has no WHERE
-    // line (every line is then kept).
-    struct Seleccion {
-        QStringList lineas;
-        std::vector<std::pair<QString, QString>> parametros;
-        bool baseCortada = true;
-        // The same selection in words, for the listing's letterhead.
-        QString descripcion;
-    };
-    Seleccion SentenciaSeleccion(const QStringList& base) const;
-    // The letterhead's company, read from its own record (none when the record is not there).
-    listados::Membrete membreteEmpresa() const;
-
-    // The ids of the lots the selection takes (the recall's lots), in article and lot order, each once.
-    std::vector<int> LotesSeleccionados() const;
-
-protected:
-    void firstShow() override { FormShow(); }
-
-private:
     // The company group and company under the base statement's own names, and the selection's bounds.
     static void ponerParametros(TkxIBQuery& q, const Seleccion& s, const QString& grupo,
                                 const QString& empresa);

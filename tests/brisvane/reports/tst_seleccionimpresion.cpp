@@ -3,6 +3,7 @@
 // dialog and its lookups, to the rows the preview gets.
 #include "Arranque.h"
 #include "EntornoDialogo.h"
+#include "Hijo.h"
 #include "ModalDriver.h"
 #include "Teclado.h"
 #include "TestDb.h"
@@ -223,13 +224,16 @@ void TestSeleccionImpresion::sentencia() {
     QLocale::setDefault(es);
     TFormSeleccionImpresion d(ConexionModulo{});
     d.OpcionImpresion = opcion;
-    d.ArticulosTodos->setChecked(eleccion.articulos);
-    d.AlmacenesTodos->setChecked(eleccion.almacenes);
-    d.LotesTodos->setChecked(eleccion.lotes);
-    d.FechasTodas->setChecked(eleccion.fechas);
-    d.FechasDesde->setDate(eleccion.desde);
-    d.FechasHasta->setDate(eleccion.hasta);
-    (eleccion.ver == 0 ? d.VerPendientes : eleccion.ver == 1 ? d.VerCerrados : d.VerTodos)->setChecked(true);
+    hijo<QCheckBox>(&d, "ArticulosTodos")->setChecked(eleccion.articulos);
+    hijo<QCheckBox>(&d, "AlmacenesTodos")->setChecked(eleccion.almacenes);
+    hijo<QCheckBox>(&d, "LotesTodos")->setChecked(eleccion.lotes);
+    hijo<QCheckBox>(&d, "FechasTodas")->setChecked(eleccion.fechas);
+    hijo<TkxDBDateTimePicker>(&d, "FechasDesde")->setDate(eleccion.desde);
+    hijo<TkxDBDateTimePicker>(&d, "FechasHasta")->setDate(eleccion.hasta);
+    hijo<QRadioButton>(&d, eleccion.ver == 0   ? "VerPendientes"
+                           : eleccion.ver == 1 ? "VerCerrados"
+                                               : "VerTodos")
+        ->setChecked(true);
     LimitesImpresion() = eleccion.limites;
 
     const QStringList base = opcion == 1 ? TFormListadoLotes::SQLBase() : TFormListadoEnvasados::SQLBase();
@@ -250,8 +254,8 @@ void TestSeleccionImpresion::sentencia() {
 // A statement without a WHERE line keeps all its lines; the caller warns.
 void TestSeleccionImpresion::sinWhere() {
     TFormSeleccionImpresion d(ConexionModulo{});
-    d.FechasTodas->setChecked(true);
-    d.VerTodos->setChecked(true);
+    hijo<QCheckBox>(&d, "FechasTodas")->setChecked(true);
+    hijo<QRadioButton>(&d, "VerTodos")->setChecked(true);
     const QStringList base{"SELECT X FROM T", "ORDER BY X"};
     const auto s = d.SentenciaSeleccion(base);
     QVERIFY(!s.baseCortada);
@@ -279,11 +283,15 @@ void TestSeleccionImpresion::descripcion() {
     QFETCH(int, ver);
     QFETCH(QString, texto);
     TFormSeleccionImpresion d(ConexionModulo{});
-    for (QCheckBox* c : {d.ArticulosTodos, d.AlmacenesTodos, d.LotesTodos, d.FechasTodas})
+    for (QCheckBox* c : {hijo<QCheckBox>(&d, "ArticulosTodos"), hijo<QCheckBox>(&d, "AlmacenesTodos"),
+                         hijo<QCheckBox>(&d, "LotesTodos"), hijo<QCheckBox>(&d, "FechasTodas")})
         c->setChecked(false);
-    d.FechasDesde->setDate(QDate(2026, 3, 1));
-    d.FechasHasta->setDate(QDate(2026, 3, 31));
-    (ver == 0 ? d.VerPendientes : ver == 1 ? d.VerCerrados : d.VerTodos)->setChecked(true);
+    hijo<TkxDBDateTimePicker>(&d, "FechasDesde")->setDate(QDate(2026, 3, 1));
+    hijo<TkxDBDateTimePicker>(&d, "FechasHasta")->setDate(QDate(2026, 3, 31));
+    (ver == 0   ? hijo<QRadioButton>(&d, "VerPendientes")
+     : ver == 1 ? hijo<QRadioButton>(&d, "VerCerrados")
+                : hijo<QRadioButton>(&d, "VerTodos"))
+        ->setChecked(true);
     LimitesImpresion() = limites;
     QCOMPARE(d.SentenciaSeleccion(TFormListadoLotes::SQLBase()).descripcion, texto);
 }
@@ -297,25 +305,25 @@ void TestSeleccionImpresion::desdeElNavegador() {
     bool hecho = false;
     const int codigo = arrancar(path, 2, [&](TFormCierreLotes* d) {
         desdeElMenu(d, 1, [&](TFormSeleccionImpresion* s) {
-            QVERIFY(s->ArticulosTodos->isChecked());
-            QVERIFY(!s->ArticulosDesde->isEnabled());
-            s->ArticulosTodos->setChecked(false);
-            QVERIFY(s->ArticulosDesde->isEnabled());
-            elegir(s->ArticulosDesde, QStringLiteral("ZS-A100"));
-            QCOMPARE(s->ArticulosHasta->text(), QStringLiteral("ZS-A100"));
+            QVERIFY(hijo<QCheckBox>(s, "ArticulosTodos")->isChecked());
+            QVERIFY(!hijo<TkxDBEditLookup>(s, "ArticulosDesde")->isEnabled());
+            hijo<QCheckBox>(s, "ArticulosTodos")->setChecked(false);
+            QVERIFY(hijo<TkxDBEditLookup>(s, "ArticulosDesde")->isEnabled());
+            elegir(hijo<TkxDBEditLookup>(s, "ArticulosDesde"), QStringLiteral("ZS-A100"));
+            QCOMPARE(hijo<TkxDBEditLookup>(s, "ArticulosHasta")->text(), QStringLiteral("ZS-A100"));
             QCOMPARE(LimitesImpresion().ArticuloHasta, QStringLiteral("ZS-A100"));
-            s->LotesTodos->setChecked(false);
+            hijo<QCheckBox>(s, "LotesTodos")->setChecked(false);
             // Only ZS-A100's lots reach the lookup.
-            elegir(s->LotesDesde, QStringLiteral("L-01"));
+            elegir(hijo<TkxDBEditLookup>(s, "LotesDesde"), QStringLiteral("L-01"));
             QVERIFY(LimitesImpresion().LoteDesde.isEmpty());
             mensajes.clear();
-            elegir(s->ArticulosHasta, QStringLiteral("ZS-A200"));
-            elegir(s->LotesHasta, QStringLiteral("L-01"));
+            elegir(hijo<TkxDBEditLookup>(s, "ArticulosHasta"), QStringLiteral("ZS-A200"));
+            elegir(hijo<TkxDBEditLookup>(s, "LotesHasta"), QStringLiteral("L-01"));
             QCOMPARE(LimitesImpresion().LoteHasta, QStringLiteral("L-01"));
             // The lot range is given up again; its bound stays for the run.
-            s->LotesTodos->setChecked(true);
-            s->VerTodos->setChecked(true);
-            s->kxButtonAceptar->click();
+            hijo<QCheckBox>(s, "LotesTodos")->setChecked(true);
+            hijo<QRadioButton>(s, "VerTodos")->setChecked(true);
+            hijo<TkxButton>(s, "kxButtonAceptar")->click();
         });
         // Ordered by article and lot number ('"' sorts before '-'); the two rows of a lot in two warehouses
         // come in either order.
@@ -327,12 +335,12 @@ void TestSeleccionImpresion::desdeElNavegador() {
         filas.clear();
         // Next time the boxes start checked and the lookups empty, but the bounds are still there.
         desdeElMenu(d, 1, [&](TFormSeleccionImpresion* s) {
-            QVERIFY(s->ArticulosTodos->isChecked());
-            QVERIFY(s->ArticulosDesde->text().isEmpty());
-            s->ArticulosTodos->setChecked(false);
-            QVERIFY(s->ArticulosDesde->text().isEmpty());
-            s->VerPendientes->setChecked(true);
-            s->kxButtonAceptar->click();
+            QVERIFY(hijo<QCheckBox>(s, "ArticulosTodos")->isChecked());
+            QVERIFY(hijo<TkxDBEditLookup>(s, "ArticulosDesde")->text().isEmpty());
+            hijo<QCheckBox>(s, "ArticulosTodos")->setChecked(false);
+            QVERIFY(hijo<TkxDBEditLookup>(s, "ArticulosDesde")->text().isEmpty());
+            hijo<QRadioButton>(s, "VerPendientes")->setChecked(true);
+            hijo<TkxButton>(s, "kxButtonAceptar")->click();
         });
         segundaVez = filas;
         hecho = true;
@@ -353,22 +361,22 @@ void TestSeleccionImpresion::envasadosHastaFinDeDia() {
     bool hecho = false;
     const int codigo = arrancar(path, 2, [&](TFormCierreLotes* d) {
         desdeElMenu(d, 2, [&](TFormSeleccionImpresion* s) {
-            s->ArticulosTodos->setChecked(false);
-            elegir(s->ArticulosDesde, QStringLiteral("ZS-A100"));
-            elegir(s->ArticulosHasta, QStringLiteral("ZS-A300"));
-            s->FechasTodas->setChecked(false);
-            s->FechasDesde->setDate(QDate(2026, 3, 1));
-            s->FechasHasta->setDate(QDate(2026, 3, 31));
-            s->VerTodos->setChecked(true);
-            s->kxButtonAceptar->click();
+            hijo<QCheckBox>(s, "ArticulosTodos")->setChecked(false);
+            elegir(hijo<TkxDBEditLookup>(s, "ArticulosDesde"), QStringLiteral("ZS-A100"));
+            elegir(hijo<TkxDBEditLookup>(s, "ArticulosHasta"), QStringLiteral("ZS-A300"));
+            hijo<QCheckBox>(s, "FechasTodas")->setChecked(false);
+            hijo<TkxDBDateTimePicker>(s, "FechasDesde")->setDate(QDate(2026, 3, 1));
+            hijo<TkxDBDateTimePicker>(s, "FechasHasta")->setDate(QDate(2026, 3, 31));
+            hijo<QRadioButton>(s, "VerTodos")->setChecked(true);
+            hijo<TkxButton>(s, "kxButtonAceptar")->click();
         });
         QCOMPARE(filas, (QStringList{"P\"7/CEN", "C-01/EXP"}));
         filas.clear();
         desdeElMenu(d, 2, [&](TFormSeleccionImpresion* s) {
-            s->LotesTodos->setChecked(false);
-            elegir(s->LotesDesde, QStringLiteral("P\"7"));
-            s->VerTodos->setChecked(true);
-            s->kxButtonAceptar->click();
+            hijo<QCheckBox>(s, "LotesTodos")->setChecked(false);
+            elegir(hijo<TkxDBEditLookup>(s, "LotesDesde"), QStringLiteral("P\"7"));
+            hijo<QRadioButton>(s, "VerTodos")->setChecked(true);
+            hijo<TkxButton>(s, "kxButtonAceptar")->click();
         });
         QCOMPARE(filas, QStringList{"P\"7/CEN"});
         hecho = true;
@@ -405,7 +413,7 @@ TestSeleccionImpresion::listadoExportado(const std::function<void(TFormSeleccion
             eleccion(s);
             // The preview exports and closes by itself.
             alAbrirseModal<TVistaPreviaListado>([](TVistaPreviaListado*) {});
-            s->kxButtonAceptar->click();
+            hijo<TkxButton>(s, "kxButtonAceptar")->click();
         });
         hecho = d->isVisible();
         tecla(Qt::Key_Escape);
@@ -428,8 +436,8 @@ TestSeleccionImpresion::listadoExportado(const std::function<void(TFormSeleccion
 // real preview, lands in that file and the preview closes by itself; the browser is still there afterwards.
 void TestSeleccionImpresion::exportacionDesatendida() {
     const QString texto = listadoExportado([this](TFormSeleccionImpresion* s) {
-        s->ArticulosTodos->setChecked(false);
-        elegir(s->ArticulosDesde, QStringLiteral("ZS-A100"));
+        hijo<QCheckBox>(s, "ArticulosTodos")->setChecked(false);
+        elegir(hijo<TkxDBEditLookup>(s, "ArticulosDesde"), QStringLiteral("ZS-A100"));
     });
     QVERIFY2(texto.contains(QStringLiteral("LISTADO SITUACIÓN LOTES")), qPrintable(texto));
     QVERIFY(texto.contains(QStringLiteral("ZS-A100")));
@@ -445,10 +453,10 @@ void TestSeleccionImpresion::exportacionDesatendida() {
 // A selection that lists nothing still prints the company's letterhead and what was asked for.
 void TestSeleccionImpresion::listadoVacioConMembrete() {
     const QString texto = listadoExportado([](TFormSeleccionImpresion* s) {
-        s->FechasTodas->setChecked(false);
-        s->FechasDesde->setDate(QDate(2030, 1, 1));
-        s->FechasHasta->setDate(QDate(2030, 12, 31));
-        s->VerCerrados->setChecked(true);
+        hijo<QCheckBox>(s, "FechasTodas")->setChecked(false);
+        hijo<TkxDBDateTimePicker>(s, "FechasDesde")->setDate(QDate(2030, 1, 1));
+        hijo<TkxDBDateTimePicker>(s, "FechasHasta")->setDate(QDate(2030, 12, 31));
+        hijo<QRadioButton>(s, "VerCerrados")->setChecked(true);
     });
     QVERIFY2(texto.contains(QStringLiteral("Embutidos Sierra Morena, S.L.")), qPrintable(texto));
     QVERIFY2(texto.contains(QStringLiteral("Artículos: todos · Almacenes: todos · Lotes: todos · Fechas: del "
@@ -462,8 +470,9 @@ void TestSeleccionImpresion::listadoVacioConMembrete() {
 // article, the warehouse and the date in columns of their own, and each article's figures adding up to its
 // total row (a lot held in two warehouses counts once).
 void TestSeleccionImpresion::listadoEnHojaDeCalculo() {
-    const QString json = listadoExportado([](TFormSeleccionImpresion* s) { s->VerTodos->setChecked(true); },
-                                          QStringLiteral("CSV"));
+    const QString json = listadoExportado(
+        [](TFormSeleccionImpresion* s) { hijo<QRadioButton>(s, "VerTodos")->setChecked(true); },
+        QStringLiteral("CSV"));
     const QJsonArray filas = QJsonDocument::fromJson(json.toUtf8()).array();
     QVERIFY2(filas.size() > 3, qPrintable(json));
     QStringList titulos;
@@ -528,41 +537,41 @@ void TestSeleccionImpresion::retiradaDesdeElNavegador() {
         };
         retirada([&](TFormSeleccionImpresion* s) {
             QCOMPARE(s->windowTitle(), QStringLiteral(" Selección de Impresión - Retirada de Lotes"));
-            QVERIFY(!s->ArticulosTodos->isChecked());
-            QCOMPARE(s->ArticulosDesde->text(), QStringLiteral("ZS-A100"));
-            QCOMPARE(s->ArticulosHasta->text(), QStringLiteral("ZS-A100"));
-            QVERIFY(!s->LotesTodos->isChecked());
-            QCOMPARE(s->LotesDesde->text(), actual);
-            QCOMPARE(s->LotesHasta->text(), actual);
-            QVERIFY(s->VerTodos->isChecked());
-            QCOMPARE(QApplication::focusWidget(), s->kxButtonAceptar);
+            QVERIFY(!hijo<QCheckBox>(s, "ArticulosTodos")->isChecked());
+            QCOMPARE(hijo<TkxDBEditLookup>(s, "ArticulosDesde")->text(), QStringLiteral("ZS-A100"));
+            QCOMPARE(hijo<TkxDBEditLookup>(s, "ArticulosHasta")->text(), QStringLiteral("ZS-A100"));
+            QVERIFY(!hijo<QCheckBox>(s, "LotesTodos")->isChecked());
+            QCOMPARE(hijo<TkxDBEditLookup>(s, "LotesDesde")->text(), actual);
+            QCOMPARE(hijo<TkxDBEditLookup>(s, "LotesHasta")->text(), actual);
+            QVERIFY(hijo<QRadioButton>(s, "VerTodos")->isChecked());
+            QCOMPARE(QApplication::focusWidget(), hijo<TkxButton>(s, "kxButtonAceptar"));
             tecla(Qt::Key_Space);
         });
         retirada([&](TFormSeleccionImpresion* s) {
-            s->LotesTodos->setChecked(true);
+            hijo<QCheckBox>(s, "LotesTodos")->setChecked(true);
             alt(Qt::Key_A);
         });
         // A lot typed and not found is not taken for the one chosen before it.
         retirada([&](TFormSeleccionImpresion* s) {
-            s->LotesHasta->setFocus();
-            s->LotesHasta->selectAll();
-            QTest::keyClicks(s->LotesHasta, QStringLiteral("ZZ-999"));
+            hijo<TkxDBEditLookup>(s, "LotesHasta")->setFocus();
+            hijo<TkxDBEditLookup>(s, "LotesHasta")->selectAll();
+            QTest::keyClicks(hijo<TkxDBEditLookup>(s, "LotesHasta"), QStringLiteral("ZZ-999"));
             tecla(Qt::Key_Tab);
-            s->kxButtonAceptar->click();
+            hijo<TkxButton>(s, "kxButtonAceptar")->click();
             QVERIFY(s->isVisible());
             QCOMPARE(mensajes, QStringList{"No existe el lote \"ZZ-999\"."});
-            QCOMPARE(QApplication::focusWidget(), s->LotesHasta);
+            QCOMPARE(QApplication::focusWidget(), hijo<TkxDBEditLookup>(s, "LotesHasta"));
             mensajes.clear();
-            s->kxButtonCancelar->click();
+            hijo<TkxButton>(s, "kxButtonCancelar")->click();
         });
         retirada([&](TFormSeleccionImpresion* s) {
-            s->FechasTodas->setChecked(false);
-            s->FechasDesde->setDate(QDate(2020, 1, 1));
-            s->FechasHasta->setDate(QDate(2020, 1, 31));
-            s->kxButtonAceptar->click();
+            hijo<QCheckBox>(s, "FechasTodas")->setChecked(false);
+            hijo<TkxDBDateTimePicker>(s, "FechasDesde")->setDate(QDate(2020, 1, 1));
+            hijo<TkxDBDateTimePicker>(s, "FechasHasta")->setDate(QDate(2020, 1, 31));
+            hijo<TkxButton>(s, "kxButtonAceptar")->click();
             QVERIFY(s->isVisible());
             QCOMPARE(mensajes, QStringList{"Ningún lote cumple la selección."});
-            s->kxButtonCancelar->click();
+            hijo<TkxButton>(s, "kxButtonCancelar")->click();
         });
         QCOMPARE(retiradas, (std::vector<std::vector<int>>{{idActual}, {9712, 9711, 9713}}));
         hecho = true;
