@@ -11,6 +11,7 @@
 #include "kx/controls/kxFilaBotones.h"
 #include "kx/controls/kxGlifo.h"
 #include "kx/data/kxAvisos.h"
+#include "schema/ControlMermasSQL.h"
 #include "sys/Number.h"
 #include "ui/Colors.h"
 #include "ui/DBEdit.h"
@@ -31,53 +32,6 @@ namespace {
 constexpr unsigned kGranate = 0x000080;
 constexpr unsigned kRojo = 0x0000FF;
 constexpr unsigned kAzulMarino = 0x800000;
-
-// The column list shared by the lot's select, insert and modify statements, without the key.
-const QStringList kColumnasLote = {QStringLiteral("NUMEROLOTE"),
-                                   QStringLiteral("OBSERVACIONES"),
-                                   QStringLiteral("DISPONIBLE"),
-                                   QStringLiteral("FECHACADUCIDAD"),
-                                   QStringLiteral("ARTICULO"),
-                                   QStringLiteral("CODIGOBARRAS"),
-                                   QStringLiteral("KILOSFABRICADOS"),
-                                   QStringLiteral("KILOSFINALESMERMA"),
-                                   QStringLiteral("KILOSMERMAENVASADO"),
-                                   QStringLiteral("FECHAFABRICACION"),
-                                   QStringLiteral("FECHACIERRELOTE"),
-                                   QStringLiteral("PORCENTAJEMERMAENVASADO"),
-                                   QStringLiteral("PORCENTAJEMERMAFINAL"),
-                                   QStringLiteral("USUARIOCREACION"),
-                                   QStringLiteral("USUARIOCIERRE"),
-                                   QStringLiteral("LOTECERRADOSN"),
-                                   QStringLiteral("PERCHASFABRICADAS")};
-
-QString sqlSelectLote() {
-    QStringList l;
-    l << QStringLiteral("SELECT L.IDLOTES,");
-    for (const QString& c : kColumnasLote)
-        l << QStringLiteral("  L.") + c + u',';
-    l << QStringLiteral("  A.CODIGO,") << QStringLiteral("  A.NOMBRE") << QStringLiteral("FROM LOTES L")
-      << QStringLiteral("LEFT OUTER JOIN ARTICULOS A") << QStringLiteral("ON (L.ARTICULO = A.IDARTICULOS)")
-      << QStringLiteral("WHERE (L.IDLOTES = :IDLOTES)");
-    return l.join(u'\n');
-}
-
-QString sqlModificarLote() {
-    QStringList sets;
-    for (const QString& c : kColumnasLote)
-        sets << QStringLiteral("  ") + c + QStringLiteral(" = :") + c;
-    return QStringLiteral("update LOTES\nset\n") + sets.join(QStringLiteral(",\n")) +
-           QStringLiteral("\nwhere\n  IDLOTES = :OLD_IDLOTES");
-}
-
-QString sqlInsertarLote() {
-    const QStringList columnas = QStringList{QStringLiteral("IDLOTES")} + kColumnasLote;
-    QStringList valores;
-    for (const QString& c : columnas)
-        valores << u':' + c;
-    return QStringLiteral("insert into LOTES\n  (") + columnas.join(QStringLiteral(", ")) +
-           QStringLiteral(")\nvalues\n  (") + valores.join(QStringLiteral(", ")) + u')';
-}
 
 // Waste figures go to the screen as the shortest text of the rounded value, with the user's separator, so
 // that they read back exactly when the lot is stored.
@@ -138,10 +92,10 @@ void comprobarLimites(const db::DataSet& t) {
 void CrearComponentesControlMermas(ComponentesControlMermas& p, const ConexionModulo& modulo) {
     p.Modulo = modulo;
     p.tLotes = p.Modulo.Crear<TkxIBDataSet>(QStringLiteral("tLotes"));
-    p.tLotes->setSelectSQL(sqlSelectLote());
-    p.tLotes->modifySQL = sqlModificarLote();
-    p.tLotes->insertSQL = sqlInsertarLote();
-    p.tLotes->deleteSQL = QStringLiteral("delete from LOTES\nwhere\n  IDLOTES = :OLD_IDLOTES");
+    p.tLotes->setSelectSQL(SQLControlMermas::selectLote);
+    p.tLotes->modifySQL = SQLControlMermas::modifyLote;
+    p.tLotes->insertSQL = SQLControlMermas::insertLote;
+    p.tLotes->deleteSQL = SQLControlMermas::deleteLote;
     p.tLotes->generatorField = {QStringLiteral("IDLOTES"), QStringLiteral("GENIDLOTES"), 1,
                                 db::GeneratorApplyEvent::OnNewRecord};
     p.tLotes->ControlTransacciones = true;
@@ -151,8 +105,7 @@ void CrearComponentesControlMermas(ComponentesControlMermas& p, const ConexionMo
     p.dsLotes = p.Modulo.CrearFuente(QStringLiteral("dsLotes"), p.tLotes);
 
     p.qArticuloLogo = p.Modulo.Crear<TkxIBQuery>(QStringLiteral("qArticuloLogo"));
-    p.qArticuloLogo->setSQL(QStringList{QStringLiteral("SELECT FOTO"), QStringLiteral("FROM ARTICULOS"),
-                                        QStringLiteral("WHERE (IDARTICULOS=:ParArticulo)")});
+    p.qArticuloLogo->setSQL(SQLControlMermas::articuloLogo);
     p.dsArticuloLogo = p.Modulo.CrearFuente(QStringLiteral("dsArticuloLogo"), p.qArticuloLogo);
 
     p.Query = p.Modulo.Crear<TkxIBQuery>(QStringLiteral("Query"));
@@ -187,8 +140,7 @@ void EjecutarControlMermas(ComponentesControlMermas& p) {
     auto dialogo = std::make_unique<TFormControlMermas>(p, qobject_cast<QWidget*>(p.Modulo.Dueno));
 
     p.Query->close();
-    p.Query->setSQL(QStringList{QStringLiteral("SELECT ESTANTERIA FROM LOTESALMACEN"),
-                                QStringLiteral("WHERE LOTE = :LOTE AND ALMACEN = :ALMACEN")});
+    p.Query->setSQL(SQLControlMermas::estanteriaLote);
     p.Query->paramByName(QStringLiteral("LOTE")).setValue(Parametros.IdLote);
     p.Query->paramByName(QStringLiteral("ALMACEN")).setValue(Parametros.IdAlmacen);
     p.Query->open();
@@ -219,8 +171,7 @@ void EjecutarControlMermas(ComponentesControlMermas& p) {
         lote.post();
         if (!Parametros.EstanteriaLote.isEmpty()) {
             p.qUpdate->close();
-            p.qUpdate->setSQL(QStringList{QStringLiteral("UPDATE LOTESALMACEN SET ESTANTERIA = :ESTANTERIA"),
-                                          QStringLiteral("WHERE LOTE = :LOTE AND ALMACEN = :ALMACEN")});
+            p.qUpdate->setSQL(SQLControlMermas::actualizarEstanteria);
             p.qUpdate->paramByName(QStringLiteral("ESTANTERIA")).setValue(Parametros.EstanteriaLote);
             p.qUpdate->paramByName(QStringLiteral("LOTE")).setValue(Parametros.IdLote);
             p.qUpdate->paramByName(QStringLiteral("ALMACEN")).setValue(Parametros.IdAlmacen);
