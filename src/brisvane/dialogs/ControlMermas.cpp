@@ -39,10 +39,18 @@ QString textoRedondeado(double valor) {
     return sysx::shortestText(Redondear(valor));
 }
 
-QLabel* etiqueta(const QString& texto, QWidget* parent) {
+QLabel* etiqueta(const QString& nombre, const QString& texto, QWidget* parent) {
     auto* l = new QLabel(texto, parent);
+    l->setObjectName(nombre);
     l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     return l;
+}
+
+QFrame* lineaHorizontal(QWidget* parent) {
+    auto* f = new QFrame(parent);
+    f->setFrameShape(QFrame::HLine);
+    f->setFrameShadow(QFrame::Sunken);
+    return f;
 }
 
 // Display-only figures keep a readable text instead of the washed-out grey of a disabled edit.
@@ -153,8 +161,6 @@ void EjecutarControlMermas(ComponentesControlMermas& p) {
             .setAsFloat(Redondear(Parametros.PorcentajeMermaEnvasado));
         lote.fieldByName(QStringLiteral("FECHAFABRICACION")).setAsDateTime(Parametros.FechaInicio);
         lote.fieldByName(QStringLiteral("USUARIOCREACION")).setAsInteger(Parametros.IdUsuario);
-    } else {
-        dialogo->kxDBEditEstanteria->setReadOnly(true);
     }
     dialogo->MostrarArticulo();
 
@@ -164,7 +170,7 @@ void EjecutarControlMermas(ComponentesControlMermas& p) {
 
     const QString estanteria =
         p.Query->isEmpty() ? QString() : p.Query->fieldByName(QStringLiteral("ESTANTERIA")).asString();
-    dialogo->kxDBEditEstanteria->setText(estanteria);
+    dialogo->MostrarEstanteria(estanteria);
     Parametros.EstanteriaLote = estanteria;
 
     if (dialogo->exec() == QDialog::Accepted && dialogo->LoteExiste) {
@@ -189,8 +195,46 @@ TFormControlMermas::TFormControlMermas(ComponentesControlMermas& componentes, QW
     setObjectName(QStringLiteral("FormControlMermas"));
     setWindowTitle(QStringLiteral(" Inserción de datos para el Control de Mermas"));
     setFixedSize(673, 421);
+    // The datasets are the subsystem's (CrearComponentesControlMermas) and outlive the dialog: the window
+    // only binds to them.
+    crearVentana();
+}
 
-    // The article's photo, framed, on the left.
+// Made in the order the window reads: the photo, the lot, its figures, the foot.
+void TFormControlMermas::crearVentana() {
+    crearFoto();
+    QHBoxLayout* cabecera = crearCabecera();
+    QGridLayout* datos = crearDatosLote();
+    etiquetarControles();
+
+    auto* derecha = new QVBoxLayout;
+    derecha->addLayout(cabecera);
+    derecha->addWidget(lineaHorizontal(this));
+    derecha->addLayout(datos);
+    derecha->addStretch();
+
+    auto* centro = new QHBoxLayout;
+    centro->setSpacing(14);
+    auto* izquierda = new QVBoxLayout;
+    izquierda->setSpacing(8);
+    izquierda->addWidget(PanelFoto);
+    izquierda->addWidget(LabelArticulo);
+    izquierda->addStretch();
+    centro->addLayout(izquierda);
+    centro->addLayout(derecha, 1);
+
+    auto* todo = new QVBoxLayout(this);
+    todo->setContentsMargins(12, 12, 12, 10);
+    todo->addLayout(centro, 1);
+    crearPie(todo);
+
+    ordenarTabulacion();
+    conectarControles();
+    kxDBDateTimePicker2->setFocus();
+}
+
+// The article's photo, framed, on the left.
+void TFormControlMermas::crearFoto() {
     PanelFoto = new QFrame(this);
     PanelFoto->setObjectName(QStringLiteral("PanelFoto"));
     PanelFoto->setFrameShape(QFrame::StyledPanel);
@@ -202,13 +246,15 @@ TFormControlMermas::TFormControlMermas(ComponentesControlMermas& componentes, QW
     kxDBImageFoto->setFocusPolicy(Qt::NoFocus);
     kxDBImageFoto->setContextMenuPolicy(Qt::NoContextMenu);
     kxDBImageFoto->setFrameShape(QFrame::Box);
-    kxDBImageFoto->setDataSource(componentes.dsArticuloLogo);
+    kxDBImageFoto->setDataSource(componentes_.dsArticuloLogo);
     kxDBImageFoto->setDataField(QStringLiteral("FOTO"));
     auto* foto = new QVBoxLayout(PanelFoto);
     foto->setContentsMargins(4, 4, 4, 4);
     foto->addWidget(kxDBImageFoto);
+}
 
-    // The lot number, large, heads the data.
+// The lot number, large, heads the data; the article line goes under the photo.
+QHBoxLayout* TFormControlMermas::crearCabecera() {
     LabelLote = new QLabel(QStringLiteral("Nº de Lote:"), this);
     LabelLote->setObjectName(QStringLiteral("LabelLote"));
     QFont fl = LabelLote->font();
@@ -228,7 +274,7 @@ TFormControlMermas::TFormControlMermas(ComponentesControlMermas& componentes, QW
     pe.setColor(QPalette::Text, ui::colorFromBGR(kRojo));
     kxDBEditLote->setPalette(pe);
     kxDBEditLote->setMaxLength(25);
-    kxDBEditLote->setDataSource(componentes.dsLotes);
+    kxDBEditLote->setDataSource(componentes_.dsLotes);
     kxDBEditLote->setDataField(QStringLiteral("NUMEROLOTE"));
     kxDBEditLote->setMinimumHeight(36);
     LabelArticulo = new QLabel(this);
@@ -240,13 +286,21 @@ TFormControlMermas::TFormControlMermas(ComponentesControlMermas& componentes, QW
     fa.setBold(true);
     LabelArticulo->setFont(fa);
 
+    auto* cabecera = new QHBoxLayout;
+    cabecera->addWidget(LabelLote);
+    cabecera->addWidget(kxDBEditLote, 1);
+    return cabecera;
+}
+
+// One line per figure of the lot, its label on the left.
+QGridLayout* TFormControlMermas::crearDatosLote() {
     auto* datos = new QGridLayout;
     datos->setHorizontalSpacing(10);
     datos->setVerticalSpacing(9);
     datos->setColumnStretch(1, 1);
     int fila = 0;
-    auto linea = [&](QLabel*& label, const QString& texto, QWidget* control) {
-        label = etiqueta(texto, this);
+    auto linea = [&](QLabel*& label, const QString& nombre, const QString& texto, QWidget* control) {
+        label = etiqueta(nombre, texto, this);
         datos->addWidget(label, fila, 0);
         datos->addWidget(control, fila, 1);
         ++fila;
@@ -255,7 +309,7 @@ TFormControlMermas::TFormControlMermas(ComponentesControlMermas& componentes, QW
         e = new TkxDBEdit(this);
         e->setObjectName(nombre);
         if (!campo.isEmpty()) {
-            e->setDataSource(componentes.dsLotes);
+            e->setDataSource(componentes_.dsLotes);
             e->setDataField(campo);
         }
     };
@@ -263,14 +317,16 @@ TFormControlMermas::TFormControlMermas(ComponentesControlMermas& componentes, QW
         d = new TkxDBDateTimePicker(this);
         d->setObjectName(nombre);
         d->setDisplayFormat(QStringLiteral(" dd/MM/yyyy"));
-        d->setDataSource(componentes.dsLotes);
+        d->setDataSource(componentes_.dsLotes);
         d->setDataField(campo);
     };
 
     fecha(kxDBDateTimePicker2, QStringLiteral("kxDBDateTimePicker2"), QStringLiteral("FECHACADUCIDAD"));
-    linea(LabelFechaCaducidad, QStringLiteral("Fecha Caducidad"), kxDBDateTimePicker2);
+    linea(LabelFechaCaducidad, QStringLiteral("LabelFechaCaducidad"), QStringLiteral("Fecha Caducidad"),
+          kxDBDateTimePicker2);
     fecha(kxDBDateTimePicker1, QStringLiteral("kxDBDateTimePicker1"), QStringLiteral("FECHAFABRICACION"));
-    linea(LabelFechaFabricacion, QStringLiteral("Fecha Fabricación"), kxDBDateTimePicker1);
+    linea(LabelFechaFabricacion, QStringLiteral("LabelFechaFabricacion"), QStringLiteral("Fecha Fabricación"),
+          kxDBDateTimePicker1);
 
     edit(kxDBEditKilosFabricados, QStringLiteral("kxDBEditKilosFabricados"),
          QStringLiteral("KILOSFABRICADOS"));
@@ -280,34 +336,42 @@ TFormControlMermas::TFormControlMermas(ComponentesControlMermas& componentes, QW
     fk.setBold(true);
     kxDBEditKilosFabricados->setFont(fk);
     colorDeshabilitado(kxDBEditKilosFabricados, ui::colorFromBGR(kAzulMarino));
-    linea(LabelKilosFabricados, QStringLiteral("Kilos Fabricados"), kxDBEditKilosFabricados);
+    linea(LabelKilosFabricados, QStringLiteral("LabelKilosFabricados"), QStringLiteral("Kilos Fabricados"),
+          kxDBEditKilosFabricados);
 
     edit(kxDBEditPerchas, QStringLiteral("kxDBEditPerchas"), QStringLiteral("PERCHASFABRICADAS"));
-    linea(LabelPerchas, QStringLiteral("Perchas Fabricadas"), kxDBEditPerchas);
+    linea(LabelPerchas, QStringLiteral("LabelPerchas"), QStringLiteral("Perchas Fabricadas"),
+          kxDBEditPerchas);
 
     edit(kxDBEditEstanteria, QStringLiteral("kxDBEditEstanteria"), QString());
     // LOTESALMACEN.ESTANTERIA holds 25 characters: a longer shelf could never be stored.
     kxDBEditEstanteria->setMaxLength(25);
-    linea(LabelEstanteria, QStringLiteral("Estantería"), kxDBEditEstanteria);
+    linea(LabelEstanteria, QStringLiteral("LabelEstanteria"), QStringLiteral("Estantería"),
+          kxDBEditEstanteria);
 
     edit(kxDBEditPorMerma, QStringLiteral("kxDBEditPorMerma"), QStringLiteral("PORCENTAJEMERMAENVASADO"));
-    linea(LabelPorMerma, QStringLiteral("% Merma"), kxDBEditPorMerma);
+    linea(LabelPorMerma, QStringLiteral("LabelPorMerma"), QStringLiteral("% Merma"), kxDBEditPorMerma);
 
     edit(kxDBEditKilosMerma, QStringLiteral("kxDBEditKilosMerma"), QStringLiteral("KILOSMERMAENVASADO"));
     kxDBEditKilosMerma->setEnabled(false);
     kxDBEditKilosMerma->setReadOnly(true);
-    linea(LabelKilosMerma, QStringLiteral("Kilos Merma Envasado"), kxDBEditKilosMerma);
+    linea(LabelKilosMerma, QStringLiteral("LabelKilosMerma"), QStringLiteral("Kilos Merma Envasado"),
+          kxDBEditKilosMerma);
 
     edit(kxDBEditCosteMerma, QStringLiteral("kxDBEditCosteMerma"), QString());
     kxDBEditCosteMerma->setEnabled(false);
     kxDBEditCosteMerma->setReadOnly(true);
     kxDBEditCosteMerma->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    linea(LabelCosteMerma, QStringLiteral("Coste Merma Envasado"), kxDBEditCosteMerma);
+    linea(LabelCosteMerma, QStringLiteral("LabelCosteMerma"), QStringLiteral("Coste Merma Envasado"),
+          kxDBEditCosteMerma);
 
     for (TkxDBEdit* e : {kxDBEditKilosMerma, kxDBEditCosteMerma})
         colorDeshabilitado(e, palette().color(QPalette::Active, QPalette::Text));
+    return datos;
+}
 
-    // Every edit names itself with its label, which lights up while the edit has the focus.
+// Every edit names itself with its label, which lights up while the edit has the focus.
+void TFormControlMermas::etiquetarControles() {
     const std::pair<TkxDBEdit*, QLabel*> etiquetasEdits[] = {{kxDBEditLote, LabelLote},
                                                              {kxDBEditKilosFabricados, LabelKilosFabricados},
                                                              {kxDBEditPerchas, LabelPerchas},
@@ -324,31 +388,10 @@ TFormControlMermas::TFormControlMermas(ComponentesControlMermas& componentes, QW
         d->setEtiqueta1(l);
         d->setEtiqueta(true);
     }
+}
 
-    auto* cabecera = new QHBoxLayout;
-    cabecera->addWidget(LabelLote);
-    cabecera->addWidget(kxDBEditLote, 1);
-
-    auto* separador = new QFrame(this);
-    separador->setFrameShape(QFrame::HLine);
-    separador->setFrameShadow(QFrame::Sunken);
-
-    auto* derecha = new QVBoxLayout;
-    derecha->addLayout(cabecera);
-    derecha->addWidget(separador);
-    derecha->addLayout(datos);
-    derecha->addStretch();
-
-    auto* centro = new QHBoxLayout;
-    centro->setSpacing(14);
-    auto* izquierda = new QVBoxLayout;
-    izquierda->setSpacing(8);
-    izquierda->addWidget(PanelFoto);
-    izquierda->addWidget(LabelArticulo);
-    izquierda->addStretch();
-    centro->addLayout(izquierda);
-    centro->addLayout(derecha, 1);
-
+// The house foot row under a rule: help, Aceptar, Cancelar.
+void TFormControlMermas::crearPie(QVBoxLayout* todo) {
     const TkxFilaBotones botonera =
         kxCrearFilaBotones(this, QStringLiteral("kxBoton1"), QStringLiteral("kxButtonAceptar"),
                            QStringLiteral("kxButtonCancelar"));
@@ -358,16 +401,11 @@ TFormControlMermas::TFormControlMermas(ComponentesControlMermas& componentes, QW
     kxBoton1->onClick = [this] { kxBoton1Click(); };
     connect(kxButtonAceptar, &QPushButton::clicked, this, [this] { kxButtonAceptarClick(); });
 
-    auto* lineaBotones = new QFrame(this);
-    lineaBotones->setFrameShape(QFrame::HLine);
-    lineaBotones->setFrameShadow(QFrame::Sunken);
-
-    auto* todo = new QVBoxLayout(this);
-    todo->setContentsMargins(12, 12, 12, 10);
-    todo->addLayout(centro, 1);
-    todo->addWidget(lineaBotones);
+    todo->addWidget(lineaHorizontal(this));
     todo->addLayout(botonera.Fila);
+}
 
+void TFormControlMermas::ordenarTabulacion() {
     QWidget::setTabOrder(kxDBDateTimePicker2, kxDBDateTimePicker1);
     QWidget::setTabOrder(kxDBDateTimePicker1, kxDBEditKilosFabricados);
     QWidget::setTabOrder(kxDBEditKilosFabricados, kxDBEditPerchas);
@@ -378,13 +416,19 @@ TFormControlMermas::TFormControlMermas(ComponentesControlMermas& componentes, QW
     QWidget::setTabOrder(kxDBEditCosteMerma, kxButtonAceptar);
     QWidget::setTabOrder(kxButtonAceptar, kxButtonCancelar);
     QWidget::setTabOrder(kxButtonCancelar, kxDBEditLote);
+}
 
+void TFormControlMermas::conectarControles() {
     kxDBEditPorMerma->onExit = [this] { kxDBEditPorMermaExit(); };
     kxDBEditEstanteria->onExit = [this] { kxDBEditEstanteriaExit(); };
     for (TkxDBEdit* e : {kxDBEditEstanteria, kxDBEditPerchas, kxDBEditLote})
         connect(e, &QLineEdit::textChanged, this, [this] { kxDBEditEstanteriaChange(); });
+}
 
-    kxDBDateTimePicker2->setFocus();
+void TFormControlMermas::MostrarEstanteria(const QString& estanteria) {
+    // A lot that does not exist has no shelf to change.
+    if (!LoteExiste) kxDBEditEstanteria->setReadOnly(true);
+    kxDBEditEstanteria->setText(estanteria);
 }
 
 void TFormControlMermas::MostrarMerma(double kilos, double porcentaje) {
