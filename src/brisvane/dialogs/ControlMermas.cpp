@@ -11,6 +11,7 @@
 #include "kx/controls/kxFilaBotones.h"
 #include "kx/controls/kxGlifo.h"
 #include "kx/data/kxAvisos.h"
+#include "schema/ControlMermasSQL.h"
 #include "sys/Number.h"
 #include "ui/Colors.h"
 #include "ui/DBEdit.h"
@@ -32,63 +33,24 @@ constexpr unsigned kGranate = 0x000080;
 constexpr unsigned kRojo = 0x0000FF;
 constexpr unsigned kAzulMarino = 0x800000;
 
-// The column list shared by the lot's select, insert and modify statements, without the key.
-const QStringList kColumnasLote = {QStringLiteral("NUMEROLOTE"),
-                                   QStringLiteral("OBSERVACIONES"),
-                                   QStringLiteral("DISPONIBLE"),
-                                   QStringLiteral("FECHACADUCIDAD"),
-                                   QStringLiteral("ARTICULO"),
-                                   QStringLiteral("CODIGOBARRAS"),
-                                   QStringLiteral("KILOSFABRICADOS"),
-                                   QStringLiteral("KILOSFINALESMERMA"),
-                                   QStringLiteral("KILOSMERMAENVASADO"),
-                                   QStringLiteral("FECHAFABRICACION"),
-                                   QStringLiteral("FECHACIERRELOTE"),
-                                   QStringLiteral("PORCENTAJEMERMAENVASADO"),
-                                   QStringLiteral("PORCENTAJEMERMAFINAL"),
-                                   QStringLiteral("USUARIOCREACION"),
-                                   QStringLiteral("USUARIOCIERRE"),
-                                   QStringLiteral("LOTECERRADOSN"),
-                                   QStringLiteral("PERCHASFABRICADAS")};
-
-QString sqlSelectLote() {
-    QStringList l;
-    l << QStringLiteral("SELECT L.IDLOTES,");
-    for (const QString& c : kColumnasLote)
-        l << QStringLiteral("  L.") + c + u',';
-    l << QStringLiteral("  A.CODIGO,") << QStringLiteral("  A.NOMBRE") << QStringLiteral("FROM LOTES L")
-      << QStringLiteral("LEFT OUTER JOIN ARTICULOS A") << QStringLiteral("ON (L.ARTICULO = A.IDARTICULOS)")
-      << QStringLiteral("WHERE (L.IDLOTES = :IDLOTES)");
-    return l.join(u'\n');
-}
-
-QString sqlModificarLote() {
-    QStringList sets;
-    for (const QString& c : kColumnasLote)
-        sets << QStringLiteral("  ") + c + QStringLiteral(" = :") + c;
-    return QStringLiteral("update LOTES\nset\n") + sets.join(QStringLiteral(",\n")) +
-           QStringLiteral("\nwhere\n  IDLOTES = :OLD_IDLOTES");
-}
-
-QString sqlInsertarLote() {
-    const QStringList columnas = QStringList{QStringLiteral("IDLOTES")} + kColumnasLote;
-    QStringList valores;
-    for (const QString& c : columnas)
-        valores << u':' + c;
-    return QStringLiteral("insert into LOTES\n  (") + columnas.join(QStringLiteral(", ")) +
-           QStringLiteral(")\nvalues\n  (") + valores.join(QStringLiteral(", ")) + u')';
-}
-
 // Waste figures go to the screen as the shortest text of the rounded value, with the user's separator, so
 // that they read back exactly when the lot is stored.
 QString textoRedondeado(double valor) {
     return sysx::shortestText(Redondear(valor));
 }
 
-QLabel* etiqueta(const QString& texto, QWidget* parent) {
+QLabel* etiqueta(const QString& nombre, const QString& texto, QWidget* parent) {
     auto* l = new QLabel(texto, parent);
+    l->setObjectName(nombre);
     l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     return l;
+}
+
+QFrame* lineaHorizontal(QWidget* parent) {
+    auto* f = new QFrame(parent);
+    f->setFrameShape(QFrame::HLine);
+    f->setFrameShadow(QFrame::Sunken);
+    return f;
 }
 
 // Display-only figures keep a readable text instead of the washed-out grey of a disabled edit.
@@ -138,10 +100,10 @@ void comprobarLimites(const db::DataSet& t) {
 void CrearComponentesControlMermas(ComponentesControlMermas& p, const ConexionModulo& modulo) {
     p.Modulo = modulo;
     p.tLotes = p.Modulo.Crear<TkxIBDataSet>(QStringLiteral("tLotes"));
-    p.tLotes->setSelectSQL(sqlSelectLote());
-    p.tLotes->modifySQL = sqlModificarLote();
-    p.tLotes->insertSQL = sqlInsertarLote();
-    p.tLotes->deleteSQL = QStringLiteral("delete from LOTES\nwhere\n  IDLOTES = :OLD_IDLOTES");
+    p.tLotes->setSelectSQL(SQLControlMermas::selectLote);
+    p.tLotes->modifySQL = SQLControlMermas::modifyLote;
+    p.tLotes->insertSQL = SQLControlMermas::insertLote;
+    p.tLotes->deleteSQL = SQLControlMermas::deleteLote;
     p.tLotes->generatorField = {QStringLiteral("IDLOTES"), QStringLiteral("GENIDLOTES"), 1,
                                 db::GeneratorApplyEvent::OnNewRecord};
     p.tLotes->ControlTransacciones = true;
@@ -151,8 +113,7 @@ void CrearComponentesControlMermas(ComponentesControlMermas& p, const ConexionMo
     p.dsLotes = p.Modulo.CrearFuente(QStringLiteral("dsLotes"), p.tLotes);
 
     p.qArticuloLogo = p.Modulo.Crear<TkxIBQuery>(QStringLiteral("qArticuloLogo"));
-    p.qArticuloLogo->setSQL(QStringList{QStringLiteral("SELECT FOTO"), QStringLiteral("FROM ARTICULOS"),
-                                        QStringLiteral("WHERE (IDARTICULOS=:ParArticulo)")});
+    p.qArticuloLogo->setSQL(SQLControlMermas::articuloLogo);
     p.dsArticuloLogo = p.Modulo.CrearFuente(QStringLiteral("dsArticuloLogo"), p.qArticuloLogo);
 
     p.Query = p.Modulo.Crear<TkxIBQuery>(QStringLiteral("Query"));
@@ -187,8 +148,7 @@ void EjecutarControlMermas(ComponentesControlMermas& p) {
     auto dialogo = std::make_unique<TFormControlMermas>(p, qobject_cast<QWidget*>(p.Modulo.Dueno));
 
     p.Query->close();
-    p.Query->setSQL(QStringList{QStringLiteral("SELECT ESTANTERIA FROM LOTESALMACEN"),
-                                QStringLiteral("WHERE LOTE = :LOTE AND ALMACEN = :ALMACEN")});
+    p.Query->setSQL(SQLControlMermas::estanteriaLote);
     p.Query->paramByName(QStringLiteral("LOTE")).setValue(Parametros.IdLote);
     p.Query->paramByName(QStringLiteral("ALMACEN")).setValue(Parametros.IdAlmacen);
     p.Query->open();
@@ -201,8 +161,6 @@ void EjecutarControlMermas(ComponentesControlMermas& p) {
             .setAsFloat(Redondear(Parametros.PorcentajeMermaEnvasado));
         lote.fieldByName(QStringLiteral("FECHAFABRICACION")).setAsDateTime(Parametros.FechaInicio);
         lote.fieldByName(QStringLiteral("USUARIOCREACION")).setAsInteger(Parametros.IdUsuario);
-    } else {
-        dialogo->kxDBEditEstanteria->setReadOnly(true);
     }
     dialogo->MostrarArticulo();
 
@@ -212,15 +170,14 @@ void EjecutarControlMermas(ComponentesControlMermas& p) {
 
     const QString estanteria =
         p.Query->isEmpty() ? QString() : p.Query->fieldByName(QStringLiteral("ESTANTERIA")).asString();
-    dialogo->kxDBEditEstanteria->setText(estanteria);
+    dialogo->MostrarEstanteria(estanteria);
     Parametros.EstanteriaLote = estanteria;
 
     if (dialogo->exec() == QDialog::Accepted && dialogo->LoteExiste) {
         lote.post();
         if (!Parametros.EstanteriaLote.isEmpty()) {
             p.qUpdate->close();
-            p.qUpdate->setSQL(QStringList{QStringLiteral("UPDATE LOTESALMACEN SET ESTANTERIA = :ESTANTERIA"),
-                                          QStringLiteral("WHERE LOTE = :LOTE AND ALMACEN = :ALMACEN")});
+            p.qUpdate->setSQL(SQLControlMermas::actualizarEstanteria);
             p.qUpdate->paramByName(QStringLiteral("ESTANTERIA")).setValue(Parametros.EstanteriaLote);
             p.qUpdate->paramByName(QStringLiteral("LOTE")).setValue(Parametros.IdLote);
             p.qUpdate->paramByName(QStringLiteral("ALMACEN")).setValue(Parametros.IdAlmacen);
@@ -238,8 +195,46 @@ TFormControlMermas::TFormControlMermas(ComponentesControlMermas& componentes, QW
     setObjectName(QStringLiteral("FormControlMermas"));
     setWindowTitle(QStringLiteral(" Inserción de datos para el Control de Mermas"));
     setFixedSize(673, 421);
+    // The datasets are the subsystem's (CrearComponentesControlMermas) and outlive the dialog: the window
+    // only binds to them.
+    crearVentana();
+}
 
-    // The article's photo, framed, on the left.
+// Made in the order the window reads: the photo, the lot, its figures, the foot.
+void TFormControlMermas::crearVentana() {
+    crearFoto();
+    QHBoxLayout* cabecera = crearCabecera();
+    QGridLayout* datos = crearDatosLote();
+    etiquetarControles();
+
+    auto* derecha = new QVBoxLayout;
+    derecha->addLayout(cabecera);
+    derecha->addWidget(lineaHorizontal(this));
+    derecha->addLayout(datos);
+    derecha->addStretch();
+
+    auto* centro = new QHBoxLayout;
+    centro->setSpacing(14);
+    auto* izquierda = new QVBoxLayout;
+    izquierda->setSpacing(8);
+    izquierda->addWidget(PanelFoto);
+    izquierda->addWidget(LabelArticulo);
+    izquierda->addStretch();
+    centro->addLayout(izquierda);
+    centro->addLayout(derecha, 1);
+
+    auto* todo = new QVBoxLayout(this);
+    todo->setContentsMargins(12, 12, 12, 10);
+    todo->addLayout(centro, 1);
+    crearPie(todo);
+
+    ordenarTabulacion();
+    conectarControles();
+    kxDBDateTimePicker2->setFocus();
+}
+
+// The article's photo, framed, on the left.
+void TFormControlMermas::crearFoto() {
     PanelFoto = new QFrame(this);
     PanelFoto->setObjectName(QStringLiteral("PanelFoto"));
     PanelFoto->setFrameShape(QFrame::StyledPanel);
@@ -251,13 +246,15 @@ TFormControlMermas::TFormControlMermas(ComponentesControlMermas& componentes, QW
     kxDBImageFoto->setFocusPolicy(Qt::NoFocus);
     kxDBImageFoto->setContextMenuPolicy(Qt::NoContextMenu);
     kxDBImageFoto->setFrameShape(QFrame::Box);
-    kxDBImageFoto->setDataSource(componentes.dsArticuloLogo);
+    kxDBImageFoto->setDataSource(componentes_.dsArticuloLogo);
     kxDBImageFoto->setDataField(QStringLiteral("FOTO"));
     auto* foto = new QVBoxLayout(PanelFoto);
     foto->setContentsMargins(4, 4, 4, 4);
     foto->addWidget(kxDBImageFoto);
+}
 
-    // The lot number, large, heads the data.
+// The lot number, large, heads the data; the article line goes under the photo.
+QHBoxLayout* TFormControlMermas::crearCabecera() {
     LabelLote = new QLabel(QStringLiteral("Nº de Lote:"), this);
     LabelLote->setObjectName(QStringLiteral("LabelLote"));
     QFont fl = LabelLote->font();
@@ -277,7 +274,7 @@ TFormControlMermas::TFormControlMermas(ComponentesControlMermas& componentes, QW
     pe.setColor(QPalette::Text, ui::colorFromBGR(kRojo));
     kxDBEditLote->setPalette(pe);
     kxDBEditLote->setMaxLength(25);
-    kxDBEditLote->setDataSource(componentes.dsLotes);
+    kxDBEditLote->setDataSource(componentes_.dsLotes);
     kxDBEditLote->setDataField(QStringLiteral("NUMEROLOTE"));
     kxDBEditLote->setMinimumHeight(36);
     LabelArticulo = new QLabel(this);
@@ -289,13 +286,21 @@ TFormControlMermas::TFormControlMermas(ComponentesControlMermas& componentes, QW
     fa.setBold(true);
     LabelArticulo->setFont(fa);
 
+    auto* cabecera = new QHBoxLayout;
+    cabecera->addWidget(LabelLote);
+    cabecera->addWidget(kxDBEditLote, 1);
+    return cabecera;
+}
+
+// One line per figure of the lot, its label on the left.
+QGridLayout* TFormControlMermas::crearDatosLote() {
     auto* datos = new QGridLayout;
     datos->setHorizontalSpacing(10);
     datos->setVerticalSpacing(9);
     datos->setColumnStretch(1, 1);
     int fila = 0;
-    auto linea = [&](QLabel*& label, const QString& texto, QWidget* control) {
-        label = etiqueta(texto, this);
+    auto linea = [&](QLabel*& label, const QString& nombre, const QString& texto, QWidget* control) {
+        label = etiqueta(nombre, texto, this);
         datos->addWidget(label, fila, 0);
         datos->addWidget(control, fila, 1);
         ++fila;
@@ -304,7 +309,7 @@ TFormControlMermas::TFormControlMermas(ComponentesControlMermas& componentes, QW
         e = new TkxDBEdit(this);
         e->setObjectName(nombre);
         if (!campo.isEmpty()) {
-            e->setDataSource(componentes.dsLotes);
+            e->setDataSource(componentes_.dsLotes);
             e->setDataField(campo);
         }
     };
@@ -312,14 +317,16 @@ TFormControlMermas::TFormControlMermas(ComponentesControlMermas& componentes, QW
         d = new TkxDBDateTimePicker(this);
         d->setObjectName(nombre);
         d->setDisplayFormat(QStringLiteral(" dd/MM/yyyy"));
-        d->setDataSource(componentes.dsLotes);
+        d->setDataSource(componentes_.dsLotes);
         d->setDataField(campo);
     };
 
     fecha(kxDBDateTimePicker2, QStringLiteral("kxDBDateTimePicker2"), QStringLiteral("FECHACADUCIDAD"));
-    linea(LabelFechaCaducidad, QStringLiteral("Fecha Caducidad"), kxDBDateTimePicker2);
+    linea(LabelFechaCaducidad, QStringLiteral("LabelFechaCaducidad"), QStringLiteral("Fecha Caducidad"),
+          kxDBDateTimePicker2);
     fecha(kxDBDateTimePicker1, QStringLiteral("kxDBDateTimePicker1"), QStringLiteral("FECHAFABRICACION"));
-    linea(LabelFechaFabricacion, QStringLiteral("Fecha Fabricación"), kxDBDateTimePicker1);
+    linea(LabelFechaFabricacion, QStringLiteral("LabelFechaFabricacion"), QStringLiteral("Fecha Fabricación"),
+          kxDBDateTimePicker1);
 
     edit(kxDBEditKilosFabricados, QStringLiteral("kxDBEditKilosFabricados"),
          QStringLiteral("KILOSFABRICADOS"));
@@ -329,34 +336,42 @@ TFormControlMermas::TFormControlMermas(ComponentesControlMermas& componentes, QW
     fk.setBold(true);
     kxDBEditKilosFabricados->setFont(fk);
     colorDeshabilitado(kxDBEditKilosFabricados, ui::colorFromBGR(kAzulMarino));
-    linea(LabelKilosFabricados, QStringLiteral("Kilos Fabricados"), kxDBEditKilosFabricados);
+    linea(LabelKilosFabricados, QStringLiteral("LabelKilosFabricados"), QStringLiteral("Kilos Fabricados"),
+          kxDBEditKilosFabricados);
 
     edit(kxDBEditPerchas, QStringLiteral("kxDBEditPerchas"), QStringLiteral("PERCHASFABRICADAS"));
-    linea(LabelPerchas, QStringLiteral("Perchas Fabricadas"), kxDBEditPerchas);
+    linea(LabelPerchas, QStringLiteral("LabelPerchas"), QStringLiteral("Perchas Fabricadas"),
+          kxDBEditPerchas);
 
     edit(kxDBEditEstanteria, QStringLiteral("kxDBEditEstanteria"), QString());
     // LOTESALMACEN.ESTANTERIA holds 25 characters: a longer shelf could never be stored.
     kxDBEditEstanteria->setMaxLength(25);
-    linea(LabelEstanteria, QStringLiteral("Estantería"), kxDBEditEstanteria);
+    linea(LabelEstanteria, QStringLiteral("LabelEstanteria"), QStringLiteral("Estantería"),
+          kxDBEditEstanteria);
 
     edit(kxDBEditPorMerma, QStringLiteral("kxDBEditPorMerma"), QStringLiteral("PORCENTAJEMERMAENVASADO"));
-    linea(LabelPorMerma, QStringLiteral("% Merma"), kxDBEditPorMerma);
+    linea(LabelPorMerma, QStringLiteral("LabelPorMerma"), QStringLiteral("% Merma"), kxDBEditPorMerma);
 
     edit(kxDBEditKilosMerma, QStringLiteral("kxDBEditKilosMerma"), QStringLiteral("KILOSMERMAENVASADO"));
     kxDBEditKilosMerma->setEnabled(false);
     kxDBEditKilosMerma->setReadOnly(true);
-    linea(LabelKilosMerma, QStringLiteral("Kilos Merma Envasado"), kxDBEditKilosMerma);
+    linea(LabelKilosMerma, QStringLiteral("LabelKilosMerma"), QStringLiteral("Kilos Merma Envasado"),
+          kxDBEditKilosMerma);
 
     edit(kxDBEditCosteMerma, QStringLiteral("kxDBEditCosteMerma"), QString());
     kxDBEditCosteMerma->setEnabled(false);
     kxDBEditCosteMerma->setReadOnly(true);
     kxDBEditCosteMerma->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    linea(LabelCosteMerma, QStringLiteral("Coste Merma Envasado"), kxDBEditCosteMerma);
+    linea(LabelCosteMerma, QStringLiteral("LabelCosteMerma"), QStringLiteral("Coste Merma Envasado"),
+          kxDBEditCosteMerma);
 
     for (TkxDBEdit* e : {kxDBEditKilosMerma, kxDBEditCosteMerma})
         colorDeshabilitado(e, palette().color(QPalette::Active, QPalette::Text));
+    return datos;
+}
 
-    // Every edit names itself with its label, which lights up while the edit has the focus.
+// Every edit names itself with its label, which lights up while the edit has the focus.
+void TFormControlMermas::etiquetarControles() {
     const std::pair<TkxDBEdit*, QLabel*> etiquetasEdits[] = {{kxDBEditLote, LabelLote},
                                                              {kxDBEditKilosFabricados, LabelKilosFabricados},
                                                              {kxDBEditPerchas, LabelPerchas},
@@ -373,31 +388,10 @@ TFormControlMermas::TFormControlMermas(ComponentesControlMermas& componentes, QW
         d->setEtiqueta1(l);
         d->setEtiqueta(true);
     }
+}
 
-    auto* cabecera = new QHBoxLayout;
-    cabecera->addWidget(LabelLote);
-    cabecera->addWidget(kxDBEditLote, 1);
-
-    auto* separador = new QFrame(this);
-    separador->setFrameShape(QFrame::HLine);
-    separador->setFrameShadow(QFrame::Sunken);
-
-    auto* derecha = new QVBoxLayout;
-    derecha->addLayout(cabecera);
-    derecha->addWidget(separador);
-    derecha->addLayout(datos);
-    derecha->addStretch();
-
-    auto* centro = new QHBoxLayout;
-    centro->setSpacing(14);
-    auto* izquierda = new QVBoxLayout;
-    izquierda->setSpacing(8);
-    izquierda->addWidget(PanelFoto);
-    izquierda->addWidget(LabelArticulo);
-    izquierda->addStretch();
-    centro->addLayout(izquierda);
-    centro->addLayout(derecha, 1);
-
+// The house foot row under a rule: help, Aceptar, Cancelar.
+void TFormControlMermas::crearPie(QVBoxLayout* todo) {
     const TkxFilaBotones botonera =
         kxCrearFilaBotones(this, QStringLiteral("kxBoton1"), QStringLiteral("kxButtonAceptar"),
                            QStringLiteral("kxButtonCancelar"));
@@ -407,16 +401,11 @@ TFormControlMermas::TFormControlMermas(ComponentesControlMermas& componentes, QW
     kxBoton1->onClick = [this] { kxBoton1Click(); };
     connect(kxButtonAceptar, &QPushButton::clicked, this, [this] { kxButtonAceptarClick(); });
 
-    auto* lineaBotones = new QFrame(this);
-    lineaBotones->setFrameShape(QFrame::HLine);
-    lineaBotones->setFrameShadow(QFrame::Sunken);
-
-    auto* todo = new QVBoxLayout(this);
-    todo->setContentsMargins(12, 12, 12, 10);
-    todo->addLayout(centro, 1);
-    todo->addWidget(lineaBotones);
+    todo->addWidget(lineaHorizontal(this));
     todo->addLayout(botonera.Fila);
+}
 
+void TFormControlMermas::ordenarTabulacion() {
     QWidget::setTabOrder(kxDBDateTimePicker2, kxDBDateTimePicker1);
     QWidget::setTabOrder(kxDBDateTimePicker1, kxDBEditKilosFabricados);
     QWidget::setTabOrder(kxDBEditKilosFabricados, kxDBEditPerchas);
@@ -427,13 +416,19 @@ TFormControlMermas::TFormControlMermas(ComponentesControlMermas& componentes, QW
     QWidget::setTabOrder(kxDBEditCosteMerma, kxButtonAceptar);
     QWidget::setTabOrder(kxButtonAceptar, kxButtonCancelar);
     QWidget::setTabOrder(kxButtonCancelar, kxDBEditLote);
+}
 
+void TFormControlMermas::conectarControles() {
     kxDBEditPorMerma->onExit = [this] { kxDBEditPorMermaExit(); };
     kxDBEditEstanteria->onExit = [this] { kxDBEditEstanteriaExit(); };
     for (TkxDBEdit* e : {kxDBEditEstanteria, kxDBEditPerchas, kxDBEditLote})
         connect(e, &QLineEdit::textChanged, this, [this] { kxDBEditEstanteriaChange(); });
+}
 
-    kxDBDateTimePicker2->setFocus();
+void TFormControlMermas::MostrarEstanteria(const QString& estanteria) {
+    // A lot that does not exist has no shelf to change.
+    if (!LoteExiste) kxDBEditEstanteria->setReadOnly(true);
+    kxDBEditEstanteria->setText(estanteria);
 }
 
 void TFormControlMermas::MostrarMerma(double kilos, double porcentaje) {

@@ -8,7 +8,10 @@
 #include <functional>
 
 class QFrame;
+class QGridLayout;
+class QHBoxLayout;
 class QLabel;
+class QVBoxLayout;
 class TkxBoton;
 class TkxButton;
 class TkxDBDateTimePicker;
@@ -45,6 +48,36 @@ public:
     double CosteGeneral = 0;
     // Whether the lot named on the command line exists; without it nothing can be stored.
     bool LoteExiste = false;
+
+    // Writes the waste kilos and the waste cost for a percentage and the kilos they come from.
+    void MostrarMerma(double kilos, double porcentaje);
+    // Fills the article line under the lot number from the lot record.
+    void MostrarArticulo();
+    // Shows the lot's shelf in the run's warehouse, as LOTESALMACEN holds it.
+    void MostrarEstanteria(const QString& estanteria);
+
+protected:
+    void formKeyDown(int& key, Qt::KeyboardModifiers modifiers) override;
+
+private:
+    void crearVentana();
+    void crearFoto();
+    QHBoxLayout* crearCabecera();
+    QGridLayout* crearDatosLote();
+    void etiquetarControles();
+    void crearPie(QVBoxLayout* todo);
+    void ordenarTabulacion();
+    void conectarControles();
+
+    void kxDBEditPorMermaExit();
+    void kxDBEditEstanteriaChange();
+    // Refuses a shelf the database could not store as typed.
+    void kxDBEditEstanteriaExit();
+    void kxButtonAceptarClick();
+    void kxBoton1Click();
+    void FormKeyDown(int& key, Qt::KeyboardModifiers modifiers);
+    void comprobarEstanteria();
+
     // The percentage the waste kilos on screen were worked out from.
     double PorcentajeMostrado = 0;
 
@@ -72,25 +105,6 @@ public:
     TkxBoton* kxBoton1;
     TkxButton* kxButtonAceptar;
     TkxButton* kxButtonCancelar;
-
-    // Writes the waste kilos and the waste cost for a percentage and the kilos they come from.
-    void MostrarMerma(double kilos, double porcentaje);
-    // Fills the article line under the lot number from the lot record.
-    void MostrarArticulo();
-
-    void kxDBEditPorMermaExit();
-    void kxDBEditEstanteriaChange();
-    // Refuses a shelf the database could not store as typed.
-    void kxDBEditEstanteriaExit();
-    void kxButtonAceptarClick();
-    void kxBoton1Click();
-    void FormKeyDown(int& key, Qt::KeyboardModifiers modifiers);
-
-protected:
-    void formKeyDown(int& key, Qt::KeyboardModifiers modifiers) override;
-
-private:
-    void comprobarEstanteria();
 
     ComponentesControlMermas& componentes_;
 };

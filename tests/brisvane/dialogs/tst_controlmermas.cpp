@@ -3,6 +3,7 @@
 // a second attachment after the final commit.
 #include "Arranque.h"
 #include "EntornoDialogo.h"
+#include "Hijo.h"
 #include "ModalDriver.h"
 #include "Teclado.h"
 #include "TestDb.h"
@@ -84,7 +85,7 @@ void salir(TFormControlMermas* d, const QString& salida) {
     if (salida == u"intro")
         tecla(Qt::Key_Return);
     else if (salida == u"clic")
-        QTest::mouseClick(d->kxButtonAceptar, Qt::LeftButton);
+        QTest::mouseClick(hijo<TkxButton>(d, "kxButtonAceptar"), Qt::LeftButton);
     else if (salida == u"altA")
         tecla(Qt::Key_A, Qt::AltModifier);
     else
@@ -304,11 +305,11 @@ void TestControlMermas::entradaDeMermas() {
     bool visto = false;
     const int codigo = arrancar(path, locale, almacen, 3, porcentaje, coste, [&](TFormControlMermas* d) {
         visto = true;
-        QCOMPARE(d->kxDBEditLote->text(), QStringLiteral("JC-2501"));
-        QCOMPARE(d->kxDBEditKilosFabricados->text(), QStringLiteral("1000"));
-        QCOMPARE(d->kxDBEditEstanteria->text(), estanteriaInicial);
-        QCOMPARE(d->kxDBEditKilosMerma->text(), numeroLocal(kilosMermaInicial, locale));
-        QCOMPARE(d->kxDBEditCosteMerma->text(), numeroLocal(costeMermaInicial, locale));
+        QCOMPARE(hijo<TkxDBEdit>(d, "kxDBEditLote")->text(), QStringLiteral("JC-2501"));
+        QCOMPARE(hijo<TkxDBEdit>(d, "kxDBEditKilosFabricados")->text(), QStringLiteral("1000"));
+        QCOMPARE(hijo<TkxDBEdit>(d, "kxDBEditEstanteria")->text(), estanteriaInicial);
+        QCOMPARE(hijo<TkxDBEdit>(d, "kxDBEditKilosMerma")->text(), numeroLocal(kilosMermaInicial, locale));
+        QCOMPARE(hijo<TkxDBEdit>(d, "kxDBEditCosteMerma")->text(), numeroLocal(costeMermaInicial, locale));
         QCOMPARE(enfocado(), QStringLiteral("kxDBDateTimePicker2"));
         auto hasta = [&](QWidget* destino) {
             for (int i = 0; i < 12 && enfocado() != destino->objectName(); ++i)
@@ -321,21 +322,21 @@ void TestControlMermas::entradaDeMermas() {
             for (int i = 0; i < 8; ++i) {
                 recorrido << enfocado();
                 if (enfocado() == u"kxDBEditEstanteria")
-                    escribir(d->kxDBEditEstanteria, QStringLiteral("Bodega 2"));
+                    escribir(hijo<TkxDBEdit>(d, "kxDBEditEstanteria"), QStringLiteral("Bodega 2"));
                 tecla(Qt::Key_Return);
             }
             recorrido << enfocado();
-            hasta(d->kxButtonAceptar);
+            hasta(hijo<TkxButton>(d, "kxButtonAceptar"));
             tecla(Qt::Key_Space);
         } else if (accion == u"altA") {
             // The mnemonic clicks without leaving the edit: the typed percentage must still count.
-            hasta(d->kxDBEditPorMerma);
-            escribir(d->kxDBEditPorMerma, QStringLiteral("5"));
+            hasta(hijo<TkxDBEdit>(d, "kxDBEditPorMerma"));
+            escribir(hijo<TkxDBEdit>(d, "kxDBEditPorMerma"), QStringLiteral("5"));
             tecla(Qt::Key_A, Qt::AltModifier);
             QTRY_VERIFY(!d->isVisible());
         } else if (accion == u"porcentaje5" || accion == u"cancelar" || accion == u"esc") {
-            hasta(d->kxDBEditPorMerma);
-            escribir(d->kxDBEditPorMerma, QStringLiteral("5"));
+            hasta(hijo<TkxDBEdit>(d, "kxDBEditPorMerma"));
+            escribir(hijo<TkxDBEdit>(d, "kxDBEditPorMerma"), QStringLiteral("5"));
             tecla(Qt::Key_Return);
             QCOMPARE(enfocado(), QStringLiteral("kxButtonAceptar"));
             if (accion == u"esc") {
@@ -344,21 +345,21 @@ void TestControlMermas::entradaDeMermas() {
                 QCOMPARE(enfocado(), QStringLiteral("kxDBEditPorMerma"));
                 tecla(Qt::Key_Escape);
             } else if (accion == u"cancelar") {
-                QTest::mouseClick(d->kxButtonCancelar, Qt::LeftButton);
+                QTest::mouseClick(hijo<TkxButton>(d, "kxButtonCancelar"), Qt::LeftButton);
             } else {
                 tecla(Qt::Key_Space);
             }
         } else if (accion == u"vaciarEstanteria" || accion == u"escribirEstanteria") {
-            hasta(d->kxDBEditEstanteria);
-            escribir(d->kxDBEditEstanteria,
+            hasta(hijo<TkxDBEdit>(d, "kxDBEditEstanteria"));
+            escribir(hijo<TkxDBEdit>(d, "kxDBEditEstanteria"),
                      accion == u"vaciarEstanteria" ? QString() : QStringLiteral("Nueva"));
-            QCOMPARE(Parametros.EstanteriaLote, d->kxDBEditEstanteria->text());
-            QTest::mouseClick(d->kxButtonAceptar, Qt::LeftButton);
+            QCOMPARE(Parametros.EstanteriaLote, hijo<TkxDBEdit>(d, "kxDBEditEstanteria")->text());
+            QTest::mouseClick(hijo<TkxButton>(d, "kxButtonAceptar"), Qt::LeftButton);
         } else {
-            QTest::mouseClick(d->kxButtonAceptar, Qt::LeftButton);
+            QTest::mouseClick(hijo<TkxButton>(d, "kxButtonAceptar"), Qt::LeftButton);
         }
-        QCOMPARE(d->kxDBEditKilosMerma->text(), numeroLocal(kilosMermaFinal, locale));
-        QCOMPARE(d->kxDBEditCosteMerma->text(), numeroLocal(costeMermaFinal, locale));
+        QCOMPARE(hijo<TkxDBEdit>(d, "kxDBEditKilosMerma")->text(), numeroLocal(kilosMermaFinal, locale));
+        QCOMPARE(hijo<TkxDBEdit>(d, "kxDBEditCosteMerma")->text(), numeroLocal(costeMermaFinal, locale));
         QVERIFY(!d->isVisible());
     });
     QVERIFY(visto);
@@ -446,17 +447,17 @@ void TestControlMermas::loteSinNumero() {
     const int codigo =
         arrancar(path, es, 2, 3, QStringLiteral("12.5"), QStringLiteral("2500"), [&](TFormControlMermas* d) {
             visto = true;
-            d->kxDBEditEstanteria->setFocus();
-            escribir(d->kxDBEditEstanteria, QStringLiteral("Nueva"));
-            d->kxDBEditLote->setFocus();
-            escribir(d->kxDBEditLote, QString());
-            QTest::mouseClick(d->kxButtonAceptar, Qt::LeftButton);
+            hijo<TkxDBEdit>(d, "kxDBEditEstanteria")->setFocus();
+            escribir(hijo<TkxDBEdit>(d, "kxDBEditEstanteria"), QStringLiteral("Nueva"));
+            hijo<TkxDBEdit>(d, "kxDBEditLote")->setFocus();
+            escribir(hijo<TkxDBEdit>(d, "kxDBEditLote"), QString());
+            QTest::mouseClick(hijo<TkxButton>(d, "kxButtonAceptar"), Qt::LeftButton);
             QVERIFY(d->isVisible());
             QCOMPARE(cajas.textos,
                      QStringList{QStringLiteral("El campo \"Lote\" es obligatorio: escriba un valor.")});
-            QTRY_COMPARE(d->focusWidget(), static_cast<QWidget*>(d->kxDBEditLote));
+            QTRY_COMPARE(d->focusWidget(), static_cast<QWidget*>(hijo<TkxDBEdit>(d, "kxDBEditLote")));
             QApplication::setActiveWindow(d);
-            escribir(d->kxDBEditLote, QStringLiteral("JC-2501B"));
+            escribir(hijo<TkxDBEdit>(d, "kxDBEditLote"), QStringLiteral("JC-2501B"));
             tecla(Qt::Key_A, Qt::AltModifier);
             QTRY_VERIFY(!d->isVisible());
         });
@@ -516,7 +517,7 @@ void TestControlMermas::fechaTecleada() {
     const int codigo = arrancar(
         path, locale, 2, 3, QStringLiteral("10"), QStringLiteral("2500"), [&](TFormControlMermas* d) {
             visto = true;
-            TkxDBDateTimePicker* fecha = d->kxDBDateTimePicker2;
+            TkxDBDateTimePicker* fecha = hijo<TkxDBDateTimePicker>(d, "kxDBDateTimePicker2");
             QCOMPARE(enfocado(), fecha->objectName());
             if (entrada == u"ctrl+a")
                 tecla(Qt::Key_A, Qt::ControlModifier);
@@ -536,7 +537,7 @@ void TestControlMermas::fechaTecleada() {
                 rechazadoEn(d, fecha, cajas, [&] { QCOMPARE(fecha->date(), antes.toDate()); });
                 return;
             }
-            if (salida == u"intro") QTest::mouseClick(d->kxButtonAceptar, Qt::LeftButton);
+            if (salida == u"intro") QTest::mouseClick(hijo<TkxButton>(d, "kxButtonAceptar"), Qt::LeftButton);
             QTRY_VERIFY(!d->isVisible());
         });
     QVERIFY(visto);
@@ -595,7 +596,7 @@ void TestControlMermas::entradaIncorrecta() {
     const int codigo = arrancar(path, locale, 2, 3, QStringLiteral("10"), QStringLiteral("2500"),
                                 [&](TFormControlMermas* d) {
                                     visto = true;
-                                    auto* e = d->findChild<TkxDBEdit*>(control);
+                                    auto* e = hijo<TkxDBEdit>(d, control);
                                     QVERIFY(e);
                                     e->setFocus();
                                     pegar(e, texto);
@@ -641,11 +642,11 @@ void TestControlMermas::otroUsuarioCambiaElLote() {
                                             "WHERE IDLOTES = 3"));
             st.execute(tr);
             if (!pendiente) tr.commit();
-            d->kxDBEditPerchas->setFocus();
-            escribir(d->kxDBEditPerchas, QStringLiteral("4"));
-            d->kxDBEditEstanteria->setFocus();
-            escribir(d->kxDBEditEstanteria, QStringLiteral("Nueva"));
-            QTest::mouseClick(d->kxButtonAceptar, Qt::LeftButton);
+            hijo<TkxDBEdit>(d, "kxDBEditPerchas")->setFocus();
+            escribir(hijo<TkxDBEdit>(d, "kxDBEditPerchas"), QStringLiteral("4"));
+            hijo<TkxDBEdit>(d, "kxDBEditEstanteria")->setFocus();
+            escribir(hijo<TkxDBEdit>(d, "kxDBEditEstanteria"), QStringLiteral("Nueva"));
+            QTest::mouseClick(hijo<TkxButton>(d, "kxButtonAceptar"), Qt::LeftButton);
         });
     if (pendiente) tr.commit();
     QVERIFY(visto);
@@ -690,9 +691,10 @@ void TestControlMermas::conexionPerdida() {
             fb::Statement st(tr, QStringLiteral("DELETE FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID = ?"));
             st.execute(tr, {id});
             tr.commit();
-            d->kxDBEditPerchas->setFocus();
-            escribir(d->kxDBEditPerchas, QStringLiteral("4"));
-            QTest::mouseClick(aceptar ? static_cast<QWidget*>(d->kxButtonAceptar) : d->kxButtonCancelar,
+            hijo<TkxDBEdit>(d, "kxDBEditPerchas")->setFocus();
+            escribir(hijo<TkxDBEdit>(d, "kxDBEditPerchas"), QStringLiteral("4"));
+            QTest::mouseClick(aceptar ? static_cast<QWidget*>(hijo<TkxButton>(d, "kxButtonAceptar"))
+                                      : hijo<TkxButton>(d, "kxButtonCancelar"),
                               Qt::LeftButton);
         });
     QVERIFY(visto);
@@ -713,18 +715,18 @@ void TestControlMermas::aspectoYAyuda() {
         visto = true;
         QCOMPARE(d->windowTitle(), QStringLiteral(" Inserción de datos para el Control de Mermas"));
         QCOMPARE(d->size(), QSize(673, 421));
-        QVERIFY(!d->kxDBImageFoto->picture().isNull());
-        QCOMPARE(d->kxDBDateTimePicker2->text(), QStringLiteral(" 31/03/2027"));
-        QVERIFY(d->LabelArticulo->text().contains(QStringLiteral("JAM-CEBO")));
+        QVERIFY(!hijo<TkxDBImage>(d, "kxDBImageFoto")->picture().isNull());
+        QCOMPARE(hijo<TkxDBDateTimePicker>(d, "kxDBDateTimePicker2")->text(), QStringLiteral(" 31/03/2027"));
+        QVERIFY(hijo<QLabel>(d, "LabelArticulo")->text().contains(QStringLiteral("JAM-CEBO")));
         // The focused edit names itself: its label turns bold.
-        QVERIFY(d->LabelFechaCaducidad->font().bold());
-        QVERIFY(!d->LabelPerchas->font().bold());
+        QVERIFY(hijo<QLabel>(d, "LabelFechaCaducidad")->font().bold());
+        QVERIFY(!hijo<QLabel>(d, "LabelPerchas")->font().bold());
         QDir().mkpath(QStringLiteral(BRISVANE_SHOTS_DIR));
         d->grab().save(QStringLiteral(BRISVANE_SHOTS_DIR "/controlmermas.png"));
         // F1 is seen by the form wherever the focus is; the help button does the same.
         tecla(Qt::Key_Return);
         tecla(Qt::Key_F1);
-        QTest::mouseClick(d->kxBoton1, Qt::LeftButton);
+        QTest::mouseClick(hijo<TkxBoton>(d, "kxBoton1"), Qt::LeftButton);
         QCOMPARE(enfocado(), QStringLiteral("kxDBDateTimePicker1"));
         tecla(Qt::Key_Escape);
     });

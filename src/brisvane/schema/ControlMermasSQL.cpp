@@ -1,0 +1,86 @@
+#include "ControlMermasSQL.h"
+
+namespace {
+QString lineas(std::initializer_list<const char*> l) {
+    QStringList r;
+    for (const char* s : l)
+        r << QString::fromUtf8(s);
+    return r.join(u'\n');
+}
+} // namespace
+
+namespace SQLControlMermas {
+const QString selectLote = lineas({
+    "SELECT L.IDLOTES,",
+    "  L.NUMEROLOTE,",
+    "  L.OBSERVACIONES,",
+    "  L.DISPONIBLE,",
+    "  L.FECHACADUCIDAD,",
+    "  L.ARTICULO,",
+    "  L.CODIGOBARRAS,",
+    "  L.KILOSFABRICADOS,",
+    "  L.KILOSFINALESMERMA,",
+    "  L.KILOSMERMAENVASADO,",
+    "  L.FECHAFABRICACION,",
+    "  L.FECHACIERRELOTE,",
+    "  L.PORCENTAJEMERMAENVASADO,",
+    "  L.PORCENTAJEMERMAFINAL,",
+    "  L.USUARIOCREACION,",
+    "  L.USUARIOCIERRE,",
+    "  L.LOTECERRADOSN,",
+    "  L.PERCHASFABRICADAS,",
+    "  A.CODIGO,",
+    "  A.NOMBRE",
+    "FROM LOTES L",
+    "LEFT OUTER JOIN ARTICULOS A",
+    "ON (L.ARTICULO = A.IDARTICULOS)",
+    "WHERE (L.IDLOTES = :IDLOTES)",
+});
+const QString insertLote = lineas({
+    "insert into LOTES",
+    "  (IDLOTES, NUMEROLOTE, OBSERVACIONES, DISPONIBLE, FECHACADUCIDAD, ARTICULO, CODIGOBARRAS, "
+    "KILOSFABRICADOS, KILOSFINALESMERMA, KILOSMERMAENVASADO, FECHAFABRICACION, FECHACIERRELOTE, "
+    "PORCENTAJEMERMAENVASADO, PORCENTAJEMERMAFINAL, USUARIOCREACION, USUARIOCIERRE, LOTECERRADOSN, "
+    "PERCHASFABRICADAS)",
+    "values",
+    "  (:IDLOTES, :NUMEROLOTE, :OBSERVACIONES, :DISPONIBLE, :FECHACADUCIDAD, :ARTICULO, :CODIGOBARRAS, "
+    ":KILOSFABRICADOS, :KILOSFINALESMERMA, :KILOSMERMAENVASADO, :FECHAFABRICACION, :FECHACIERRELOTE, "
+    ":PORCENTAJEMERMAENVASADO, :PORCENTAJEMERMAFINAL, :USUARIOCREACION, :USUARIOCIERRE, :LOTECERRADOSN, "
+    ":PERCHASFABRICADAS)",
+});
+const QString modifyLote = lineas({
+    "update LOTES",
+    "set",
+    "  NUMEROLOTE = :NUMEROLOTE,",
+    "  OBSERVACIONES = :OBSERVACIONES,",
+    "  DISPONIBLE = :DISPONIBLE,",
+    "  FECHACADUCIDAD = :FECHACADUCIDAD,",
+    "  ARTICULO = :ARTICULO,",
+    "  CODIGOBARRAS = :CODIGOBARRAS,",
+    "  KILOSFABRICADOS = :KILOSFABRICADOS,",
+    "  KILOSFINALESMERMA = :KILOSFINALESMERMA,",
+    "  KILOSMERMAENVASADO = :KILOSMERMAENVASADO,",
+    "  FECHAFABRICACION = :FECHAFABRICACION,",
+    "  FECHACIERRELOTE = :FECHACIERRELOTE,",
+    "  PORCENTAJEMERMAENVASADO = :PORCENTAJEMERMAENVASADO,",
+    "  PORCENTAJEMERMAFINAL = :PORCENTAJEMERMAFINAL,",
+    "  USUARIOCREACION = :USUARIOCREACION,",
+    "  USUARIOCIERRE = :USUARIOCIERRE,",
+    "  LOTECERRADOSN = :LOTECERRADOSN,",
+    "  PERCHASFABRICADAS = :PERCHASFABRICADAS",
+    "where",
+    "  IDLOTES = :OLD_IDLOTES",
+});
+const QString deleteLote = lineas({
+    "delete from LOTES",
+    "where",
+    "  IDLOTES = :OLD_IDLOTES",
+});
+
+const QStringList articuloLogo = {QStringLiteral("SELECT FOTO"), QStringLiteral("FROM ARTICULOS"),
+                                  QStringLiteral("WHERE (IDARTICULOS=:ParArticulo)")};
+const QStringList estanteriaLote = {QStringLiteral("SELECT ESTANTERIA FROM LOTESALMACEN"),
+                                    QStringLiteral("WHERE LOTE = :LOTE AND ALMACEN = :ALMACEN")};
+const QStringList actualizarEstanteria = {QStringLiteral("UPDATE LOTESALMACEN SET ESTANTERIA = :ESTANTERIA"),
+                                          QStringLiteral("WHERE LOTE = :LOTE AND ALMACEN = :ALMACEN")};
+} // namespace SQLControlMermas
