@@ -11,6 +11,7 @@
 #include "fb/Transaction.h"
 #include "reports/ListadosImpresion.h"
 #include "schema/ActualizacionBD.h"
+#include "schema/ControlMermasSQL.h"
 #include "schema/LotesVentaSQL.h"
 #include "schema/PartesAlmacenSQL.h"
 #include "schema/SeleccionImpresionSQL.h"
@@ -735,18 +736,16 @@ private slots:
         lines("selection, the recall's lot", SQLSeleccionImpresion::loteElegido);
         lines("selection, letterhead", SQLSeleccionImpresion::empresa);
 
-        // The packaging waste, the lot closing and the cost update.
-        add("lot",
-            "SELECT L.IDLOTES, L.NUMEROLOTE, L.OBSERVACIONES, L.DISPONIBLE, L.FECHACADUCIDAD, L.ARTICULO, "
-            "L.CODIGOBARRAS, L.KILOSFABRICADOS, L.KILOSFINALESMERMA, L.KILOSMERMAENVASADO, "
-            "L.FECHAFABRICACION, "
-            "L.FECHACIERRELOTE, L.PORCENTAJEMERMAENVASADO, L.PORCENTAJEMERMAFINAL, L.USUARIOCREACION, "
-            "L.USUARIOCIERRE, L.LOTECERRADOSN, L.PERCHASFABRICADAS, A.CODIGO, A.NOMBRE FROM LOTES L "
-            "LEFT OUTER JOIN ARTICULOS A ON (L.ARTICULO = A.IDARTICULOS) WHERE (L.IDLOTES = :IDLOTES)");
-        add("article photo", "SELECT FOTO FROM ARTICULOS WHERE (IDARTICULOS=:ParArticulo)");
-        add("shelf", "SELECT ESTANTERIA FROM LOTESALMACEN WHERE LOTE = :LOTE AND ALMACEN = :ALMACEN");
-        add("shelf update",
-            "UPDATE LOTESALMACEN SET ESTANTERIA = :ESTANTERIA WHERE LOTE = :LOTE AND ALMACEN = :ALMACEN");
+        // The packaging waste of a lot after manufacture.
+        add("lot", SQLControlMermas::selectLote);
+        add("lot insert", SQLControlMermas::insertLote);
+        add("lot modify", SQLControlMermas::modifyLote);
+        add("lot delete", SQLControlMermas::deleteLote);
+        lines("article photo", SQLControlMermas::articuloLogo);
+        lines("shelf", SQLControlMermas::estanteriaLote);
+        lines("shelf update", SQLControlMermas::actualizarEstanteria);
+
+        // The lot closing and the cost update.
         add("lot closing browser",
             "SELECT L.IDLOTES, L.NUMEROLOTE, L.OBSERVACIONES, L.DISPONIBLE, L.FECHACADUCIDAD, L.ARTICULO, "
             "L.CODIGOBARRAS, "
