@@ -19,13 +19,13 @@ public:
     void AgregarLinea(const QString& texto, const QColor& color = QColor(), bool negrita = false,
                       bool cursiva = false, bool subrayado = false);
 
-    QLabel* PanelTitulo;
-    QTextEdit* TextoAyuda;
-    TkxBoton* kxBotonCerrar;
-
 protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    QLabel* PanelTitulo;
+    QTextEdit* TextoAyuda;
+    TkxBoton* kxBotonCerrar;
+
     void subirLineaVacia();
 };

@@ -58,6 +58,10 @@ TFormConfirmarProceso::TFormConfirmarProceso(QWidget* parent)
     todo->addWidget(PanelBotones);
 }
 
+void TFormConfirmarProceso::setMensaje(const QString& mensaje) {
+    LabelMensaje->setText(mensaje);
+}
+
 void TFormConfirmarProceso::showEvent(QShowEvent* event) {
     Imagen->setPixmap(style()->standardIcon(Icono, nullptr, this).pixmap(48, 48));
     if (VerMemo) {
@@ -75,7 +79,7 @@ bool ConfirmarProceso(const QString& caption, const QString& mensaje) {
     try {
         auto dialogo = std::make_unique<TFormConfirmarProceso>(QApplication::activeWindow());
         dialogo->setWindowTitle(caption);
-        dialogo->LabelMensaje->setText(mensaje);
+        dialogo->setMensaje(mensaje);
         return dialogo->exec() == QDialog::Accepted;
     } catch (...) {
         return true;

@@ -19,7 +19,13 @@ public:
     QStyle::StandardPixmap Icono = QStyle::SP_MessageBoxQuestion;
     bool VerMemo = false;
     QString TextoMemo;
+    // The question asked.
+    void setMensaje(const QString& mensaje);
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
     QFrame* PanelFondo;
     QPlainTextEdit* Memo;
     QLabel* Imagen;
@@ -27,9 +33,6 @@ public:
     QFrame* PanelBotones;
     QPushButton* BotonAceptar;
     QPushButton* BotonCancelar;
-
-protected:
-    void showEvent(QShowEvent* event) override;
 };
 
 // Asks the user to confirm a step; true when they press Aceptar. A window that cannot be shown counts as a

@@ -1,4 +1,5 @@
 // The module's small shared windows: the confirmation dialog, the quick-help window and the help routine.
+#include "Hijo.h"
 #include "ModalDriver.h"
 #include "comun/Ayuda.h"
 #include "comun/AyudaRapida.h"
@@ -70,23 +71,23 @@ void TestVentanas::confirmarProceso() {
         auto* d = qobject_cast<TFormConfirmarProceso*>(m);
         QVERIFY(d);
         titulo = d->windowTitle();
-        mensaje = d->LabelMensaje->text();
-        aceptar = d->BotonAceptar->text();
-        cancelar = d->BotonCancelar->text();
+        mensaje = hijo<QLabel>(d, "LabelMensaje")->text();
+        aceptar = hijo<QPushButton>(d, "BotonAceptar")->text();
+        cancelar = hijo<QPushButton>(d, "BotonCancelar")->text();
         tamano = d->size();
-        memoVisible = d->Memo->isVisible();
-        conIcono = !d->Imagen->pixmap().isNull();
+        memoVisible = hijo<QPlainTextEdit>(d, "Memo")->isVisible();
+        conIcono = !hijo<QLabel>(d, "Imagen")->pixmap().isNull();
         guardar(d, QStringLiteral("confirmarproceso"));
         if (accion == QLatin1String("aceptar"))
-            QTest::mouseClick(d->BotonAceptar, Qt::LeftButton);
+            QTest::mouseClick(hijo<QPushButton>(d, "BotonAceptar"), Qt::LeftButton);
         else if (accion == QLatin1String("cancelar"))
-            QTest::mouseClick(d->BotonCancelar, Qt::LeftButton);
+            QTest::mouseClick(hijo<QPushButton>(d, "BotonCancelar"), Qt::LeftButton);
         else if (accion == QLatin1String("cerrar"))
             d->close();
         else if (accion == QLatin1String("esc"))
             QTest::keyClick(d, Qt::Key_Escape);
         else
-            QTest::keyClick(d->BotonAceptar, Qt::Key_Return);
+            QTest::keyClick(hijo<QPushButton>(d, "BotonAceptar"), Qt::Key_Return);
     });
     QCOMPARE(ConfirmarProceso(QStringLiteral("Cierre de Lote"), QStringLiteral("¿Desea cerrar el lote L-7?")),
              resultado);
@@ -105,38 +106,38 @@ void TestVentanas::confirmacionConMemo() {
     QVERIFY(!d.VerMemo);
     d.VerMemo = true;
     d.TextoMemo = QStringLiteral("Lotes afectados: L-7, L-8");
-    d.LabelMensaje->setText(QStringLiteral("¿Continuar?"));
+    d.setMensaje(QStringLiteral("¿Continuar?"));
     d.show();
-    QCOMPARE(d.Memo->height(), 75);
-    QCOMPARE(d.Memo->toPlainText(), QStringLiteral("Lotes afectados: L-7, L-8"));
+    QCOMPARE(hijo<QPlainTextEdit>(&d, "Memo")->height(), 75);
+    QCOMPARE(hijo<QPlainTextEdit>(&d, "Memo")->toPlainText(), QStringLiteral("Lotes afectados: L-7, L-8"));
     guardar(&d, QStringLiteral("confirmarproceso_memo"));
 }
 
 void TestVentanas::ayudaRapida() {
     TFormAyudaRapida f;
     QCOMPARE(f.windowTitle(), QStringLiteral("  Pantalla de Ayuda"));
-    QCOMPARE(f.PanelTitulo->text(), QStringLiteral("Sobre el Cálculo del P.M.C."));
-    QCOMPARE(f.kxBotonCerrar->caption(), QStringLiteral("Cerrar"));
-    QVERIFY(f.TextoAyuda->isReadOnly());
+    QCOMPARE(hijo<QLabel>(&f, "PanelTitulo")->text(), QStringLiteral("Sobre el Cálculo del P.M.C."));
+    QCOMPARE(hijo<TkxBoton>(&f, "kxBotonCerrar")->caption(), QStringLiteral("Cerrar"));
+    QVERIFY(hijo<QTextEdit>(&f, "TextoAyuda")->isReadOnly());
     f.AgregarLinea(QStringLiteral("Precio Medio de Coste"), Qt::darkBlue, true);
     f.AgregarLinea(QStringLiteral("Se calcula con los últimos lotes cerrados."));
     f.AgregarLinea(QStringLiteral("Nota final"), Qt::red, false, true);
 
     QTimer::singleShot(0, [&] {
         // On show the closing empty line has gone to the top and the view starts at the beginning.
-        const QTextDocument* doc = f.TextoAyuda->document();
+        const QTextDocument* doc = hijo<QTextEdit>(&f, "TextoAyuda")->document();
         QCOMPARE(doc->blockCount(), 4);
         QVERIFY(doc->firstBlock().text().isEmpty());
         QCOMPARE(doc->findBlockByNumber(1).text(), QStringLiteral("Precio Medio de Coste"));
         QCOMPARE(doc->lastBlock().text(), QStringLiteral("Nota final"));
-        QCOMPARE(f.TextoAyuda->textCursor().position(), 0);
+        QCOMPARE(hijo<QTextEdit>(&f, "TextoAyuda")->textCursor().position(), 0);
         QTextCursor c(doc->findBlockByNumber(1));
         c.movePosition(QTextCursor::NextCharacter);
         QVERIFY(c.charFormat().fontWeight() == QFont::Bold);
         guardar(&f, QStringLiteral("ayudarapida"));
         // Esc closes it wherever the focus is.
-        f.TextoAyuda->setFocus();
-        QTest::keyClick(f.TextoAyuda, Qt::Key_Escape);
+        hijo<QTextEdit>(&f, "TextoAyuda")->setFocus();
+        QTest::keyClick(hijo<QTextEdit>(&f, "TextoAyuda"), Qt::Key_Escape);
     });
     QTimer guardia;
     guardia.setSingleShot(true);
@@ -146,7 +147,7 @@ void TestVentanas::ayudaRapida() {
     QVERIFY(guardia.isActive()); // closed by Esc, not by the guard
 
     TFormAyudaRapida g;
-    QTimer::singleShot(0, [&] { QTest::mouseClick(g.kxBotonCerrar, Qt::LeftButton); });
+    QTimer::singleShot(0, [&] { QTest::mouseClick(hijo<TkxBoton>(&g, "kxBotonCerrar"), Qt::LeftButton); });
     guardia.start(5000);
     g.exec();
     QVERIFY(guardia.isActive());

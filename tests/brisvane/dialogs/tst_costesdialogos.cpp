@@ -1,6 +1,7 @@
 // The small dialogs of the cost update: the series of the write-off document, the new costs of the sale
 // products and the help of both. Each case works the real dialog with keys on a copy of the demo company,
 // through one connection as a run has it, and reads what was stored through a second attachment.
+#include "Hijo.h"
 #include "ModalDriver.h"
 #include "Teclado.h"
 #include "TestDb.h"
@@ -147,7 +148,7 @@ private slots:
         };
         ui::noticeHooks().ask = [](const QString&, const QString&, bool) { return true; };
         servicios->mostrarVentanaAyudaCostes = [this](TFormAyudaRapida& a) {
-            ayudas << a.TextoAyuda->toPlainText();
+            ayudas << hijo<QTextEdit>(&a, "TextoAyuda")->toPlainText();
         };
     }
     void init() {
@@ -478,11 +479,12 @@ void TestCostesDialogos::ayuda() {
     TFormAyudaRapida ventana;
     EscribirAyudaCostes(ventana);
     QStringList enfatizadas;
-    for (QTextBlock b = ventana.TextoAyuda->document()->begin(); b.isValid(); b = b.next()) {
+    const QTextEdit* cuadro = hijo<QTextEdit>(&ventana, "TextoAyuda");
+    for (QTextBlock b = cuadro->document()->begin(); b.isValid(); b = b.next()) {
         if (b.text().isEmpty()) continue;
         const QTextCharFormat f = b.begin().fragment().charFormat();
         if (f.fontWeight() == QFont::Bold) {
-            QVERIFY(f.foreground().color() != ventana.TextoAyuda->palette().color(QPalette::Text));
+            QVERIFY(f.foreground().color() != cuadro->palette().color(QPalette::Text));
             enfatizadas << b.text();
         }
     }

@@ -1007,7 +1007,7 @@ void TestLotesArticuloVenta::confirmarSalidaEnLaUnidadDeLaLinea() {
     const int codigo = arrancar(path, locale, linea, [&](TFormLotesArticuloVenta* d) {
         for (int i = 0; i < preguntas; ++i)
             alAbrirseModal<TFormConfirmarProceso>([&vistos](TFormConfirmarProceso* c) {
-                vistos << c->LabelMensaje->text();
+                vistos << hijo<QLabel>(c, "LabelMensaje")->text();
                 c->accept();
             });
         activar(d);
