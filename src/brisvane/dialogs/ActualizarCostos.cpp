@@ -15,6 +15,7 @@
 #include "kx/controls/kxFilaBotones.h"
 #include "kx/controls/kxGlifo.h"
 #include "kx/data/kxIBQuery.h"
+#include "schema/CierreLotesSQL.h"
 #include "sys/FloatMask.h"
 #include "sys/Number.h"
 #include "ui/Colors.h"
@@ -176,7 +177,12 @@ TFormActualizarCostos::TFormActualizarCostos(ComponentesCierreLotes& componentes
     setObjectName(QStringLiteral("FormActualizarCostos"));
     setWindowTitle(QStringLiteral(" Actualizar Costes"));
     resize(1000, 640);
+    // The lists first: the grids are bound to them.
+    crearDatos();
+    crearVentana();
+}
 
+void TFormActualizarCostos::crearDatos() {
     RxUltimosLotes = new TkxRxMemoryData(this);
     RxUltimosLotes->setObjectName(QStringLiteral("RxUltimosLotes"));
     camposUltimosLotes(*RxUltimosLotes);
@@ -189,7 +195,19 @@ TFormActualizarCostos::TFormActualizarCostos(ComponentesCierreLotes& componentes
     dsRxProductosVenta = new db::DataSource(this);
     dsRxProductosVenta->setObjectName(QStringLiteral("dsRxProductosVenta"));
     dsRxProductosVenta->setDataSet(RxProductosVenta);
+}
 
+void TFormActualizarCostos::crearVentana() {
+    crearSeleccion();
+    crearPestanas();
+    crearCostes();
+    crearPie();
+    disponer();
+    onHelp = [this] { kxBotonAyudaDireccionClick(); };
+}
+
+// ---- the title and what the load takes: how many lots, and by which date
+void TFormActualizarCostos::crearSeleccion() {
     fcLabelTitulo = new QLabel(QStringLiteral("Actualizar Costes sobre los Últimos Lotes Fabricados"), this);
     fcLabelTitulo->setObjectName(QStringLiteral("fcLabelTitulo"));
     {
@@ -202,15 +220,15 @@ TFormActualizarCostos::TFormActualizarCostos(ComponentesCierreLotes& componentes
         fcLabelTitulo->setPalette(pal);
     }
 
-    auto* labelCalcular = new QLabel(QStringLiteral("Calcular sobre los ú&ltimos"), this);
+    labelCalcular_ = new QLabel(QStringLiteral("Calcular sobre los ú&ltimos"), this);
     RxSpinEditUltimos = new ui::SpinEdit(this);
     RxSpinEditUltimos->setObjectName(QStringLiteral("RxSpinEditUltimos"));
     RxSpinEditUltimos->setRange(1, 9999);
     RxSpinEditUltimos->setValue(30);
     RxSpinEditUltimos->setFixedWidth(80);
-    labelCalcular->setBuddy(RxSpinEditUltimos);
+    labelCalcular_->setBuddy(RxSpinEditUltimos);
     connect(RxSpinEditUltimos, &QSpinBox::valueChanged, this, [this] { RxSpinEditUltimosChange(); });
-    auto* labelLotes = new QLabel(QStringLiteral("Lotes Fabricados"), this);
+    labelLotes_ = new QLabel(QStringLiteral("Lotes Fabricados"), this);
     EditUltimos = new TkxDBEdit(this);
     EditUltimos->setObjectName(QStringLiteral("EditUltimos"));
     EditUltimos->setReadOnly(true);
@@ -229,49 +247,56 @@ TFormActualizarCostos::TFormActualizarCostos(ComponentesCierreLotes& componentes
         {QStringLiteral("  Por Fecha Cierre de Lote."), QStringLiteral("  Por Fecha de Fabricación.")});
     RadioGroupTipoSeleccion->setColumns(2);
     RadioGroupTipoSeleccion->setItemIndex(0);
+}
 
-    const auto rejilla = [this](TkxDBGrid*& g, const QString& nombre, QWidget* padre) {
-        g = new TkxDBGrid(padre);
-        g->setObjectName(nombre);
-        g->GuardarColumnas = false;
-        g->setReadOnly(true);
-        g->setOption(ui::GridOption::Editing, false);
-        g->setOption(ui::GridOption::RowSelect);
-        g->setOption(ui::GridOption::ShowFooter);
-        g->setTitleLines(2);
-        g->setToolTip(QStringLiteral("Pulsar F8 para Eliminar la Línea seleccionada"));
-        g->setDataSource(dsRxUltimosLotes);
-        g->setSelected(columnasUltimos());
-        g->onUpdateFooter = [this](ui::DataGrid&) { kxDBGridUltimosUpdateFooter(); };
-        // A lot outside the chart's limits stands out in the lists too, in bold (a grey print sees it).
-        g->onCalcCellColors = [this](ui::DataGrid& grid, db::Field& f, int fila, bool marcada, QFont& fuente,
-                                     QColor& fondo, QColor& texto) {
-            db::DataSet* d = grid.dataSet();
-            if (!d || lotesFuera_.isEmpty() ||
-                !lotesFuera_.contains(d->valueAt(fila, d->fieldByName(QStringLiteral("IdLote"))).toInt()))
-                return;
-            fuente.setBold(true);
-            if (marcada) return;
-            texto = QColor(200, 0, 0);
-            if (f.fieldName() == QLatin1String("PrecioCosteLote")) fondo = QColor(255, 225, 225);
-        };
-        auto* l = new QVBoxLayout(padre);
-        l->setContentsMargins(2, 2, 2, 2);
-        l->addWidget(g);
+// One of the two lists of lots (the last ones, the history), alike but for the lots they hold.
+TkxDBGrid* TFormActualizarCostos::crearRejilla(const QString& nombre, QWidget* padre) {
+    auto* g = new TkxDBGrid(padre);
+    g->setObjectName(nombre);
+    g->GuardarColumnas = false;
+    g->setReadOnly(true);
+    g->setOption(ui::GridOption::Editing, false);
+    g->setOption(ui::GridOption::RowSelect);
+    g->setOption(ui::GridOption::ShowFooter);
+    g->setTitleLines(2);
+    g->setToolTip(QStringLiteral("Pulsar F8 para Eliminar la Línea seleccionada"));
+    g->setDataSource(dsRxUltimosLotes);
+    g->setSelected(columnasUltimos());
+    g->onUpdateFooter = [this](ui::DataGrid&) { kxDBGridUltimosUpdateFooter(); };
+    // A lot outside the chart's limits stands out in the lists too, in bold (a grey print sees it).
+    g->onCalcCellColors = [this](ui::DataGrid& grid, db::Field& f, int fila, bool marcada, QFont& fuente,
+                                 QColor& fondo, QColor& texto) {
+        db::DataSet* d = grid.dataSet();
+        if (!d || lotesFuera_.isEmpty() ||
+            !lotesFuera_.contains(d->valueAt(fila, d->fieldByName(QStringLiteral("IdLote"))).toInt()))
+            return;
+        fuente.setBold(true);
+        if (marcada) return;
+        texto = QColor(200, 0, 0);
+        if (f.fieldName() == QLatin1String("PrecioCosteLote")) fondo = QColor(255, 225, 225);
     };
+    auto* l = new QVBoxLayout(padre);
+    l->setContentsMargins(2, 2, 2, 2);
+    l->addWidget(g);
+    return g;
+}
+
+// ---- the tabs: the last lots, the history and the chart
+void TFormActualizarCostos::crearPestanas() {
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
     TabSheetUltimosXX = new QWidget;
     TabSheetUltimosXX->setObjectName(QStringLiteral("TabSheetUltimosXX"));
     TabSheetHistorial = new QWidget;
     TabSheetHistorial->setObjectName(QStringLiteral("TabSheetHistorial"));
-    rejilla(kxDBGridUltimos, QStringLiteral("kxDBGridUltimos"), TabSheetUltimosXX);
-    rejilla(kxDBGridHistorico, QStringLiteral("kxDBGridHistorico"), TabSheetHistorial);
+    kxDBGridUltimos = crearRejilla(QStringLiteral("kxDBGridUltimos"), TabSheetUltimosXX);
+    kxDBGridHistorico = crearRejilla(QStringLiteral("kxDBGridHistorico"), TabSheetHistorial);
     PageControl1->addTab(TabSheetUltimosXX, QStringLiteral("Últimos"));
     PageControl1->addTab(TabSheetHistorial, QStringLiteral("Historial"));
     TabSheetGrafico = new QWidget;
     TabSheetGrafico->setObjectName(QStringLiteral("TabSheetGrafico"));
     GraficoCostes = new TGraficoControl(TabSheetGrafico);
+    GraficoCostes->setObjectName(QStringLiteral("GraficoCostes"));
     GraficoCostes->empresa = [this] {
         return informes::LeerEmpresa(componentes_.Modulo, Parametros.IdEmpresa);
     };
@@ -290,7 +315,10 @@ TFormActualizarCostos::TFormActualizarCostos(ComponentesCierreLotes& componentes
         }
         CargarValoresCalculo();
     });
+}
 
+// ---- the new cost and the packaging's
+void TFormActualizarCostos::crearCostes() {
     Label3 = new QLabel(QStringLiteral("NOTA: Nuevo P.M.C. =      Coste Lote / nº de líneas cargadas"), this);
     Label3->setObjectName(QStringLiteral("Label3"));
     LabelNuevoPMC = new QLabel(QStringLiteral("&Nuevo P.M.C."), this);
@@ -323,11 +351,14 @@ TFormActualizarCostos::TFormActualizarCostos(ComponentesCierreLotes& componentes
     AplicarCosteEnvase->setObjectName(QStringLiteral("AplicarCosteEnvase"));
     AplicarCosteEnvase->setChecked(true);
     connect(AplicarCosteEnvase, &QCheckBox::clicked, this, [this] { AplicarCosteEnvaseClick(); });
+}
 
+// ---- foot: help, the confirmation and Salir
+void TFormActualizarCostos::crearPie() {
     kxBotonAyudaDireccion = kxCrearBotonAyuda(this, QStringLiteral("kxBotonAyudaDireccion"));
     kxBotonAyudaDireccion->setToolTip(QStringLiteral("Ayuda sobre la Dirección"));
     kxBotonAyudaDireccion->onClick = [this] { kxBotonAyudaDireccionClick(); };
-    auto* labelAyuda = new QLabel(QStringLiteral(" Ayuda General Opciones"), this);
+    labelAyuda_ = new QLabel(QStringLiteral(" Ayuda General Opciones"), this);
     kxButtonConfirmarLote = new TkxButton(QStringLiteral("  &Confirmar Actualización"), this);
     kxButtonConfirmarLote->setObjectName(QStringLiteral("kxButtonConfirmarLote"));
     kxButtonConfirmarLote->setGlyph(kxGlifoRecurso(QStringLiteral("ACEPTAR")));
@@ -340,11 +371,13 @@ TFormActualizarCostos::TFormActualizarCostos(ComponentesCierreLotes& componentes
     kxButtonCancelar->setAutoDefault(false);
     kxButtonCancelar->setMinimumSize(110, 30);
     connect(kxButtonCancelar, &QPushButton::clicked, this, &QDialog::reject);
+}
 
+void TFormActualizarCostos::disponer() {
     auto* numero = new QHBoxLayout;
-    numero->addWidget(labelCalcular);
+    numero->addWidget(labelCalcular_);
     numero->addWidget(RxSpinEditUltimos);
-    numero->addWidget(labelLotes);
+    numero->addWidget(labelLotes_);
     numero->addSpacing(12);
     numero->addWidget(ButtonNuevosValores);
     numero->addStretch();
@@ -372,7 +405,7 @@ TFormActualizarCostos::TFormActualizarCostos(ComponentesCierreLotes& componentes
 
     auto* pie = new QHBoxLayout;
     pie->addWidget(kxBotonAyudaDireccion);
-    pie->addWidget(labelAyuda);
+    pie->addWidget(labelAyuda_);
     pie->addStretch();
     pie->addWidget(kxButtonConfirmarLote);
     pie->addWidget(kxButtonCancelar);
@@ -384,7 +417,6 @@ TFormActualizarCostos::TFormActualizarCostos(ComponentesCierreLotes& componentes
     todo->addWidget(PageControl1, 1);
     todo->addLayout(coste);
     todo->addLayout(pie);
-    onHelp = [this] { kxBotonAyudaDireccionClick(); };
 }
 
 TFormActualizarCostos::~TFormActualizarCostos() {
@@ -431,14 +463,9 @@ void TFormActualizarCostos::CargarValoresCalculo() {
     const bool historial = enHistorial();
     listaHistorial_ = historial;
     const bool porFabricacion = RadioGroupTipoSeleccion->itemIndex() == 1;
-    QStringList sql = sqlCarga(historial);
-    if (porFabricacion)
-        sql << QStringLiteral("AND (L.FECHAFABRICACION <= \"%1\")").arg(FechaHoraSQLExacta(FechaFabricacion))
-            << QStringLiteral("ORDER BY L.FECHAFABRICACION DESC");
-    else
-        sql << QStringLiteral("AND (L.FECHACIERRELOTE <= \"%1\")").arg(FechaHoraSQLExacta(FechaCierre))
-            << QStringLiteral("ORDER BY L.FECHACIERRELOTE DESC");
-    const auto q = componentes_.Modulo.Consulta(sql);
+    const auto q = componentes_.Modulo.Consulta(
+        SQLActualizarCostos::CargaHasta(historial, RxSpinEditUltimos->value(), porFabricacion,
+                                        porFabricacion ? FechaFabricacion : FechaCierre));
     q->paramByName(QStringLiteral("PARIDARTICULO")).setValue(IdArticulo);
     q->open();
     listados_.clear();
@@ -590,33 +617,11 @@ void TFormActualizarCostos::kxBotonAyudaDireccionClick() {
     MostrarAyudaCostes(this, *componentes_.Modulo.Servicios);
 }
 
-QStringList TFormActualizarCostos::sqlCarga(bool historial) const {
-    // The number of lots is the spin edit's whole number, never free text.
-    return {
-        historial
-            ? QStringLiteral("SELECT IDLOTES, A.PRECIOMEDIOCOSTE,")
-            : QStringLiteral("SELECT FIRST %1 IDLOTES, A.PRECIOMEDIOCOSTE,").arg(RxSpinEditUltimos->value()),
-        QStringLiteral("  L.FECHAFABRICACION, L.NUMEROLOTE, L.PRECIOCOSTELOTE, L.PRECIOMEDIOCOSTEARTICULO,"),
-        QStringLiteral("  L.KILOSFABRICADOS, L.KILOSFINALESMERMA, L.KILOSMERMAENVASADO,"),
-        QStringLiteral("  L.FECHACIERRELOTE, L.PORCENTAJEMERMAENVASADO, L.PORCENTAJEMERMAFINAL,"),
-        QStringLiteral("  C.PRECIOCOSTOCERRADO, C.CANTIDAD1, C.CANTIDAD2, C.FECHAPARTECERRADO,"),
-        QStringLiteral("  A.DOBLESTOCK, AE.PRECIOULTIMACOMPRA AS PUCENVASE,"),
-        QStringLiteral("  AE.UNIDADESCAJA AS UNIDADESCAJAENVASE, AE.TIPOARTICULO"),
-        QStringLiteral("FROM LOTES L"),
-        QStringLiteral("LEFT OUTER JOIN CABEPROD C ON (L.IDLOTES = C.LOTE)"),
-        QStringLiteral("INNER JOIN ARTICULOS A ON (A.IDARTICULOS = L.ARTICULO)"),
-        QStringLiteral("LEFT OUTER JOIN ARTICULOS AE ON (AE.IDARTICULOS = A.ENVASEASOCIADO)"),
-        QStringLiteral("WHERE (L.ARTICULO = :PARIDARTICULO)")};
-}
-
 std::optional<costes::LoteListado> TFormActualizarCostos::LoteCerrado() const {
     for (const costes::LoteListado& l : listados_)
         if (l.idLote == IdLote) return l;
     // Not among the lots listed (a list cut short before it): read on its own, with the same columns.
-    QStringList sql = sqlCarga(false);
-    sql.replace(0, QStringLiteral("SELECT IDLOTES, A.PRECIOMEDIOCOSTE,"));
-    sql.last() = QStringLiteral("WHERE (L.IDLOTES = :PARIDLOTE)");
-    const auto q = componentes_.Modulo.Consulta(sql);
+    const auto q = componentes_.Modulo.Consulta(SQLActualizarCostos::loteCerrado);
     q->paramByName(QStringLiteral("PARIDLOTE")).setValue(IdLote);
     q->open();
     std::optional<costes::LoteListado> l;
@@ -662,17 +667,13 @@ void TFormActualizarCostos::kxButtonConfirmarLoteClick() {
 
 void TFormActualizarCostos::confirmarCostes(bool conEnvase) {
     componentes_.Modulo.EjecutarYConfirmar(
-        {QStringLiteral("UPDATE ARTICULOS SET PRECIOMEDIOCOSTE = :PMC"),
-         QStringLiteral("WHERE (IDARTICULOS = :IdArticulo);")},
+        SQLActualizarCostos::actualizarPMCArticulo,
         {{QStringLiteral("PMC"), costes::NuevoPMC(calculo_, conEnvase, Parametros.Decimales)},
          {QStringLiteral("IdArticulo"), IdArticulo}});
-    componentes_.Modulo.EjecutarYConfirmar(
-        {QStringLiteral("UPDATE LOTES SET PRECIOCOSTELOTE = :PCL,"),
-         QStringLiteral("                 PRECIOMEDIOCOSTEARTICULO = :PMC"),
-         QStringLiteral("WHERE (IDLOTES = :IDLOTE);")},
-        {{QStringLiteral("PCL"), costes::CosteLote(calculo_, conEnvase)},
-         {QStringLiteral("PMC"), PMC_Articulo_Antes},
-         {QStringLiteral("IDLOTE"), IdLote}});
+    componentes_.Modulo.EjecutarYConfirmar(SQLActualizarCostos::actualizarCosteLote,
+                                           {{QStringLiteral("PCL"), costes::CosteLote(calculo_, conEnvase)},
+                                            {QStringLiteral("PMC"), PMC_Articulo_Antes},
+                                            {QStringLiteral("IDLOTE"), IdLote}});
 }
 
 namespace {
@@ -717,14 +718,7 @@ bool TFormActualizarCostos::darDeBajaMerma() {
 }
 
 void TFormActualizarCostos::ofrecerProductosVenta() {
-    const auto q = componentes_.Modulo.Consulta(
-        {QStringLiteral("SELECT A.IDARTICULOS, A.DOBLESTOCK AS DOBLESTOCKART, A.PESOUNIDAD,"),
-         QStringLiteral("       A.CODIGO, A.NOMBRE, A.PRECIOMEDIOCOSTE,"),
-         QStringLiteral("       AE.PRECIOULTIMACOMPRA AS PUCENVASE,"),
-         QStringLiteral("       AE.UNIDADESCAJA AS UNIDADESCAJAENVASE,"),
-         QStringLiteral("       AE.TIPOARTICULO"), QStringLiteral("FROM ARTICULOS A"),
-         QStringLiteral("LEFT OUTER JOIN ARTICULOS AE ON (A.ENVASEASOCIADO = AE.IDARTICULOS)"),
-         QStringLiteral("WHERE (A.MATERIAPRIMA = :ParIdArticulo)"), QStringLiteral("ORDER BY A.CODIGO;")});
+    const auto q = componentes_.Modulo.Consulta(SQLActualizarCostos::productosVenta);
     q->paramByName(QStringLiteral("ParIdArticulo")).setValue(IdArticulo);
     q->open();
     q->last();
@@ -769,15 +763,7 @@ void TFormActualizarCostos::ofrecerProductosVenta() {
 bool TFormActualizarCostos::GenerarParteMerma(int articulo, double kilosMerma, double) {
     ComponentesPartesAlmacen& pa = *componentes_.PartesAlmacen;
     const db::DataSet& lote = *componentes_.tCierresLotes;
-    if (const auto& seleccionar = componentes_.Modulo.Servicios->seleccionarSerie)
-        seleccionar(Parte, componentes_);
-    else
-        SeleccionarSerieParte(Parte, componentes_);
-    if (Parte.IdSerie == 0) {
-        ui::showInformation(
-            QStringLiteral("Debe de Seleccionar la Serie y Fecha para generar el Parte de Almacén."));
-        return false;
-    }
+    if (!serieElegida()) return false;
     // As the database holds it now, after the user's time in the series selection: another run completing
     // the same closing may have written the waste off meanwhile, and it goes out once.
     if (!(LeerCierresSinTerminar(componentes_, articulo).value(IdLote) & FaltaBaja)) {
@@ -813,94 +799,17 @@ bool TFormActualizarCostos::GenerarParteMerma(int articulo, double kilosMerma, d
     QVariant idParte;
     QString numeroParte;
     try {
-        cabecera.close();
-        cabecera.paramByName(QStringLiteral("IdParteAlmacen")).setValue(0);
-        cabecera.open();
-        cabecera.append();
-        cabecera.fieldByName(QStringLiteral("TIPOMOVIMIENTO")).setAsString(QStringLiteral("S"));
-        cabecera.fieldByName(QStringLiteral("ALMACEN")).setAsInteger(almacen);
-        cabecera.fieldByName(QStringLiteral("SERIEDOCUMENTO")).setAsInteger(Parte.IdSerie);
-        if (cabecera.fieldByName(QStringLiteral("NUMERO")).isNull()) {
-            // A series that gives no number (another company's, its counter held by another user): no
-            // document without a number; the series selection is offered again.
-            cabecera.cancel();
-            ui::showInformation(QStringLiteral("La serie %1 no ha dado número para el Parte de Almacén: "
-                                               "elija otra serie o inténtelo de nuevo.")
-                                    .arg(Parte.CodigoSerie));
-            return false;
-        }
-        cabecera.fieldByName(QStringLiteral("REFERENCIAPARTE")).setAsString(Parte.Referencia);
-        cabecera.fieldByName(QStringLiteral("FECHAPARTE")).setAsDateTime(Parte.FechaParte);
-        cabecera.fieldByName(QStringLiteral("NOTASPARTE"))
-            .setAsString(Parte.Notas.isEmpty() ? valoracion : Parte.Notas);
-        cabecera.post();
-        idParte = cabecera.fieldByName(QStringLiteral("IDPARTEALMACEN")).value();
-        numeroParte = Parte.CodigoSerie + u'/' + cabecera.fieldByName(QStringLiteral("NUMERO")).asString();
-
-        lineas.close();
-        lineas.paramByName(QStringLiteral("IDPARTEALMACEN")).setValue(idParte);
-        lineas.open();
-        lineas.append();
-        lineas.fieldByName(QStringLiteral("NUMEROLINEA")).setAsInteger(1);
-        lineas.fieldByName(doble ? QStringLiteral("CANTIDADSTOCK2") : QStringLiteral("CANTIDADSTOCK1"))
-            .setAsFloat(kilosMerma);
-        lineas.fieldByName(QStringLiteral("PARTEALMACEN")).setValue(idParte);
-        lineas.fieldByName(QStringLiteral("REFERENCIALINEAS"))
-            .setAsString(Parte.Referencia.isEmpty() ? QStringLiteral("Baja por Merma") : Parte.Referencia);
-        // The waste at the closed lot's own cost per kilo, as the notes say.
-        lineas.fieldByName(QStringLiteral("PRECIO")).setAsFloat(valor.precio);
-        lineas.fieldByName(QStringLiteral("UNIDADES")).setAsFloat(0);
-        lineas.fieldByName(QStringLiteral("ARTICULO")).setAsInteger(articulo);
-        lineas.post();
-        componentes_.Modulo.IBTBRISVANE->commitRetaining();
-        const QVariant idLinea = lineas.fieldByName(QStringLiteral("IDLINEASPARTEALMACEN")).value();
-
-        lotes.close();
-        lotes.paramByName(QStringLiteral("IDLINEAPARTEALMACEN")).setValue(idLinea);
-        lotes.open();
-        lotes.append();
-        lotes.fieldByName(QStringLiteral("LOTE"))
-            .setValue(lote.fieldByName(QStringLiteral("IDLOTES")).value());
-        lotes.fieldByName(QStringLiteral("LINEAPARTEALMACEN")).setValue(idLinea);
-        lotes
-            .fieldByName(doble ? QStringLiteral("CANTIDADPEDIDASTOCK2")
-                               : QStringLiteral("CANTIDADPEDIDASTOCK1"))
-            .setAsFloat(kilosMerma);
-        lotes.post();
-        componentes_.Modulo.IBTBRISVANE->commitRetaining();
-
-        lineas.close();
-        lineas.paramByName(QStringLiteral("IDPARTEALMACEN")).setValue(idParte);
-        lineas.open();
-        const QVariant idMovimiento = lineas.fieldByName(QStringLiteral("MOVIMIENTOALMACEN")).value();
-
-        movimientos.close();
-        movimientos.paramByName(QStringLiteral("ParIdMovimiento")).setValue(idMovimiento);
-        movimientos.open();
-        movimientos.edit();
-        db::Field& descripcion = movimientos.fieldByName(QStringLiteral("DESCRIPCIONMOVIMIENTO"));
-        descripcion.setAsString(descripcion.asString() + QStringLiteral(" - ") + valoracion);
-        movimientos.fieldByName(QStringLiteral("LOTE"))
-            .setValue(lote.fieldByName(QStringLiteral("IDLOTES")).value());
-        movimientos.post();
-        componentes_.Modulo.IBTBRISVANE->commitRetaining();
+        const std::optional<ParteEscrito> escrito = escribirCabecera(cabecera, almacen, valoracion);
+        if (!escrito) return false;
+        idParte = escrito->id;
+        numeroParte = escrito->numero;
+        const QVariant idLinea = escribirLinea(lineas, idParte, articulo, doble, kilosMerma, valor.precio);
+        escribirLoteLinea(lotes, idLinea, doble, kilosMerma);
+        anotarMovimiento(lineas, movimientos, idParte, valoracion);
     } catch (...) {
         // A document is stored whole or not at all: what was written of it goes (its lines and their stock
         // movements with it).
-        if (idParte.isValid()) {
-            try {
-                for (db::DataSet* d : {static_cast<db::DataSet*>(&movimientos),
-                                       static_cast<db::DataSet*>(&lotes), static_cast<db::DataSet*>(&lineas)})
-                    if (d->isEditing()) d->cancel();
-                componentes_.Modulo.EjecutarYConfirmar({QStringLiteral("DELETE FROM PARTEALMACEN"),
-                                                        QStringLiteral("WHERE (IDPARTEALMACEN = :IDPARTE)")},
-                                                       {{QStringLiteral("IDPARTE"), idParte}});
-            } catch (...) {
-                // What refused the delete matters less than the first refusal, which is the one told; the
-                // document left behind is named with it.
-                parteAMedias_ = numeroParte;
-            }
-        }
+        if (idParte.isValid()) borrarParteAMedias(idParte, numeroParte, {&movimientos, &lotes, &lineas});
         const ui::ErrorNotice aviso = ui::describeError(std::current_exception());
         parteRechazado_ = aviso.kind == ui::ErrorNotice::Kind::Silent
                               ? QStringLiteral("El Parte de Almacén no se ha podido completar.")
@@ -913,4 +822,112 @@ bool TFormActualizarCostos::GenerarParteMerma(int articulo, double kilosMerma, d
         return false;
     }
     return true;
+}
+
+bool TFormActualizarCostos::serieElegida() {
+    if (const auto& seleccionar = componentes_.Modulo.Servicios->seleccionarSerie)
+        seleccionar(Parte, componentes_);
+    else
+        SeleccionarSerieParte(Parte, componentes_);
+    if (Parte.IdSerie != 0) return true;
+    ui::showInformation(
+        QStringLiteral("Debe de Seleccionar la Serie y Fecha para generar el Parte de Almacén."));
+    return false;
+}
+
+std::optional<TFormActualizarCostos::ParteEscrito>
+TFormActualizarCostos::escribirCabecera(TkxIBDataSet& cabecera, int almacen, const QString& valoracion) {
+    cabecera.close();
+    cabecera.paramByName(QStringLiteral("IdParteAlmacen")).setValue(0);
+    cabecera.open();
+    cabecera.append();
+    cabecera.fieldByName(QStringLiteral("TIPOMOVIMIENTO")).setAsString(QStringLiteral("S"));
+    cabecera.fieldByName(QStringLiteral("ALMACEN")).setAsInteger(almacen);
+    cabecera.fieldByName(QStringLiteral("SERIEDOCUMENTO")).setAsInteger(Parte.IdSerie);
+    if (cabecera.fieldByName(QStringLiteral("NUMERO")).isNull()) {
+        // A series that gives no number (another company's, its counter held by another user): no
+        // document without a number; the series selection is offered again.
+        cabecera.cancel();
+        ui::showInformation(QStringLiteral("La serie %1 no ha dado número para el Parte de Almacén: "
+                                           "elija otra serie o inténtelo de nuevo.")
+                                .arg(Parte.CodigoSerie));
+        return std::nullopt;
+    }
+    cabecera.fieldByName(QStringLiteral("REFERENCIAPARTE")).setAsString(Parte.Referencia);
+    cabecera.fieldByName(QStringLiteral("FECHAPARTE")).setAsDateTime(Parte.FechaParte);
+    cabecera.fieldByName(QStringLiteral("NOTASPARTE"))
+        .setAsString(Parte.Notas.isEmpty() ? valoracion : Parte.Notas);
+    cabecera.post();
+    return ParteEscrito{cabecera.fieldByName(QStringLiteral("IDPARTEALMACEN")).value(),
+                        Parte.CodigoSerie + u'/' + cabecera.fieldByName(QStringLiteral("NUMERO")).asString()};
+}
+
+QVariant TFormActualizarCostos::escribirLinea(TkxIBDataSet& lineas, const QVariant& idParte, int articulo,
+                                              bool doble, double kilosMerma, double precio) {
+    lineas.close();
+    lineas.paramByName(QStringLiteral("IDPARTEALMACEN")).setValue(idParte);
+    lineas.open();
+    lineas.append();
+    lineas.fieldByName(QStringLiteral("NUMEROLINEA")).setAsInteger(1);
+    lineas.fieldByName(doble ? QStringLiteral("CANTIDADSTOCK2") : QStringLiteral("CANTIDADSTOCK1"))
+        .setAsFloat(kilosMerma);
+    lineas.fieldByName(QStringLiteral("PARTEALMACEN")).setValue(idParte);
+    lineas.fieldByName(QStringLiteral("REFERENCIALINEAS"))
+        .setAsString(Parte.Referencia.isEmpty() ? QStringLiteral("Baja por Merma") : Parte.Referencia);
+    // The waste at the closed lot's own cost per kilo, as the notes say.
+    lineas.fieldByName(QStringLiteral("PRECIO")).setAsFloat(precio);
+    lineas.fieldByName(QStringLiteral("UNIDADES")).setAsFloat(0);
+    lineas.fieldByName(QStringLiteral("ARTICULO")).setAsInteger(articulo);
+    lineas.post();
+    componentes_.Modulo.IBTBRISVANE->commitRetaining();
+    return lineas.fieldByName(QStringLiteral("IDLINEASPARTEALMACEN")).value();
+}
+
+void TFormActualizarCostos::escribirLoteLinea(TkxIBDataSet& lotes, const QVariant& idLinea, bool doble,
+                                              double kilosMerma) {
+    const db::DataSet& lote = *componentes_.tCierresLotes;
+    lotes.close();
+    lotes.paramByName(QStringLiteral("IDLINEAPARTEALMACEN")).setValue(idLinea);
+    lotes.open();
+    lotes.append();
+    lotes.fieldByName(QStringLiteral("LOTE")).setValue(lote.fieldByName(QStringLiteral("IDLOTES")).value());
+    lotes.fieldByName(QStringLiteral("LINEAPARTEALMACEN")).setValue(idLinea);
+    lotes.fieldByName(doble ? QStringLiteral("CANTIDADPEDIDASTOCK2") : QStringLiteral("CANTIDADPEDIDASTOCK1"))
+        .setAsFloat(kilosMerma);
+    lotes.post();
+    componentes_.Modulo.IBTBRISVANE->commitRetaining();
+}
+
+void TFormActualizarCostos::anotarMovimiento(TkxIBDataSet& lineas, TkxIBDataSet& movimientos,
+                                             const QVariant& idParte, const QString& valoracion) {
+    const db::DataSet& lote = *componentes_.tCierresLotes;
+    lineas.close();
+    lineas.paramByName(QStringLiteral("IDPARTEALMACEN")).setValue(idParte);
+    lineas.open();
+    const QVariant idMovimiento = lineas.fieldByName(QStringLiteral("MOVIMIENTOALMACEN")).value();
+
+    movimientos.close();
+    movimientos.paramByName(QStringLiteral("ParIdMovimiento")).setValue(idMovimiento);
+    movimientos.open();
+    movimientos.edit();
+    db::Field& descripcion = movimientos.fieldByName(QStringLiteral("DESCRIPCIONMOVIMIENTO"));
+    descripcion.setAsString(descripcion.asString() + QStringLiteral(" - ") + valoracion);
+    movimientos.fieldByName(QStringLiteral("LOTE"))
+        .setValue(lote.fieldByName(QStringLiteral("IDLOTES")).value());
+    movimientos.post();
+    componentes_.Modulo.IBTBRISVANE->commitRetaining();
+}
+
+void TFormActualizarCostos::borrarParteAMedias(const QVariant& idParte, const QString& numeroParte,
+                                               std::initializer_list<db::DataSet*> abiertos) {
+    try {
+        for (db::DataSet* d : abiertos)
+            if (d->isEditing()) d->cancel();
+        componentes_.Modulo.EjecutarYConfirmar(SQLActualizarCostos::borrarParte,
+                                               {{QStringLiteral("IDPARTE"), idParte}});
+    } catch (...) {
+        // What refused the delete matters less than the first refusal, which is the one told; the
+        // document left behind is named with it.
+        parteAMedias_ = numeroParte;
+    }
 }

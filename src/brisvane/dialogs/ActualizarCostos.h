@@ -66,33 +66,34 @@ public:
     // The series selection's results (IdSerie, CodigoSerie, Referencia, Notas, FechaParte).
     DatosParteMerma Parte;
 
-    TkxRxMemoryData* RxUltimosLotes;
-    db::DataSource* dsRxUltimosLotes;
-    TkxRxMemoryData* RxProductosVenta;
-    db::DataSource* dsRxProductosVenta;
+    // One attempt at the write-off document; true when it was stored.
+    bool GenerarParteMerma(int articulo, double kilosMerma, double kilosFabricados);
+    // The closed lot (IdLote) as the load reads it: from the list, or on its own when the list left it out.
+    std::optional<costes::LoteListado> LoteCerrado() const;
+    // The waste of the closed lot valued at its own cost per kilo (plus packaging when the cost takes it).
+    costes::Valoracion Valoracion() const;
+    // Its text: "Cierre Merma Valorada en: PMC [ (coste / kilos) + envase = precio ]".
+    QString TextoValoracion() const;
 
-    QLabel* fcLabelTitulo;
-    ui::SpinEdit* RxSpinEditUltimos;
-    TkxDBEdit* EditUltimos;
-    QPushButton* ButtonNuevosValores;
-    ui::RadioGroup* RadioGroupTipoSeleccion;
-    QTabWidget* PageControl1;
-    QWidget* TabSheetUltimosXX;
-    QWidget* TabSheetHistorial;
-    TkxDBGrid* kxDBGridUltimos;
-    TkxDBGrid* kxDBGridHistorico;
-    // The cost per packaged kilo of each listed lot as a control chart; a lot outside its limits is marked in
-    // both lists.
-    QWidget* TabSheetGrafico;
-    TGraficoControl* GraficoCostes;
-    QLabel* Label3;
-    QLabel* LabelNuevoPMC;
-    TkxDBEdit* NuevoPMC;
-    TkxDBEdit* EnvaseAsociado;
-    QCheckBox* AplicarCosteEnvase;
-    TkxBoton* kxBotonAyudaDireccion;
-    TkxButton* kxButtonConfirmarLote;
-    TkxButton* kxButtonCancelar;
+    // Salir, Esc and the close box before the confirmation ask first.
+    void reject() override;
+
+    ComponentesCierreLotes& Componentes() const { return componentes_; }
+
+protected:
+    void firstShow() override { FormShow(); }
+
+private:
+    // The two lists (the lots loaded, the sale products offered), before the grids bound to them.
+    void crearDatos();
+    // The window: the load's selection, the tabs, the new cost and the foot, then the layout.
+    void crearVentana();
+    void crearSeleccion();
+    TkxDBGrid* crearRejilla(const QString& nombre, QWidget* padre);
+    void crearPestanas();
+    void crearCostes();
+    void crearPie();
+    void disponer();
 
     void FormShow();
     // Loads the listed lots and works out every value from scratch.
@@ -103,28 +104,30 @@ public:
     void kxBotonAyudaDireccionClick();
     // The confirmation: costs, write-off document, sale products.
     void kxButtonConfirmarLoteClick();
-    // Salir, Esc and the close box before the confirmation ask first.
-    void reject() override;
-    // One attempt at the write-off document; true when it was stored.
-    bool GenerarParteMerma(int articulo, double kilosMerma, double kilosFabricados);
-    // The closed lot (IdLote) as the load reads it: from the list, or on its own when the list left it out.
-    std::optional<costes::LoteListado> LoteCerrado() const;
-    // The waste of the closed lot valued at its own cost per kilo (plus packaging when the cost takes it).
-    costes::Valoracion Valoracion() const;
-    // Its text: "Cierre Merma Valorada en: PMC [ (coste / kilos) + envase = precio ]".
-    QString TextoValoracion() const;
 
-    ComponentesCierreLotes& Componentes() const { return componentes_; }
+    // The steps of the write-off document. The series chosen (false, told, when none was); the header (no
+    // value when the series gave no number; then nothing is stored); its line, the line's lot, and the
+    // valuation added to the line's stock movement.
+    struct ParteEscrito {
+        QVariant id;
+        QString numero; // series/number, as the user reads it
+    };
+    bool serieElegida();
+    std::optional<ParteEscrito> escribirCabecera(TkxIBDataSet& cabecera, int almacen,
+                                                 const QString& valoracion);
+    QVariant escribirLinea(TkxIBDataSet& lineas, const QVariant& idParte, int articulo, bool doble,
+                           double kilosMerma, double precio);
+    void escribirLoteLinea(TkxIBDataSet& lotes, const QVariant& idLinea, bool doble, double kilosMerma);
+    void anotarMovimiento(TkxIBDataSet& lineas, TkxIBDataSet& movimientos, const QVariant& idParte,
+                          const QString& valoracion);
+    // Takes out what a failed attempt wrote of the document (abiertos: the datasets left editing); when
+    // the delete fails too, the document is named in parteAMedias_.
+    void borrarParteAMedias(const QVariant& idParte, const QString& numeroParte,
+                            std::initializer_list<db::DataSet*> abiertos);
 
-protected:
-    void firstShow() override { FormShow(); }
-
-private:
     TkxDBGrid* gridActivo() const;
     // Whether the list is the history: its tab, or the chart's after the history was loaded.
     bool enHistorial() const;
-    // The load's statement up to its WHERE line (the history has no limit of lots).
-    QStringList sqlCarga(bool historial) const;
     // The new cost and the packaging's as the list gives them.
     void mostrarCostes();
     // The chart of the list just loaded, and the lots it finds outside its limits.
@@ -148,6 +151,37 @@ private:
     // The series and number of a write-off document that failed half-way and could not be taken out again.
     QString parteAMedias_;
     bool confirmado_ = false;
+
+    TkxRxMemoryData* RxUltimosLotes;
+    db::DataSource* dsRxUltimosLotes;
+    TkxRxMemoryData* RxProductosVenta;
+    db::DataSource* dsRxProductosVenta;
+
+    QLabel* fcLabelTitulo;
+    QLabel* labelCalcular_;
+    ui::SpinEdit* RxSpinEditUltimos;
+    QLabel* labelLotes_;
+    TkxDBEdit* EditUltimos;
+    QPushButton* ButtonNuevosValores;
+    ui::RadioGroup* RadioGroupTipoSeleccion;
+    QTabWidget* PageControl1;
+    QWidget* TabSheetUltimosXX;
+    QWidget* TabSheetHistorial;
+    TkxDBGrid* kxDBGridUltimos;
+    TkxDBGrid* kxDBGridHistorico;
+    // The cost per packaged kilo of each listed lot as a control chart; a lot outside its limits is marked in
+    // both lists.
+    QWidget* TabSheetGrafico;
+    TGraficoControl* GraficoCostes;
+    QLabel* Label3;
+    QLabel* LabelNuevoPMC;
+    TkxDBEdit* NuevoPMC;
+    TkxDBEdit* EnvaseAsociado;
+    QCheckBox* AplicarCosteEnvase;
+    TkxBoton* kxBotonAyudaDireccion;
+    QLabel* labelAyuda_;
+    TkxButton* kxButtonConfirmarLote;
+    TkxButton* kxButtonCancelar;
 };
 
 // The fields of the sale products' list (code, name, previous, packaging and new cost, article, weight).

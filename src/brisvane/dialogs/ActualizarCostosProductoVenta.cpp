@@ -11,6 +11,7 @@
 #include "kx/controls/kxGlifo.h"
 #include "kx/data/kxIBQuery.h"
 #include "kx/data/kxRxMemoryData.h"
+#include "schema/CierreLotesSQL.h"
 #include "sys/Number.h"
 #include "ui/Colors.h"
 
@@ -137,9 +138,7 @@ void TFormActualizarCostosProductoVenta::BotonAceptarClick() {
     db::DataSet& p = productos_;
     if (p.isEditing()) p.post();
 
-    const QStringList actualizar = {
-        QStringLiteral("UPDATE ARTICULOS SET PRECIOMEDIOCOSTE = :PMC, PRECIOULTIMACOMPRA = :PUC"),
-        QStringLiteral("WHERE (IDARTICULOS = :IdArticulo);")};
+    const QStringList& actualizar = SQLActualizarCostosProductoVenta::actualizarArticulo;
     const bool conEnvase = EnvaseAsociado->isChecked();
     // Each product is committed on its own: an error stops here, with the products before it written.
     for (p.first(); !p.eof(); p.next()) {

@@ -16,6 +16,7 @@
 #include "reports/ExpedienteLote.h"
 #include "reports/ListadosImpresion.h"
 #include "reports/SeleccionImpresion.h"
+#include "schema/CierreLotesSQL.h"
 #include "sys/FloatMask.h"
 #include "ui/Colors.h"
 #include "ui/Notices.h"
@@ -37,77 +38,6 @@
 namespace {
 
 constexpr unsigned kAzulMarino = 0x800000;
-
-const char* const kColumnasLotes[] = {"L.IDLOTES",
-                                      "L.NUMEROLOTE",
-                                      "L.OBSERVACIONES",
-                                      "L.DISPONIBLE",
-                                      "L.FECHACADUCIDAD",
-                                      "L.ARTICULO",
-                                      "L.CODIGOBARRAS",
-                                      "L.KILOSFABRICADOS",
-                                      "L.KILOSFINALESMERMA",
-                                      "L.KILOSMERMAENVASADO",
-                                      "L.FECHAFABRICACION",
-                                      "L.FECHACIERRELOTE",
-                                      "L.PORCENTAJEMERMAENVASADO",
-                                      "L.PORCENTAJEMERMAFINAL",
-                                      "L.USUARIOCREACION",
-                                      "L.USUARIOCIERRE",
-                                      "L.LOTECERRADOSN",
-                                      "L.PERCHASFABRICADAS",
-                                      "A.CODIGO",
-                                      "A.NOMBRE",
-                                      "A.DOBLESTOCK",
-                                      "A.GRUPOEMPRESAS",
-                                      "LA.ALMACEN",
-                                      "LA.CANTIDADSTOCK1",
-                                      "LA.CANTIDADSTOCK2",
-                                      "LA.ESTANTERIA",
-                                      "AL.CODIGO AS CODIGOALMACEN",
-                                      "AL.NOMBRE AS NOMBREALMACEN"};
-
-// The LOTES columns the browser writes back, in the order of the update statement.
-const char* const kColumnasEscritas[] = {
-    "NUMEROLOTE",           "OBSERVACIONES",     "DISPONIBLE",
-    "FECHACADUCIDAD",       "ARTICULO",          "CODIGOBARRAS",
-    "KILOSFABRICADOS",      "KILOSFINALESMERMA", "KILOSMERMAENVASADO",
-    "FECHAFABRICACION",     "FECHACIERRELOTE",   "PORCENTAJEMERMAENVASADO",
-    "PORCENTAJEMERMAFINAL", "USUARIOCREACION",   "USUARIOCIERRE",
-    "LOTECERRADOSN",        "PERCHASFABRICADAS"};
-
-QStringList lineasBase() {
-    QStringList l{QStringLiteral("SELECT")};
-    const int n = int(std::size(kColumnasLotes));
-    for (int i = 0; i < n; ++i)
-        l << QStringLiteral("  ") + QString::fromLatin1(kColumnasLotes[i]) +
-                 (i + 1 < n ? QStringLiteral(",") : QString());
-    l << QStringLiteral("FROM LOTESALMACEN LA") << QStringLiteral("LEFT OUTER JOIN LOTES L")
-      << QStringLiteral("ON (LA.LOTE = L.IDLOTES)") << QStringLiteral("LEFT OUTER JOIN ARTICULOS A")
-      << QStringLiteral("ON (L.ARTICULO = A.IDARTICULOS)") << QStringLiteral("LEFT OUTER JOIN ALMACENES AL")
-      << QStringLiteral("ON (LA.ALMACEN = AL.IDALMACENES)")
-      << QStringLiteral("WHERE (L.ARTICULO = :IDARTICULOS)");
-    return l;
-}
-
-QString sqlModificar() {
-    QStringList sets;
-    for (const char* c : kColumnasEscritas)
-        sets << QStringLiteral("  %1 = :%1").arg(QString::fromLatin1(c));
-    return QStringLiteral("update LOTES\nset\n") + sets.join(QStringLiteral(",\n")) +
-           QStringLiteral("\nwhere\n  IDLOTES = :OLD_IDLOTES");
-}
-
-QString sqlInsertar() {
-    QStringList columnas{QStringLiteral("IDLOTES")};
-    for (const char* c : kColumnasEscritas)
-        columnas << QString::fromLatin1(c);
-    QStringList valores;
-    for (const QString& c : columnas)
-        valores << u':' + c;
-    return QStringLiteral("insert into LOTES\n  (") + columnas.join(QStringLiteral(", ")) +
-           QStringLiteral(")\nvalues\n  (") + valores.join(QStringLiteral(", ")) + u')';
-}
 
 // A line that holds WHERE as a word of its own: at its start, or between blanks.
 bool esLineaWhere(const QString& linea) {
@@ -203,10 +133,7 @@ void calcularFila(ComponentesCierreLotes& p, db::DataSet& t) {
 // The kilos weighed of every lot of the article, in one statement: the same figures the per-row sum gives.
 QHash<int, double> kilosPesadosDelArticulo(ComponentesCierreLotes& p, int idArticulo) {
     QHash<int, double> kilos;
-    const auto q = p.Modulo.Consulta(
-        {QStringLiteral("SELECT E.LOTE, SUM(E.KILOSPESADOS) AS KILOSPESADOS"),
-         QStringLiteral("FROM LOTESENVASADOS E JOIN LOTES L ON (L.IDLOTES = E.LOTE)"),
-         QStringLiteral("WHERE (L.ARTICULO = :IDARTICULO)"), QStringLiteral("GROUP BY E.LOTE")});
+    const auto q = p.Modulo.Consulta(SQLCierreLotes::kilosPesadosArticulo);
     q->unidirectional = true;
     q->paramByName(QStringLiteral("IDARTICULO")).setValue(idArticulo);
     q->open();
@@ -222,14 +149,7 @@ QHash<int, double> kilosPesadosDelArticulo(ComponentesCierreLotes& p, int idArti
 
 QHash<int, int> LeerCierresSinTerminar(ComponentesCierreLotes& p, int idArticulo) {
     QHash<int, int> falta;
-    // The write-off is known by the valuation its document's stock movement carries for the lot.
-    const auto q = p.Modulo.Consulta(
-        {QStringLiteral("SELECT L.IDLOTES, L.PRECIOCOSTELOTE,"),
-         QStringLiteral("  (SELECT COUNT(*) FROM MOVIMIENTOSALMACEN M WHERE (M.LOTE = L.IDLOTES)"),
-         QStringLiteral(
-             "     AND (M.DESCRIPCIONMOVIMIENTO CONTAINING 'Cierre Merma Valorada en:')) AS BAJAS"),
-         QStringLiteral("FROM LOTES L"),
-         QStringLiteral("WHERE (L.ARTICULO = :IDARTICULO) AND (L.LOTECERRADOSN = 1)")});
+    const auto q = p.Modulo.Consulta(SQLCierreLotes::cierresSinTerminar);
     q->paramByName(QStringLiteral("IDARTICULO")).setValue(idArticulo);
     q->open();
     for (q->first(); !q->eof(); q->next()) {
@@ -251,14 +171,12 @@ void CrearComponentesCierreLotes(ComponentesCierreLotes& p, const ConexionModulo
     p.Modulo = modulo;
     TkxIBDataSet* t = p.Modulo.Crear<TkxIBDataSet>(QStringLiteral("tCierresLotes"));
     p.tCierresLotes = t;
-    t->setSelectSQL(lineasBase().join(u'\n'));
+    t->setSelectSQL(SQLCierreLotes::select);
     // The row as the database holds it now: the list's statement for this lot and warehouse only.
-    QStringList fila = lineasBase();
-    fila.last() = QStringLiteral("WHERE (LA.LOTE = :IDLOTES) AND (LA.ALMACEN = :ALMACEN)");
-    t->refreshSQL = fila.join(u'\n');
-    t->modifySQL = sqlModificar();
-    t->insertSQL = sqlInsertar();
-    t->deleteSQL = QStringLiteral("delete from LOTES\nwhere\n  IDLOTES = :OLD_IDLOTES");
+    t->refreshSQL = SQLCierreLotes::refresh;
+    t->modifySQL = SQLCierreLotes::modify;
+    t->insertSQL = SQLCierreLotes::insert;
+    t->deleteSQL = SQLCierreLotes::remove;
     t->generatorField = {QStringLiteral("IDLOTES"), QStringLiteral("GENIDLOTES"), 1,
                          db::GeneratorApplyEvent::OnNewRecord};
     t->ControlTransacciones = true;
@@ -278,10 +196,7 @@ void CrearComponentesCierreLotes(ComponentesCierreLotes& p, const ConexionModulo
     p.dsCierresLotes = p.Modulo.CrearFuente(QStringLiteral("dsCierresLotes"), t);
 
     p.qSumaLotesEnvasados = p.Modulo.Crear<TkxIBQuery>(QStringLiteral("qSumaLotesEnvasados"));
-    p.qSumaLotesEnvasados->setSQL(QStringList{QStringLiteral("SELECT SUM(PERCHAS) AS PERCHAS,"),
-                                              QStringLiteral("SUM(KILOSPESADOS) AS KILOSPESADOS,"),
-                                              QStringLiteral("SUM(KILOSMERMAENVASADO) AS KILOSMERMAENVASADO"),
-                                              QStringLiteral("FROM LOTESENVASADOS WHERE (LOTE = :IDLOTE);")});
+    p.qSumaLotesEnvasados->setSQL(SQLCierreLotes::sumaLotesEnvasados);
 }
 
 void SeleccionarCierresLotes(ComponentesCierreLotes& p, int idArticulo, int ver, int ejercicio) {
@@ -294,21 +209,7 @@ void SeleccionarCierresLotes(ComponentesCierreLotes& p, int idArticulo, int ver,
         ui::showWarning(QStringLiteral("Aviso:  Imposible Inicializar la Selección"));
     else
         lineas.erase(where + 1, lineas.end());
-    switch (ver) {
-    case 0:
-        lineas << QStringLiteral("AND (L.LOTECERRADOSN = 0)");
-        break;
-    case 1:
-        lineas << QStringLiteral("AND ((L.FECHAFABRICACION >= \"01/01/%1\")").arg(ejercicio)
-               << QStringLiteral("AND (L.FECHAFABRICACION < \"01/01/%1\"))").arg(ejercicio + 1)
-               << QStringLiteral("AND (L.LOTECERRADOSN = 1)");
-        break;
-    default:
-        break;
-    }
-    // Lots in the order they were registered, the rows of one lot together; the key's index gives that order
-    // without sorting the wide rows.
-    lineas << QStringLiteral("ORDER BY LA.LOTE, LA.ALMACEN");
+    lineas << SQLCierreLotes::CondicionesVer(ver, ejercicio);
     t.setSelectSQL(lineas.join(u'\n'));
 
     t.paramByName(QStringLiteral("IDARTICULOS")).setValue(idArticulo);
@@ -343,17 +244,21 @@ void SeleccionarCierresLotes(ComponentesCierreLotes& p, int idArticulo, int ver,
 
 void MostrarCierreLotes(ComponentesCierreLotes& p) {
     auto browser = std::make_unique<TFormCierreLotes>(p, qobject_cast<QWidget*>(p.Modulo.Dueno));
-    browser->IdArticulo = Parametros.IdArticulo;
-    SeleccionarCierresLotes(p, browser->IdArticulo, 0, browser->RxSpinEditEjercicio->value());
+    browser->EmpezarEnArticulo(Parametros.IdArticulo);
+    browser->exec();
+}
+
+void TFormCierreLotes::EmpezarEnArticulo(int idArticulo) {
+    ComponentesCierreLotes& p = componentes_;
+    IdArticulo = idArticulo;
+    SeleccionarCierresLotes(p, IdArticulo, 0, RxSpinEditEjercicio->value());
     const db::DataSet& t = *p.tCierresLotes;
     const bool hayFila = !t.isEmpty();
-    browser->ParDobleStock = hayFila ? t.fieldByName(QStringLiteral("DOBLESTOCK")).asInteger() : 0;
-    browser->kxDBEditLookupArticulo->ValorGrupoEmpresas = Parametros.GrupoEmpresas;
-    browser->CodigoArticulo = hayFila ? t.fieldByName(QStringLiteral("CODIGO")).asString() : QString();
-    browser->kxDBEditLookupArticulo->setText(browser->CodigoArticulo);
-    browser->LabelNombreArticulo->setText(hayFila ? t.fieldByName(QStringLiteral("NOMBRE")).asString()
-                                                  : QString());
-    browser->exec();
+    ParDobleStock = hayFila ? t.fieldByName(QStringLiteral("DOBLESTOCK")).asInteger() : 0;
+    kxDBEditLookupArticulo->ValorGrupoEmpresas = Parametros.GrupoEmpresas;
+    CodigoArticulo = hayFila ? t.fieldByName(QStringLiteral("CODIGO")).asString() : QString();
+    kxDBEditLookupArticulo->setText(CodigoArticulo);
+    LabelNombreArticulo->setText(hayFila ? t.fieldByName(QStringLiteral("NOMBRE")).asString() : QString());
 }
 
 TFormCierreLotes::TFormCierreLotes(ComponentesCierreLotes& componentes, QWidget* parent)
@@ -363,14 +268,26 @@ TFormCierreLotes::TFormCierreLotes(ComponentesCierreLotes& componentes, QWidget*
     setWindowTitle(QStringLiteral("  Envasado y Cierre de Lotes"));
     resize(1170, 580);
     setSizeGripEnabled(true);
+    // The browser's datasets are the subsystem's (CrearComponentesCierreLotes): it makes only its window.
+    crearVentana();
+}
 
+void TFormCierreLotes::crearVentana() {
+    crearArticulo();
+    crearSeleccion();
+    crearRejilla();
+    crearBotones();
+    crearMenuImpresion();
+    disponer();
+    onHelp = [this] { kxBoton1Click(); };
+}
+
+void TFormCierreLotes::crearArticulo() {
     LabelArticulo = new QLabel(QStringLiteral("Artículo"), this);
     kxDBEditLookupArticulo = new TkxDBEditLookup(this);
     kxDBEditLookupArticulo->setObjectName(QStringLiteral("kxDBEditLookupArticulo"));
-    kxDBEditLookupArticulo->setDataBase(componentes.Modulo.IBDBRISVANE);
-    kxDBEditLookupArticulo->setSQL({QStringLiteral("SELECT A.CODIGO,"), QStringLiteral("A.NOMBRE,"),
-                                    QStringLiteral("A.DOBLESTOCK,"), QStringLiteral("A.IDARTICULOS"),
-                                    QStringLiteral("FROM ARTICULOS A")});
+    kxDBEditLookupArticulo->setDataBase(componentes_.Modulo.IBDBRISVANE);
+    kxDBEditLookupArticulo->setSQL(SQLCierreLotes::buscarArticulos);
     kxDBEditLookupArticulo->setFormatoCampos(
         {QStringLiteral("CODIGO@18@Código"), QStringLiteral("NOMBRE@50@Nombre")});
     kxDBEditLookupArticulo->setOpcionesBusqueda({TOpciones::Filtrar_por_Grupo_de_Empresas});
@@ -395,7 +312,9 @@ TFormCierreLotes::TFormCierreLotes(ComponentesCierreLotes& componentes, QWidget*
     QPalette pn = LabelNombreArticulo->palette();
     pn.setColor(QPalette::WindowText, ui::colorFromBGR(kAzulMarino));
     LabelNombreArticulo->setPalette(pn);
+}
 
+void TFormCierreLotes::crearSeleccion() {
     RadioGroupVer = new ui::RadioGroup(QStringLiteral(" Ver "), this);
     RadioGroupVer->setObjectName(QStringLiteral("RadioGroupVer"));
     RadioGroupVer->setItems(
@@ -416,7 +335,9 @@ TFormCierreLotes::TFormCierreLotes(ComponentesCierreLotes& componentes, QWidget*
     LabelEjercicio->setBuddy(RxSpinEditEjercicio);
     LabelEjercicio->setVisible(false);
     RxSpinEditEjercicio->setVisible(false);
+}
 
+void TFormCierreLotes::crearRejilla() {
     kxDBGridCierreLotes = new TkxDBGrid(this);
     kxDBGridCierreLotes->setObjectName(QStringLiteral("kxDBGridCierreLotes"));
     kxDBGridCierreLotes->GuardarColumnas = false;
@@ -426,7 +347,7 @@ TFormCierreLotes::TFormCierreLotes(ComponentesCierreLotes& componentes, QWidget*
     kxDBGridCierreLotes->setOption(ui::GridOption::ShowFooter);
     kxDBGridCierreLotes->setOption(ui::GridOption::Editing, false);
     kxDBGridCierreLotes->setTitleLines(2);
-    kxDBGridCierreLotes->setDataSource(componentes.dsCierresLotes);
+    kxDBGridCierreLotes->setDataSource(componentes_.dsCierresLotes);
     kxDBGridCierreLotes->onUpdateFooter = [this](ui::DataGrid&) { kxDBGridCierreLotesUpdateFooter(); };
     // A closing left half-done stands out.
     // The painted row's value, not the current one's.
@@ -438,7 +359,9 @@ TFormCierreLotes::TFormCierreLotes(ComponentesCierreLotes& componentes, QWidget*
         fuente.setBold(true);
         if (!marcada) texto = Qt::red;
     };
+}
 
+void TFormCierreLotes::crearBotones() {
     const auto boton = [this](const QString& texto, const QString& nombre, const char* glifo) {
         auto* b = new TkxButton(texto, this);
         b->setObjectName(nombre);
@@ -469,7 +392,9 @@ TFormCierreLotes::TFormCierreLotes(ComponentesCierreLotes& componentes, QWidget*
 
     kxBoton1 = kxCrearBotonAyuda(this, QStringLiteral("kxBoton1"));
     kxBoton1->onClick = [this] { kxBoton1Click(); };
+}
 
+void TFormCierreLotes::crearMenuImpresion() {
     PopupMenuImpresion = new QMenu(this);
     PopupMenuImpresion->setObjectName(QStringLiteral("PopupMenuImpresion"));
     for (const ListadoImpresion& l : ListadosImpresion()) {
@@ -496,7 +421,9 @@ TFormCierreLotes::TFormCierreLotes(ComponentesCierreLotes& componentes, QWidget*
     Button1->setObjectName(QStringLiteral("Button1"));
     Button1->setVisible(false);
     connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
+}
 
+void TFormCierreLotes::disponer() {
     auto* cabecera = new QHBoxLayout;
     auto* articulo = new QHBoxLayout;
     articulo->addWidget(LabelArticulo);
@@ -536,7 +463,6 @@ TFormCierreLotes::TFormCierreLotes(ComponentesCierreLotes& componentes, QWidget*
     QWidget::setTabOrder(kxButtonCerrarLote, kxButton1);
     QWidget::setTabOrder(kxButton1, kxButtonGrafico);
     QWidget::setTabOrder(kxButtonGrafico, kxButtonCancelar);
-    onHelp = [this] { kxBoton1Click(); };
 }
 
 void TFormCierreLotes::seleccionar() {

@@ -29,31 +29,27 @@ class TFormCierreLotes : public ui::DialogBase {
 public:
     explicit TFormCierreLotes(ComponentesCierreLotes& componentes, QWidget* parent = nullptr);
     ComponentesCierreLotes& Componentes() const { return componentes_; }
+    // The launcher's start: the article's pending lots, with its code and name in the header.
+    void EmpezarEnArticulo(int idArticulo);
 
     int IdArticulo = 0;
     int ParDobleStock = 0;
     // The code of the article whose lots the list shows (empty before any is loaded).
     QString CodigoArticulo;
 
-    QLabel* LabelArticulo;
-    TkxDBEditLookup* kxDBEditLookupArticulo;
-    QLabel* LabelNombreArticulo;
-    ui::RadioGroup* RadioGroupVer;
-    QLabel* LabelEjercicio;
-    ui::SpinEdit* RxSpinEditEjercicio;
-    TkxDBGrid* kxDBGridCierreLotes;
-    TkxButton* kxButtonAnadirEnvasado;
-    TkxButton* kxButtonCerrarLote;
-    TkxButton* kxButton1;
-    TkxButton* kxButtonGrafico;
-    TkxButton* kxButtonCancelar;
-    TkxBoton* kxBoton1;
-    QMenu* PopupMenuImpresion;
-    QAction* SeguimientodeLotes;
-    QAction* EnvasadosdeLote;
-    QAction* ExpedienteLote;
-    QAction* RetiradaLotes;
-    QPushButton* Button1;
+protected:
+    void formKeyDown(int& key, Qt::KeyboardModifiers modifiers) override;
+    void firstShow() override { FormShow(); }
+
+private:
+    // The window: the article, the selection, the list, the buttons and the print menu, then the layout.
+    void crearVentana();
+    void crearArticulo();
+    void crearSeleccion();
+    void crearRejilla();
+    void crearBotones();
+    void crearMenuImpresion();
+    void disponer();
 
     void ConfigurarColumnasCierreLotes();
     void kxDBGridCierreLotesUpdateFooter();
@@ -74,11 +70,6 @@ public:
     void Button1Click();
     void FormShow();
 
-protected:
-    void formKeyDown(int& key, Qt::KeyboardModifiers modifiers) override;
-    void firstShow() override { FormShow(); }
-
-private:
     void seleccionar();
     // The selection read again after a packaging or a closing, on the same lot and warehouse when it is
     // still listed: every row of the lot and the totals as the database holds them now.
@@ -91,4 +82,24 @@ private:
     void articuloDesconocido();
 
     ComponentesCierreLotes& componentes_;
+
+    QLabel* LabelArticulo;
+    TkxDBEditLookup* kxDBEditLookupArticulo;
+    QLabel* LabelNombreArticulo;
+    ui::RadioGroup* RadioGroupVer;
+    QLabel* LabelEjercicio;
+    ui::SpinEdit* RxSpinEditEjercicio;
+    TkxDBGrid* kxDBGridCierreLotes;
+    TkxButton* kxButtonAnadirEnvasado;
+    TkxButton* kxButtonCerrarLote;
+    TkxButton* kxButton1;
+    TkxButton* kxButtonGrafico;
+    TkxButton* kxButtonCancelar;
+    TkxBoton* kxBoton1;
+    QMenu* PopupMenuImpresion;
+    QAction* SeguimientodeLotes;
+    QAction* EnvasadosdeLote;
+    QAction* ExpedienteLote;
+    QAction* RetiradaLotes;
+    QPushButton* Button1;
 };

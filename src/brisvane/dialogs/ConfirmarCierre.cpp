@@ -13,6 +13,7 @@
 #include "kx/controls/kxFilaBotones.h"
 #include "kx/controls/kxGlifo.h"
 #include "kx/controls/uUPClickSplitter.h"
+#include "schema/CierreLotesSQL.h"
 #include "sys/FloatMask.h"
 #include "sys/Number.h"
 #include "ui/Colors.h"
@@ -35,18 +36,6 @@ namespace {
 constexpr unsigned kRojo = 0x0000FF;
 constexpr unsigned kAzul = 0xFF0000;
 constexpr unsigned kVerdeAzulado = 0x808000;
-
-const QStringList kSelectEnvasados = {QStringLiteral("SELECT"),
-                                      QStringLiteral("IDLOTESENVASADOS,"),
-                                      QStringLiteral("LOTE,"),
-                                      QStringLiteral("FECHAENVASADO,"),
-                                      QStringLiteral("PERCHAS,"),
-                                      QStringLiteral("KILOSPESADOS,"),
-                                      QStringLiteral("PORCENTAJEMERMAENVASADO,"),
-                                      QStringLiteral("KILOSMERMAENVASADO,"),
-                                      QStringLiteral("SECADERO"),
-                                      QStringLiteral("FROM LOTESENVASADOS"),
-                                      QStringLiteral("WHERE (LOTE = :IDLOTE);")};
 
 const QString kMascara = QStringLiteral("#,##0.00");
 
@@ -87,6 +76,39 @@ void soloLectura(QWidget* w) {
     w->setFocusPolicy(Qt::NoFocus);
 }
 
+// A data edit named nombre in padre, on campo of fuente when it has one (else the dialog fills it itself).
+TkxDBEdit* crearEdit(const QString& nombre, db::DataSource* fuente, const QString& campo, QWidget* padre) {
+    auto* e = new TkxDBEdit(padre);
+    e->setObjectName(nombre);
+    if (fuente) {
+        e->setDataSource(fuente);
+        e->setDataField(campo);
+    }
+    return e;
+}
+
+TkxDBDateTimePicker* crearFecha(const QString& nombre, db::DataSource* fuente, const QString& campo,
+                                QWidget* padre) {
+    auto* d = new TkxDBDateTimePicker(padre);
+    d->setObjectName(nombre);
+    d->setDisplayFormat(QStringLiteral(" dd/MM/yyyy"));
+    d->setDataSource(fuente);
+    d->setDataField(campo);
+    return d;
+}
+
+// The caption label of an edit or a date: the one a refused value names.
+void nombrar(QWidget* control, QLabel* l) {
+    if (auto* e = qobject_cast<TkxDBEdit*>(control)) {
+        e->setEtiqueta1(l);
+        e->setEtiqueta(true);
+    } else if (auto* d = qobject_cast<TkxDBDateTimePicker*>(control)) {
+        d->setEtiqueta1(l);
+        d->setEtiqueta(true);
+    }
+    l->setBuddy(control);
+}
+
 // The number typed in an edit, as the user left it; nothing when it is not a number.
 std::optional<double> numeroTecleado(const TkxDBEdit* e) {
     return sysx::parseFloat(e->text().trimmed());
@@ -107,22 +129,19 @@ TFormConfirmarCierre::TFormConfirmarCierre(ComponentesCierreLotes& componentes, 
     setObjectName(QStringLiteral("FormConfirmarCierre"));
     setWindowTitle(QStringLiteral("Confirmar Cierre de Lote"));
     resize(900, 660);
+    // The datasets first: the packaging edits and the history are bound to them.
+    crearDatos();
+    crearVentana();
+}
 
-    // ---- its own datasets
-    tLotesEnvasados = componentes.Modulo.Crear<TkxIBDataSet>(QStringLiteral("tLotesEnvasados"));
+void TFormConfirmarCierre::crearDatos() {
+    const ConexionModulo& modulo = componentes_.Modulo;
+    tLotesEnvasados = modulo.Crear<TkxIBDataSet>(QStringLiteral("tLotesEnvasados"));
     tLotesEnvasados->setParent(this);
-    tLotesEnvasados->setSelectSQL(kSelectEnvasados.join(u'\n'));
-    tLotesEnvasados->insertSQL = QStringLiteral(
-        "insert into LOTESENVASADOS\n  (IDLOTESENVASADOS, LOTE, FECHAENVASADO, PERCHAS, KILOSPESADOS, "
-        "PORCENTAJEMERMAENVASADO, KILOSMERMAENVASADO, SECADERO)\nvalues\n  (:IDLOTESENVASADOS, :LOTE, "
-        ":FECHAENVASADO, :PERCHAS, :KILOSPESADOS, :PORCENTAJEMERMAENVASADO, :KILOSMERMAENVASADO, :SECADERO)");
-    tLotesEnvasados->modifySQL = QStringLiteral(
-        "update LOTESENVASADOS\nset\n  FECHAENVASADO = :FECHAENVASADO,\n  KILOSMERMAENVASADO = "
-        ":KILOSMERMAENVASADO,\n  KILOSPESADOS = :KILOSPESADOS,\n  PERCHAS = :PERCHAS,\n  "
-        "PORCENTAJEMERMAENVASADO = :PORCENTAJEMERMAENVASADO,\n  SECADERO = :SECADERO\nwhere\n  "
-        "IDLOTESENVASADOS = :OLD_IDLOTESENVASADOS");
-    tLotesEnvasados->deleteSQL =
-        QStringLiteral("delete from LOTESENVASADOS\nwhere\n  IDLOTESENVASADOS = :OLD_IDLOTESENVASADOS");
+    tLotesEnvasados->setSelectSQL(SQLLotesEnvasados::select.join(u'\n'));
+    tLotesEnvasados->insertSQL = SQLLotesEnvasados::insert;
+    tLotesEnvasados->modifySQL = SQLLotesEnvasados::modify;
+    tLotesEnvasados->deleteSQL = SQLLotesEnvasados::remove;
     tLotesEnvasados->generatorField = {QStringLiteral("IDLOTESENVASADOS"),
                                        QStringLiteral("GENIDLOTESENVASADOS"), 1,
                                        db::GeneratorApplyEvent::OnNewRecord};
@@ -140,51 +159,35 @@ TFormConfirmarCierre::TFormConfirmarCierre(ComponentesCierreLotes& componentes, 
         for (const char* c : {"PERCHAS", "KILOSPESADOS", "PORCENTAJEMERMAENVASADO", "KILOSMERMAENVASADO"})
             d.fieldByName(QString::fromLatin1(c)).setAsFloat(0);
     };
-    dsLotesEnvasados = componentes.Modulo.CrearFuente(QStringLiteral("dsLotesEnvasados"), tLotesEnvasados);
+    dsLotesEnvasados = modulo.CrearFuente(QStringLiteral("dsLotesEnvasados"), tLotesEnvasados);
     dsLotesEnvasados->setParent(this);
 
-    qLotesEnvasados = componentes.Modulo.Crear<TkxIBQuery>(QStringLiteral("qLotesEnvasados"));
+    qLotesEnvasados = modulo.Crear<TkxIBQuery>(QStringLiteral("qLotesEnvasados"));
     qLotesEnvasados->setParent(this);
-    qLotesEnvasados->setSQL(kSelectEnvasados);
+    qLotesEnvasados->setSQL(SQLLotesEnvasados::select);
     qLotesEnvasados->afterOpen = [](db::DataSet& d) { formatosEnvasado(d); };
-    dsqLotesEnvasados = componentes.Modulo.CrearFuente(QStringLiteral("dsqLotesEnvasados"), qLotesEnvasados);
+    dsqLotesEnvasados = modulo.CrearFuente(QStringLiteral("dsqLotesEnvasados"), qLotesEnvasados);
     dsqLotesEnvasados->setParent(this);
+}
 
-    db::DataSource* lote = componentes.dsCierresLotes;
-    const auto edit = [this](TkxDBEdit*& e, const QString& nombre, db::DataSource* fuente,
-                             const QString& campo, QWidget* padre) {
-        e = new TkxDBEdit(padre);
-        e->setObjectName(nombre);
-        if (fuente) {
-            e->setDataSource(fuente);
-            e->setDataField(campo);
-        }
-    };
-    const auto fecha = [](TkxDBDateTimePicker*& d, const QString& nombre, db::DataSource* fuente,
-                          const QString& campo, QWidget* padre) {
-        d = new TkxDBDateTimePicker(padre);
-        d->setObjectName(nombre);
-        d->setDisplayFormat(QStringLiteral(" dd/MM/yyyy"));
-        d->setDataSource(fuente);
-        d->setDataField(campo);
-    };
-    const auto nombrar = [](QWidget* control, QLabel* l) {
-        if (auto* e = qobject_cast<TkxDBEdit*>(control)) {
-            e->setEtiqueta1(l);
-            e->setEtiqueta(true);
-        } else if (auto* d = qobject_cast<TkxDBDateTimePicker*>(control)) {
-            d->setEtiqueta1(l);
-            d->setEtiqueta(true);
-        }
-        l->setBuddy(control);
-    };
+void TFormConfirmarCierre::crearVentana() {
+    crearPanelTitulo();
+    crearGrupoCierre();
+    crearGrupoEnvasado();
+    crearPie();
+    crearHistorico();
+    disponer();
+    onHelp = [this] { kxBoton1Click(); };
+}
 
-    // ---- title panel: what lot this is
+// ---- title panel: what lot this is
+void TFormConfirmarCierre::crearPanelTitulo() {
+    db::DataSource* lote = componentes_.dsCierresLotes;
     PanelTitulo = new QFrame(this);
     PanelTitulo->setObjectName(QStringLiteral("PanelTitulo"));
     PanelTitulo->setFrameShape(QFrame::StyledPanel);
     auto* titulo = new QGridLayout(PanelTitulo);
-    edit(kxDBEditArticulos, QStringLiteral("kxDBEditArticulos"), nullptr, {}, PanelTitulo);
+    kxDBEditArticulos = crearEdit(QStringLiteral("kxDBEditArticulos"), nullptr, {}, PanelTitulo);
     {
         QFont f = kxDBEditArticulos->font();
         f.setBold(true);
@@ -193,13 +196,13 @@ TFormConfirmarCierre::TFormConfirmarCierre(ComponentesCierreLotes& componentes, 
         pal.setColor(QPalette::Text, ui::colorFromBGR(kRojo));
         kxDBEditArticulos->setPalette(pal);
     }
-    edit(kxDBEditLote, QStringLiteral("kxDBEditLote"), lote, QStringLiteral("NUMEROLOTE"), PanelTitulo);
-    edit(kxDBEditPerchasFabricadas, QStringLiteral("kxDBEditPerchasFabricadas"), lote,
-         QStringLiteral("PERCHASFABRICADAS"), PanelTitulo);
-    fecha(kxDBDateTimePickeFechaCreacion, QStringLiteral("kxDBDateTimePickeFechaCreacion"), lote,
-          QStringLiteral("FECHAFABRICACION"), PanelTitulo);
+    kxDBEditLote = crearEdit(QStringLiteral("kxDBEditLote"), lote, QStringLiteral("NUMEROLOTE"), PanelTitulo);
+    kxDBEditPerchasFabricadas = crearEdit(QStringLiteral("kxDBEditPerchasFabricadas"), lote,
+                                          QStringLiteral("PERCHASFABRICADAS"), PanelTitulo);
+    kxDBDateTimePickeFechaCreacion = crearFecha(QStringLiteral("kxDBDateTimePickeFechaCreacion"), lote,
+                                                QStringLiteral("FECHAFABRICACION"), PanelTitulo);
     kxDBDateTimePickeFechaCreacion->setReadOnly(true);
-    edit(kxDBEditUsuarioCierre, QStringLiteral("kxDBEditUsuarioCierre"), nullptr, {}, PanelTitulo);
+    kxDBEditUsuarioCierre = crearEdit(QStringLiteral("kxDBEditUsuarioCierre"), nullptr, {}, PanelTitulo);
     MemoObservaciones = new QPlainTextEdit(PanelTitulo);
     MemoObservaciones->setObjectName(QStringLiteral("MemoObservaciones"));
     MemoObservaciones->setTabChangesFocus(true);
@@ -226,46 +229,28 @@ TFormConfirmarCierre::TFormConfirmarCierre(ComponentesCierreLotes& componentes, 
     titulo->setColumnStretch(1, 2);
     titulo->setColumnStretch(3, 1);
     titulo->setColumnStretch(5, 1);
+}
 
-    // ---- the lot's state and its closing
+// ---- the lot's state and its closing
+void TFormConfirmarCierre::crearGrupoCierre() {
+    db::DataSource* lote = componentes_.dsCierresLotes;
     GroupBoxCierre = new ui::GroupBox(QStringLiteral(" Estado Lote "), this);
     GroupBoxCierre->setObjectName(QStringLiteral("GroupBoxCierre"));
     auto* cierre = new QGridLayout(GroupBoxCierre);
     LabelFechaCierre = etiqueta(QStringLiteral("Fecha Cierre"), GroupBoxCierre);
-    fecha(kxDBDateTimePickerFechaCierre, QStringLiteral("kxDBDateTimePickerFechaCierre"), lote,
-          QStringLiteral("FECHACIERRELOTE"), GroupBoxCierre);
+    kxDBDateTimePickerFechaCierre = crearFecha(QStringLiteral("kxDBDateTimePickerFechaCierre"), lote,
+                                               QStringLiteral("FECHACIERRELOTE"), GroupBoxCierre);
     nombrar(kxDBDateTimePickerFechaCierre, LabelFechaCierre);
-    edit(kxDBEditKilosFabricados, QStringLiteral("kxDBEditKilosFabricados"), lote,
-         QStringLiteral("KILOSFABRICADOS"), GroupBoxCierre);
+    kxDBEditKilosFabricados = crearEdit(QStringLiteral("kxDBEditKilosFabricados"), lote,
+                                        QStringLiteral("KILOSFABRICADOS"), GroupBoxCierre);
     LabelKilosVendidos = etiqueta(QStringLiteral("Kilos Vendidos"), GroupBoxCierre);
-    edit(kxDBEditKilosVendidos, QStringLiteral("kxDBEditKilosVendidos"), lote,
-         QStringLiteral("KilosVendidos"), GroupBoxCierre);
-    edit(kxDBEditMermaEnvasado, QStringLiteral("kxDBEditMermaEnvasado"), lote,
-         QStringLiteral("KILOSMERMAENVASADO"), GroupBoxCierre);
-    edit(kxDBEditPorMerma, QStringLiteral("kxDBEditPorMerma"), lote,
-         QStringLiteral("PORCENTAJEMERMAENVASADO"), GroupBoxCierre);
-    PanelMermaCierre = new QFrame(GroupBoxCierre);
-    PanelMermaCierre->setObjectName(QStringLiteral("PanelMermaCierre"));
-    PanelMermaCierre->setAutoFillBackground(true);
-    {
-        QPalette pal = PanelMermaCierre->palette();
-        pal.setColor(QPalette::Window, ui::colorFromBGR(kVerdeAzulado));
-        pal.setColor(QPalette::WindowText, Qt::white);
-        PanelMermaCierre->setPalette(pal);
-    }
-    edit(kxDBEditKilosMerma, QStringLiteral("kxDBEditKilosMerma"), lote, QStringLiteral("StockSinCierre"),
-         PanelMermaCierre);
-    edit(kxDBEdit2, QStringLiteral("kxDBEdit2"), lote, QStringLiteral("PorcentajeMerma"), PanelMermaCierre);
-    auto* merma = new QHBoxLayout(PanelMermaCierre);
-    merma->setContentsMargins(6, 4, 6, 4);
-    auto* labelMermaCierre = new QLabel(QStringLiteral("Merma Cierre"), PanelMermaCierre);
-    QFont fb = labelMermaCierre->font();
-    fb.setBold(true);
-    labelMermaCierre->setFont(fb);
-    merma->addWidget(labelMermaCierre);
-    merma->addWidget(kxDBEditKilosMerma, 1);
-    merma->addWidget(new QLabel(QStringLiteral("%"), PanelMermaCierre));
-    merma->addWidget(kxDBEdit2, 1);
+    kxDBEditKilosVendidos = crearEdit(QStringLiteral("kxDBEditKilosVendidos"), lote,
+                                      QStringLiteral("KilosVendidos"), GroupBoxCierre);
+    kxDBEditMermaEnvasado = crearEdit(QStringLiteral("kxDBEditMermaEnvasado"), lote,
+                                      QStringLiteral("KILOSMERMAENVASADO"), GroupBoxCierre);
+    kxDBEditPorMerma = crearEdit(QStringLiteral("kxDBEditPorMerma"), lote,
+                                 QStringLiteral("PORCENTAJEMERMAENVASADO"), GroupBoxCierre);
+    crearPanelMermaCierre(lote);
     for (TkxDBEdit* e : {kxDBEditKilosFabricados, kxDBEditKilosVendidos, kxDBEditMermaEnvasado,
                          kxDBEditPorMerma, kxDBEditKilosMerma, kxDBEdit2})
         soloLectura(e);
@@ -289,14 +274,43 @@ TFormConfirmarCierre::TFormConfirmarCierre(ComponentesCierreLotes& componentes, 
     cierre->addWidget(kxButtonConfirmarLote, 5, 0, 1, 4);
     cierre->setColumnStretch(1, 1);
     cierre->setColumnStretch(3, 1);
+}
 
-    // ---- one packaging run
+void TFormConfirmarCierre::crearPanelMermaCierre(db::DataSource* lote) {
+    PanelMermaCierre = new QFrame(GroupBoxCierre);
+    PanelMermaCierre->setObjectName(QStringLiteral("PanelMermaCierre"));
+    PanelMermaCierre->setAutoFillBackground(true);
+    {
+        QPalette pal = PanelMermaCierre->palette();
+        pal.setColor(QPalette::Window, ui::colorFromBGR(kVerdeAzulado));
+        pal.setColor(QPalette::WindowText, Qt::white);
+        PanelMermaCierre->setPalette(pal);
+    }
+    kxDBEditKilosMerma = crearEdit(QStringLiteral("kxDBEditKilosMerma"), lote,
+                                   QStringLiteral("StockSinCierre"), PanelMermaCierre);
+    kxDBEdit2 =
+        crearEdit(QStringLiteral("kxDBEdit2"), lote, QStringLiteral("PorcentajeMerma"), PanelMermaCierre);
+    auto* merma = new QHBoxLayout(PanelMermaCierre);
+    merma->setContentsMargins(6, 4, 6, 4);
+    auto* labelMermaCierre = new QLabel(QStringLiteral("Merma Cierre"), PanelMermaCierre);
+    QFont fb = labelMermaCierre->font();
+    fb.setBold(true);
+    labelMermaCierre->setFont(fb);
+    merma->addWidget(labelMermaCierre);
+    merma->addWidget(kxDBEditKilosMerma, 1);
+    merma->addWidget(new QLabel(QStringLiteral("%"), PanelMermaCierre));
+    merma->addWidget(kxDBEdit2, 1);
+}
+
+// ---- one packaging run
+void TFormConfirmarCierre::crearGrupoEnvasado() {
     GroupBoxEnvasado = new ui::GroupBox(QStringLiteral(" Añadir Envasado "), this);
     GroupBoxEnvasado->setObjectName(QStringLiteral("GroupBoxEnvasado"));
     auto* envasado = new QGridLayout(GroupBoxEnvasado);
     LabelFechaEnvasado = etiqueta(QStringLiteral("Fecha &Envasado"), GroupBoxEnvasado);
-    fecha(kxDBDateTimePickerFechaEnvasado, QStringLiteral("kxDBDateTimePickerFechaEnvasado"),
-          dsLotesEnvasados, QStringLiteral("FECHAENVASADO"), GroupBoxEnvasado);
+    kxDBDateTimePickerFechaEnvasado =
+        crearFecha(QStringLiteral("kxDBDateTimePickerFechaEnvasado"), dsLotesEnvasados,
+                   QStringLiteral("FECHAENVASADO"), GroupBoxEnvasado);
     nombrar(kxDBDateTimePickerFechaEnvasado, LabelFechaEnvasado);
     envasado->addWidget(LabelFechaEnvasado, 0, 0);
     envasado->addWidget(kxDBDateTimePickerFechaEnvasado, 0, 1);
@@ -312,8 +326,8 @@ TFormConfirmarCierre::TFormConfirmarCierre(ComponentesCierreLotes& componentes, 
                  {&kxDBEdit5, "kxDBEdit5", "SECADERO", "Seca&dero"}};
     int fila = 1;
     for (const auto& e : edits) {
-        edit(*e.edit, QString::fromLatin1(e.nombre), dsLotesEnvasados, QString::fromLatin1(e.campo),
-             GroupBoxEnvasado);
+        *e.edit = crearEdit(QString::fromLatin1(e.nombre), dsLotesEnvasados, QString::fromLatin1(e.campo),
+                            GroupBoxEnvasado);
         QLabel* l = etiqueta(QString::fromUtf8(e.etiqueta), GroupBoxEnvasado);
         nombrar(*e.edit, l);
         envasado->addWidget(l, fila, 0);
@@ -329,7 +343,10 @@ TFormConfirmarCierre::TFormConfirmarCierre(ComponentesCierreLotes& componentes, 
     connect(kxButtonConfirmar, &QPushButton::clicked, this, [this] { kxButtonConfirmarClick(); });
     envasado->addWidget(kxButtonConfirmar, fila, 0, 1, 2);
     envasado->setColumnStretch(1, 1);
-    // ---- foot: what the closing waste means, help and Salir
+}
+
+// ---- foot: what the closing waste means, help and Salir
+void TFormConfirmarCierre::crearPie() {
     LabelHelp = new QLabel(this);
     LabelHelp->setObjectName(QStringLiteral("LabelHelp"));
     LabelHelp->setWordWrap(true);
@@ -346,8 +363,10 @@ TFormConfirmarCierre::TFormConfirmarCierre(ComponentesCierreLotes& componentes, 
     kxButtonCancelar->setAutoDefault(false);
     kxButtonCancelar->setMinimumSize(110, 30);
     connect(kxButtonCancelar, &QPushButton::clicked, this, [this] { kxButtonCancelarClick(); });
+}
 
-    // ---- the lot's packaging history, under a splitter that folds it away
+// ---- the lot's packaging history, under a splitter that folds it away
+void TFormConfirmarCierre::crearHistorico() {
     kxDBGridHistorico = new TkxDBGrid(this);
     kxDBGridHistorico->setObjectName(QStringLiteral("kxDBGridHistorico"));
     kxDBGridHistorico->GuardarColumnas = true;
@@ -372,7 +391,9 @@ TFormConfirmarCierre::TFormConfirmarCierre(ComponentesCierreLotes& componentes, 
     Splitter->setAlign(alBottom);
     Splitter->setHeight(9);
     Splitter->setMinSize(60);
+}
 
+void TFormConfirmarCierre::disponer() {
     auto* arriba = new QWidget(this);
     auto* superior = new QVBoxLayout(arriba);
     superior->setContentsMargins(10, 10, 10, 4);
@@ -405,7 +426,6 @@ TFormConfirmarCierre::TFormConfirmarCierre(ComponentesCierreLotes& componentes, 
     QWidget::setTabOrder(kxDBEdit5, kxButtonConfirmar);
     QWidget::setTabOrder(kxButtonConfirmar, kxButtonCancelar);
     QWidget::setTabOrder(kxButtonCancelar, kxDBGridHistorico);
-    onHelp = [this] { kxBoton1Click(); };
 }
 
 TFormConfirmarCierre::~TFormConfirmarCierre() {
@@ -633,10 +653,7 @@ void TFormConfirmarCierre::kxButtonConfirmarLoteClick() {
     }
     cerrado_ = true;
 
-    const auto disponible =
-        componentes_.Modulo.Consulta({QStringLiteral("SELECT (CANTIDADSTOCK1 + CANTIDADSTOCK2) AS CANTIDAD"),
-                                      QStringLiteral("FROM LOTESALMACEN"),
-                                      QStringLiteral("WHERE (LOTE = :ParLote) AND (ALMACEN = :ParAlmacen)")});
+    const auto disponible = componentes_.Modulo.Consulta(SQLConfirmarCierre::cantidadLoteAlmacen);
     disponible->paramByName(QStringLiteral("ParLote"))
         .setValue(lote.fieldByName(QStringLiteral("IDLOTES")).value());
     disponible->paramByName(QStringLiteral("ParAlmacen")).setValue(Parametros.IdAlmacen);
@@ -691,9 +708,7 @@ void TFormConfirmarCierre::kxDBGridHistoricoKeyDown(int& key, Qt::KeyboardModifi
     if (!ui::askYesNo(QStringLiteral("¿Deseas Eliminar la Línea Seleccionada?"))) return;
     const QVariant id = qLotesEnvasados->fieldByName(QStringLiteral("IDLOTESENVASADOS")).value();
     {
-        const auto borrar =
-            componentes_.Modulo.Consulta({QStringLiteral("DELETE FROM LOTESENVASADOS"),
-                                          QStringLiteral("WHERE (IDLOTESENVASADOS = :IDLOTEENVASADO);")});
+        const auto borrar = componentes_.Modulo.Consulta(SQLConfirmarCierre::borrarEnvasado);
         borrar->paramByName(QStringLiteral("IDLOTEENVASADO")).setValue(id);
         borrar->execSQL();
     }

@@ -32,6 +32,54 @@ public:
     explicit TFormConfirmarCierre(ComponentesCierreLotes& componentes, QWidget* parent = nullptr);
     ~TFormConfirmarCierre() override;
 
+    // Prepares the dialog for the current row: the lot's texts and the variant of tag (see
+    // AbrirConfirmarCierre).
+    void Preparar(int tag);
+    bool SoloConsulta() const { return soloConsulta_; }
+
+    void reject() override;
+
+protected:
+    void formKeyDown(int& key, Qt::KeyboardModifiers modifiers) override;
+    void firstShow() override { FormShow(); }
+
+private:
+    // The packaging run being typed and the lot's history, before the controls bound to them.
+    void crearDatos();
+    // The window: the lot's title, its closing, one packaging run, the foot and the history, then the layout.
+    void crearVentana();
+    void crearPanelTitulo();
+    void crearGrupoCierre();
+    void crearPanelMermaCierre(db::DataSource* lote);
+    void crearGrupoEnvasado();
+    void crearPie();
+    void crearHistorico();
+    void disponer();
+
+    void FormShow();
+    void FormClose();
+    void kxButtonConfirmarClick();
+    void kxButtonConfirmarLoteClick();
+    void kxButtonCancelarClick();
+    void kxDBEdit3Enter();
+    void kxDBEdit4Enter();
+    void kxDBGridHistoricoKeyDown(int& key, Qt::KeyboardModifiers modifiers);
+    void kxDBGridHistoricoUpdateFooter();
+    void kxBoton1Click();
+
+    void abrirHistorico();
+    // Whether the run being confirmed may be stored: packaged kilos beyond the kilos made only after a
+    // question.
+    bool envasadoPlausible();
+    // Shows the lot as closed: nothing but the history can be worked.
+    void mostrarCerrado();
+    // The lot row as the database holds it now, keeping what the user typed into an edit in progress.
+    void releerLote();
+
+    ComponentesCierreLotes& componentes_;
+    bool soloConsulta_ = false;
+    bool cerrado_ = false;
+
     TkxIBDataSet* tLotesEnvasados;
     db::DataSource* dsLotesEnvasados;
     TkxIBQuery* qLotesEnvasados;
@@ -73,40 +121,4 @@ public:
     TkxBoton* kxBoton1;
     TUPClickSplitter* Splitter;
     TkxDBGrid* kxDBGridHistorico;
-
-    // Prepares the dialog for the current row: the lot's texts and the variant of tag (see
-    // AbrirConfirmarCierre).
-    void Preparar(int tag);
-    bool SoloConsulta() const { return soloConsulta_; }
-
-    void FormShow();
-    void FormClose();
-    void kxButtonConfirmarClick();
-    void kxButtonConfirmarLoteClick();
-    void kxButtonCancelarClick();
-    void kxDBEdit3Enter();
-    void kxDBEdit4Enter();
-    void kxDBGridHistoricoKeyDown(int& key, Qt::KeyboardModifiers modifiers);
-    void kxDBGridHistoricoUpdateFooter();
-    void kxBoton1Click();
-
-    void reject() override;
-
-protected:
-    void formKeyDown(int& key, Qt::KeyboardModifiers modifiers) override;
-    void firstShow() override { FormShow(); }
-
-private:
-    void abrirHistorico();
-    // Whether the run being confirmed may be stored: packaged kilos beyond the kilos made only after a
-    // question.
-    bool envasadoPlausible();
-    // Shows the lot as closed: nothing but the history can be worked.
-    void mostrarCerrado();
-    // The lot row as the database holds it now, keeping what the user typed into an edit in progress.
-    void releerLote();
-
-    ComponentesCierreLotes& componentes_;
-    bool soloConsulta_ = false;
-    bool cerrado_ = false;
 };

@@ -5,6 +5,7 @@
 #include "kx/controls/kxButton.h"
 #include "kx/controls/kxGlifo.h"
 #include "kx/data/kxIBQuery.h"
+#include "schema/CierreLotesSQL.h"
 #include "sys/FloatMask.h"
 #include "ui/Colors.h"
 
@@ -38,18 +39,9 @@ std::optional<double> porcentaje(const std::optional<double>& guardado, double k
 } // namespace
 
 std::vector<LoteMerma> LeerLotesMerma(const ConexionModulo& modulo, const SeleccionMermas& s) {
-    // One statement for every selection: the year's bounds apply only to "Cerrados", and only the last
-    // closings are cut to a number. Read from the most recent closing back, then turned round.
-    const auto q = modulo.Consulta(
-        {QStringLiteral(
-             "SELECT FIRST (:ULTIMOS) L.IDLOTES, L.NUMEROLOTE, L.FECHAFABRICACION, L.FECHACIERRELOTE,"),
-         QStringLiteral("  L.KILOSFABRICADOS, L.KILOSFINALESMERMA, L.KILOSMERMAENVASADO,"),
-         QStringLiteral("  L.PORCENTAJEMERMAFINAL, L.PORCENTAJEMERMAENVASADO"),
-         QStringLiteral("FROM LOTES L"),
-         QStringLiteral("WHERE (L.ARTICULO = :IDARTICULO) AND (L.LOTECERRADOSN = 1)"),
-         QStringLiteral("  AND ((:EJERCICIO = 0) OR ((L.FECHAFABRICACION >= :DESDE) AND "
-                        "(L.FECHAFABRICACION < :HASTA)))"),
-         QStringLiteral("ORDER BY L.FECHACIERRELOTE DESC NULLS LAST, L.IDLOTES DESC")});
+    // The year's bounds apply only to "Cerrados", and only the last closings are cut to a number; read
+    // from the most recent closing back, then turned round.
+    const auto q = modulo.Consulta(SQLGraficoMermas::lotesMerma);
     const bool porAno = s.ver == 1;
     q->paramByName(QStringLiteral("ULTIMOS"))
         .setAsInteger(s.ver == 0 ? kUltimosCerrados : std::numeric_limits<int>::max());
@@ -188,8 +180,7 @@ void MostrarGraficoMermas(const ConexionModulo& modulo, const SeleccionMermas& s
     // An article with no pending lot leaves the browser without its code and name: read here.
     QString titulo = articulo;
     if (titulo.isEmpty()) {
-        const auto q = modulo.Consulta(
-            {QStringLiteral("SELECT CODIGO, NOMBRE FROM ARTICULOS WHERE (IDARTICULOS = :ID)")});
+        const auto q = modulo.Consulta(SQLGraficoMermas::articulo);
         q->paramByName(QStringLiteral("ID")).setAsInteger(s.idArticulo);
         q->open();
         if (!q->eof())

@@ -8,6 +8,7 @@
 #include "kx/controls/kxDBEditLookupSrc.h"
 #include "kx/controls/kxFilaBotones.h"
 #include "kx/data/kxRxMemoryData.h"
+#include "schema/CierreLotesSQL.h"
 #include "ui/Colors.h"
 #include "ui/Notices.h"
 
@@ -83,9 +84,7 @@ TFormSeleccionSeriePartes::TFormSeleccionSeriePartes(DatosParteMerma& datos,
     kxDBEditLookupSerie = new TkxDBEditLookup(this);
     kxDBEditLookupSerie->setObjectName(QStringLiteral("kxDBEditLookupSerie"));
     kxDBEditLookupSerie->setDataBase(componentes.Modulo.IBDBRISVANE);
-    kxDBEditLookupSerie->setSQL({QStringLiteral("SELECT CODIGO,"), QStringLiteral("NOMBRE,"),
-                                 QStringLiteral("IDSERIESDOCUMENTOS"),
-                                 QStringLiteral("FROM SERIESDOCUMENTOS")});
+    kxDBEditLookupSerie->setSQL(SQLSeleccionSeriePartes::buscarSeries);
     kxDBEditLookupSerie->setFormatoCampos(
         {QStringLiteral("CODIGO@4@Código"), QStringLiteral("NOMBRE@35@Nombre")});
     kxDBEditLookupSerie->setOpcionesBusqueda({TOpciones::Filtrar_por_Empresa});

@@ -4,6 +4,7 @@
 // comes from its documents, reading what was stored through a second attachment.
 #include "Arranque.h"
 #include "EntornoDialogo.h"
+#include "Hijo.h"
 #include "ModalDriver.h"
 #include "Teclado.h"
 #include "TestDb.h"
@@ -15,6 +16,7 @@
 #include "dialogs/ActualizarCostos.h"
 #include "fb/Statement.h"
 #include "fb/Transaction.h"
+#include "kx/controls/kxButton.h"
 #include "kx/controls/kxDBEdit.h"
 #include "kx/data/kxAvisos.h"
 #include "schema/PartesAlmacen.h"
@@ -23,6 +25,7 @@
 #include "ui/SpinEdit.h"
 
 #include <QCheckBox>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QtTest>
 #include <cmath>
@@ -224,26 +227,26 @@ void TestActualizarCostos::carga() {
     f.IdArticulo = articulo;
     f.FechaCierre = fecha;
     f.FechaFabricacion = fecha;
-    f.RadioGroupTipoSeleccion->setItemIndex(tipo);
-    f.RxSpinEditUltimos->setValue(ultimos);
+    hijo<ui::RadioGroup>(&f, "RadioGroupTipoSeleccion")->setItemIndex(tipo);
+    hijo<ui::SpinEdit>(&f, "RxSpinEditUltimos")->setValue(ultimos);
     {
-        const QSignalBlocker sinRecarga(f.PageControl1);
-        f.PageControl1->setCurrentIndex(historial ? 1 : 0);
+        const QSignalBlocker sinRecarga(hijo<QTabWidget>(&f, "PageControl1"));
+        hijo<QTabWidget>(&f, "PageControl1")->setCurrentIndex(historial ? 1 : 0);
     }
-    f.CargarValoresCalculo();
+    hijo<QPushButton>(&f, "ButtonNuevosValores")->click();
 
-    QCOMPARE(lotes(*f.RxUltimosLotes), lista);
+    QCOMPARE(lotes(*hijo<TkxRxMemoryData>(&f, "RxUltimosLotes")), lista);
     QVERIFY2(std::fabs(f.Precio_Coste_Lote - costeLote) < 1e-9,
              qPrintable(QString::number(f.Precio_Coste_Lote)));
     QVERIFY2(std::fabs(f.Pmc_Envase - envase) < 1e-9, qPrintable(QString::number(f.Pmc_Envase)));
     QVERIFY2(std::fabs(f.PMC_Articulo - pmcArticulo) < 1e-9, qPrintable(QString::number(f.PMC_Articulo)));
-    QCOMPARE(f.NuevoPMC->text(), nuevoConEnvase);
+    QCOMPARE(hijo<TkxDBEdit>(&f, "NuevoPMC")->text(), nuevoConEnvase);
     QCOMPARE(f.PMC_Articulo_Antes, lista.isEmpty() ? 0.0 : 4.75);
     // The packaging box takes the packaging off and puts it back.
-    f.AplicarCosteEnvase->click();
-    QCOMPARE(f.NuevoPMC->text(), nuevoSinEnvase);
-    f.AplicarCosteEnvase->click();
-    QCOMPARE(f.NuevoPMC->text(), nuevoConEnvase);
+    hijo<QCheckBox>(&f, "AplicarCosteEnvase")->click();
+    QCOMPARE(hijo<TkxDBEdit>(&f, "NuevoPMC")->text(), nuevoSinEnvase);
+    hijo<QCheckBox>(&f, "AplicarCosteEnvase")->click();
+    QCOMPARE(hijo<TkxDBEdit>(&f, "NuevoPMC")->text(), nuevoConEnvase);
     QCOMPARE(mensajes, QStringList());
 }
 
@@ -303,9 +306,9 @@ void confirmar(const QString& path, int idLote, int almacen = 0,
     f.IdArticulo = 1;
     f.IdLote = idLote;
     f.FechaCierre = QDateTime(QDate(2025, 10, 1), QTime(12, 0));
-    f.CargarValoresCalculo();
+    hijo<QPushButton>(&f, "ButtonNuevosValores")->click();
     if (antes) antes(f);
-    f.kxButtonConfirmarLoteClick();
+    hijo<TkxButton>(&f, "kxButtonConfirmarLote")->click();
     c.conn.tr.commit();
 }
 
@@ -391,14 +394,14 @@ void TestActualizarCostos::confirmacion() {
     };
     QStringList productos;
     caso->actualizarProductosVenta = [&](TFormActualizarCostos& f) {
-        db::DataSet& r = *f.RxProductosVenta;
+        db::DataSet& r = *hijo<TkxRxMemoryData>(&f, "RxProductosVenta");
         for (r.first(); !r.eof(); r.next())
             productos << r.fieldByName(QStringLiteral("Codigo")).asString() + u' ' +
                              QString::number(r.fieldByName(QStringLiteral("PMCNuevo")).asFloat()) + u' ' +
                              QString::number(r.fieldByName(QStringLiteral("PMCEnvase")).asFloat());
     };
     confirmar(path, 3, 0, [&](TFormActualizarCostos& f) {
-        if (!conEnvase) f.AplicarCosteEnvase->click();
+        if (!conEnvase) hijo<QCheckBox>(&f, "AplicarCosteEnvase")->click();
         QCOMPARE(f.TextoValoracion(), textoValoracion);
     });
     QCOMPARE(series, 2);

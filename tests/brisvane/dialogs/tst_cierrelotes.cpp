@@ -5,6 +5,7 @@
 // entries, and Esc leaving the database as it was.
 #include "Arranque.h"
 #include "EntornoDialogo.h"
+#include "Hijo.h"
 #include "ModalDriver.h"
 #include "Teclado.h"
 #include "TestDb.h"
@@ -409,7 +410,7 @@ void TestCierreLotes::arranqueSinArticulo() {
             QVERIFY(b);
             QVERIFY(componentesRun());
             QVERIFY(componentesRun()->tCierresLotes->isEmpty());
-            QVERIFY(b->LabelNombreArticulo->text().isEmpty());
+            QVERIFY(hijo<QLabel>(b, "LabelNombreArticulo")->text().isEmpty());
             QCOMPARE(scan->TipoOrdenacionActual(), 0);
             QTRY_VERIFY(scan->kxQueryScan->active());
             QVERIFY(scan->kxQueryScan->locate(QStringLiteral("CODIGO"), QStringLiteral("CIE-DOBLE")));
@@ -421,18 +422,18 @@ void TestCierreLotes::arranqueSinArticulo() {
         QTRY_VERIFY(buscado);
         QTRY_VERIFY(!QApplication::activeModalWidget() || QApplication::activeModalWidget() == d);
         visto = true;
-        QCOMPARE(d->kxDBEditLookupArticulo->text(), QStringLiteral("CIE-DOBLE"));
-        QCOMPARE(d->LabelNombreArticulo->text(), QStringLiteral("Lomo embuchado de prueba"));
+        QCOMPARE(hijo<TkxDBEditLookup>(d, "kxDBEditLookupArticulo")->text(), QStringLiteral("CIE-DOBLE"));
+        QCOMPARE(hijo<QLabel>(d, "LabelNombreArticulo")->text(), QStringLiteral("Lomo embuchado de prueba"));
         QCOMPARE(d->IdArticulo, kArticuloDoble);
         QCOMPARE(filas(*componentesRun()->tCierresLotes),
                  (QStringList{"B1@CEN 1150|50|4.17", "B2@CEN 90|90|90"}));
-        QCOMPARE(columnas(*d->kxDBGridCierreLotes),
+        QCOMPARE(columnas(*hijo<TkxDBGrid>(d, "kxDBGridCierreLotes")),
                  columnasEsperadas(QStringLiteral("Vendido"), QStringLiteral("CANTIDADSTOCK2")));
-        QCOMPARE(pies(*d->kxDBGridCierreLotes, QStringLiteral("CANTIDADSTOCK2")),
+        QCOMPARE(pies(*hijo<TkxDBGrid>(d, "kxDBGridCierreLotes"), QStringLiteral("CANTIDADSTOCK2")),
                  (QStringList{"1.300,00", "1.240,00", "4,62", "50,00"}));
         d->activateWindow();
         QApplication::setActiveWindow(d);
-        d->kxDBGridCierreLotes->setFocus();
+        hijo<TkxDBGrid>(d, "kxDBGridCierreLotes")->setFocus();
         tecla(Qt::Key_Escape);
         QTRY_VERIFY(!d->isVisible());
     });
@@ -450,10 +451,10 @@ void TestCierreLotes::articuloSinPendientes() {
     bool visto = false;
     const int codigo = arrancar(path, en, 2, kArticuloCerrado, 0, [&](TFormCierreLotes* d) {
         visto = true;
-        QVERIFY(d->kxDBEditLookupArticulo->text().isEmpty());
-        QVERIFY(d->LabelNombreArticulo->text().isEmpty());
+        QVERIFY(hijo<TkxDBEditLookup>(d, "kxDBEditLookupArticulo")->text().isEmpty());
+        QVERIFY(hijo<QLabel>(d, "LabelNombreArticulo")->text().isEmpty());
         QVERIFY(componentesRun()->tCierresLotes->isEmpty());
-        QCOMPARE(pies(*d->kxDBGridCierreLotes, QStringLiteral("CANTIDADSTOCK1")),
+        QCOMPARE(pies(*hijo<TkxDBGrid>(d, "kxDBGridCierreLotes"), QStringLiteral("CANTIDADSTOCK1")),
                  (QStringList{"0.00", "0.00", "0.00", "0.00"}));
         tecla(Qt::Key_Escape);
         QTRY_VERIFY(!d->isVisible());
@@ -472,39 +473,39 @@ void TestCierreLotes::verYEjercicio() {
     const int codigo = arrancar(path, es, 2, kArticuloSimple, 0, [&](TFormCierreLotes* d) {
         visto = true;
         TkxIBDataSet& t = *componentesRun()->tCierresLotes;
-        TkxDBGrid& g = *d->kxDBGridCierreLotes;
+        TkxDBGrid& g = *hijo<TkxDBGrid>(d, "kxDBGridCierreLotes");
         const QString sqlPendientes = componentesRun()->tCierresLotes->selectSQL();
-        QCOMPARE(d->kxDBEditLookupArticulo->text(), QStringLiteral("CIE-SIMPLE"));
-        QCOMPARE(d->LabelNombreArticulo->text(), QStringLiteral("Paleta curada de prueba"));
-        QCOMPARE(d->RadioGroupVer->itemIndex(), 0);
-        QVERIFY(!d->RxSpinEditEjercicio->isVisible());
+        QCOMPARE(hijo<TkxDBEditLookup>(d, "kxDBEditLookupArticulo")->text(), QStringLiteral("CIE-SIMPLE"));
+        QCOMPARE(hijo<QLabel>(d, "LabelNombreArticulo")->text(), QStringLiteral("Paleta curada de prueba"));
+        QCOMPARE(hijo<ui::RadioGroup>(d, "RadioGroupVer")->itemIndex(), 0);
+        QVERIFY(!hijo<ui::SpinEdit>(d, "RxSpinEditEjercicio")->isVisible());
         QCOMPARE(filas(t).size(), 5);
 
-        QTest::mouseClick(d->RadioGroupVer->button(1), Qt::LeftButton);
-        QCOMPARE(d->RadioGroupVer->itemIndex(), 1);
-        QVERIFY(d->RxSpinEditEjercicio->isVisible());
-        QCOMPARE(d->RxSpinEditEjercicio->value(), 2010);
+        QTest::mouseClick(hijo<ui::RadioGroup>(d, "RadioGroupVer")->button(1), Qt::LeftButton);
+        QCOMPARE(hijo<ui::RadioGroup>(d, "RadioGroupVer")->itemIndex(), 1);
+        QVERIFY(hijo<ui::SpinEdit>(d, "RxSpinEditEjercicio")->isVisible());
+        QCOMPARE(hijo<ui::SpinEdit>(d, "RxSpinEditEjercicio")->value(), 2010);
         QVERIFY(t.isEmpty());
         QCOMPARE(pies(g, QStringLiteral("CANTIDADSTOCK1")), (QStringList{"0,00", "0,00", "0,00", "0,00"}));
 
-        d->RxSpinEditEjercicio->setFocus();
-        d->RxSpinEditEjercicio->selectAll();
-        QTest::keyClicks(d->RxSpinEditEjercicio, QStringLiteral("2023"));
-        QTest::keyClick(d->RxSpinEditEjercicio, Qt::Key_Return);
-        QCOMPARE(d->RxSpinEditEjercicio->value(), 2023);
+        hijo<ui::SpinEdit>(d, "RxSpinEditEjercicio")->setFocus();
+        hijo<ui::SpinEdit>(d, "RxSpinEditEjercicio")->selectAll();
+        QTest::keyClicks(hijo<ui::SpinEdit>(d, "RxSpinEditEjercicio"), QStringLiteral("2023"));
+        QTest::keyClick(hijo<ui::SpinEdit>(d, "RxSpinEditEjercicio"), Qt::Key_Return);
+        QCOMPARE(hijo<ui::SpinEdit>(d, "RxSpinEditEjercicio")->value(), 2023);
         QCOMPARE(filas(t), QStringList{"A4@SEC 6|6|7.5"});
         QCOMPARE(pies(g, QStringLiteral("CANTIDADSTOCK1")), (QStringList{"80,00", "6,00", "92,50", "0,00"}));
 
-        QTest::mouseClick(d->RadioGroupVer->button(0), Qt::LeftButton);
-        QVERIFY(!d->RxSpinEditEjercicio->isVisible());
+        QTest::mouseClick(hijo<ui::RadioGroup>(d, "RadioGroupVer")->button(0), Qt::LeftButton);
+        QVERIFY(!hijo<ui::SpinEdit>(d, "RxSpinEditEjercicio")->isVisible());
         QCOMPARE(t.selectSQL(), sqlPendientes);
         QCOMPARE(filas(t), (QStringList{"A1@CEN 100|100|0", "A2@CEN 80|20|20", "A3@CEN 40|40|80",
                                         "A3@SEC 45|5|10", "A7@CEN 0|5|0"}));
         QCOMPARE(pies(g, QStringLiteral("CANTIDADSTOCK1")),
                  (QStringList{"300,00", "265,00", "11,67", "30,00"}));
 
-        QTest::mouseClick(d->RadioGroupVer->button(2), Qt::LeftButton);
-        QVERIFY(!d->RxSpinEditEjercicio->isVisible());
+        QTest::mouseClick(hijo<ui::RadioGroup>(d, "RadioGroupVer")->button(2), Qt::LeftButton);
+        QVERIFY(!hijo<ui::SpinEdit>(d, "RxSpinEditEjercicio")->isVisible());
         QCOMPARE(filas(t).size(), 8);
         QCOMPARE(pies(g, QStringLiteral("CANTIDADSTOCK1")),
                  (QStringList{"480,00", "276,00", "42,50", "30,00"}));
@@ -554,7 +555,7 @@ void TestCierreLotes::columnasYPies() {
     bool visto = false;
     const int codigo = arrancar(path, locale, 2, articulo, verKilosPesados, [&](TFormCierreLotes* d) {
         visto = true;
-        const TkxDBGrid& g = *d->kxDBGridCierreLotes;
+        const TkxDBGrid& g = *hijo<TkxDBGrid>(d, "kxDBGridCierreLotes");
         QCOMPARE(columnas(g), columnasEsperadas(vendido, campoStock));
         QString marcado, desmarcado;
         QVERIFY(g.isCheckBoxColumn(g.columnByName(QStringLiteral("LOTECERRADOSN")), &marcado, &desmarcado));
@@ -576,24 +577,25 @@ void TestCierreLotes::ayudaEImpresion() {
     bool visto = false;
     arrancar(path, es, 2, kArticuloSimple, 0, [&](TFormCierreLotes* d) {
         visto = true;
-        d->kxDBGridCierreLotes->setFocus();
+        hijo<TkxDBGrid>(d, "kxDBGridCierreLotes")->setFocus();
         tecla(Qt::Key_F1);
-        d->kxDBEditLookupArticulo->setFocus();
+        hijo<TkxDBEditLookup>(d, "kxDBEditLookupArticulo")->setFocus();
         tecla(Qt::Key_F1);
-        QTest::mouseClick(d->kxBoton1, Qt::LeftButton);
+        QTest::mouseClick(hijo<TkxBoton>(d, "kxBoton1"), Qt::LeftButton);
         QCOMPARE(temasAyuda, (QList<int>{1, 1, 1}));
-        d->SeguimientodeLotes->trigger();
-        d->EnvasadosdeLote->trigger();
+        hijo<QAction>(d, "SeguimientodeLotes")->trigger();
+        hijo<QAction>(d, "EnvasadosdeLote")->trigger();
         QCOMPARE(listados, (QList<int>{1, 2}));
-        const QList<QAction*> menu = d->PopupMenuImpresion->actions();
+        const QList<QAction*> menu = hijo<QMenu>(d, "PopupMenuImpresion")->actions();
         QCOMPARE(menu.size(), 6);
         QVERIFY(menu[3]->isSeparator());
         QCOMPARE(menu[4]->text(), QStringLiteral("&Expediente del Lote"));
         QCOMPARE(menu[5]->text(), QStringLiteral("&Retirada de Lotes"));
         QCOMPARE(menu[5]->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_R));
-        d->kxDBGridCierreLotes->setFocus();
+        hijo<TkxDBGrid>(d, "kxDBGridCierreLotes")->setFocus();
         tecla(Qt::Key_Down);
-        const int lote = d->kxDBGridCierreLotes->dataSource()
+        const int lote = hijo<TkxDBGrid>(d, "kxDBGridCierreLotes")
+                             ->dataSource()
                              ->dataSet()
                              ->fieldByName(QStringLiteral("IDLOTES"))
                              .asInteger();
@@ -605,7 +607,7 @@ void TestCierreLotes::ayudaEImpresion() {
         menu[5]->trigger();
         QCOMPARE(retiradas, (QList<std::optional<int>>{lote, lote}));
         QVERIFY(d->isVisible());
-        d->kxDBGridCierreLotes->setFocus();
+        hijo<TkxDBGrid>(d, "kxDBGridCierreLotes")->setFocus();
         tecla(Qt::Key_Escape);
         QTRY_VERIFY(!d->isVisible());
     });

@@ -3,6 +3,7 @@
 // on lot 3 (JC-2501, warehouse 2) and reads what was left in the database through a second attachment.
 #include "Arranque.h"
 #include "EntornoDialogo.h"
+#include "Hijo.h"
 #include "ModalDriver.h"
 #include "Teclado.h"
 #include "TestDb.h"
@@ -22,11 +23,14 @@
 #include "kx/controls/kxDBEdit.h"
 #include "kx/controls/kxDBGrid.h"
 #include "kx/data/kxAvisos.h"
+#include "kx/data/kxIBQuery.h"
 #include "ui/GroupBox.h"
 #include "ui/Notices.h"
 #include "ui/RadioGroup.h"
 
+#include <QFrame>
 #include <QPlainTextEdit>
+#include <QRadioButton>
 #include <QtTest>
 #include <cmath>
 #include <deque>
@@ -219,8 +223,8 @@ void TestConfirmarCierre::envasado() {
     const QString path = preparar(kilosFabricados, 10, 500);
     const int codigo = arrancar(path, locale, 0, 2, [&](TFormCierreLotes* b) {
         enLote(b, 1, [&](TFormConfirmarCierre* d) {
-            QVERIFY(d->GroupBoxEnvasado->isEnabled());
-            QVERIFY(!d->GroupBoxCierre->isEnabled());
+            QVERIFY(hijo<ui::GroupBox>(d, "GroupBoxEnvasado")->isEnabled());
+            QVERIFY(!hijo<ui::GroupBox>(d, "GroupBoxCierre")->isEnabled());
             QCOMPARE(enfocado(), QStringLiteral("kxDBDateTimePickerFechaEnvasado"));
             tecla(Qt::Key_Return);
             teclear(QStringLiteral("kxDBEditPerchas"), QStringLiteral("12"));
@@ -228,7 +232,9 @@ void TestConfirmarCierre::envasado() {
             tecla(Qt::Key_Return);
             tecla(Qt::Key_Return);
             teclear(QStringLiteral("kxDBEdit4"), QStringLiteral("3"));
-            QCOMPARE(d->tLotesEnvasados->fieldByName(QStringLiteral("PORCENTAJEMERMAENVASADO")).asFloat(),
+            QCOMPARE(hijo<TkxIBDataSet>(d, "tLotesEnvasados")
+                         ->fieldByName(QStringLiteral("PORCENTAJEMERMAENVASADO"))
+                         .asFloat(),
                      0.0);
             tecla(Qt::Key_Up, Qt::NoModifier);
             tecla(Qt::Key_Up, Qt::NoModifier);
@@ -326,10 +332,11 @@ void TestConfirmarCierre::cierre() {
     const QDate hoy = QDate::currentDate();
     const int codigo = arrancar(path, locale, verKilosPesados, 2, [&](TFormCierreLotes* b) {
         enLote(b, 2, [&](TFormConfirmarCierre* d) {
-            QVERIFY(d->GroupBoxCierre->isEnabled());
-            QVERIFY(!d->GroupBoxEnvasado->isEnabled());
+            QVERIFY(hijo<ui::GroupBox>(d, "GroupBoxCierre")->isEnabled());
+            QVERIFY(!hijo<ui::GroupBox>(d, "GroupBoxEnvasado")->isEnabled());
             QCOMPARE(enfocado(), QStringLiteral("kxDBDateTimePickerFechaCierre"));
-            QCOMPARE(d->kxDBEditKilosMerma->text(), QLocale().toString(mermaFinal, 'f', 2));
+            QCOMPARE(hijo<TkxDBEdit>(d, "kxDBEditKilosMerma")->text(),
+                     QLocale().toString(mermaFinal, 'f', 2));
             salirDeLosCostes();
             alt(Qt::Key_C);
             QVERIFY(!d->isVisible());
@@ -387,24 +394,23 @@ void TestConfirmarCierre::loteCerradoSoloConsulta() {
     respuestas = {false};
     const int codigo = arrancar(path, es, 0, 2, [&](TFormCierreLotes* b) {
         // Closed lots are listed under "Todos".
-        b->RadioGroupVer->setItemIndex(2);
-        b->RadioGroupVerClick();
+        QTest::mouseClick(hijo<ui::RadioGroup>(b, "RadioGroupVer")->button(2), Qt::LeftButton);
         for (const int tag : {1, 2}) {
             enLote(b, tag, [&](TFormConfirmarCierre* d) {
                 QVERIFY(d->SoloConsulta());
-                QVERIFY(!d->GroupBoxCierre->isEnabled());
-                QVERIFY(!d->GroupBoxEnvasado->isEnabled());
-                QVERIFY(!d->PanelTitulo->isEnabled());
-                QVERIFY(!d->tLotesEnvasados->isEditing());
+                QVERIFY(!hijo<ui::GroupBox>(d, "GroupBoxCierre")->isEnabled());
+                QVERIFY(!hijo<ui::GroupBox>(d, "GroupBoxEnvasado")->isEnabled());
+                QVERIFY(!hijo<QFrame>(d, "PanelTitulo")->isEnabled());
+                QVERIFY(!hijo<TkxIBDataSet>(d, "tLotesEnvasados")->isEditing());
                 QVERIFY(!b->Componentes().tCierresLotes->isEditing());
                 // Neither confirmation can be reached.
                 alt(Qt::Key_C);
                 QVERIFY(d->isVisible());
                 if (tag == 2) {
-                    d->kxDBGridHistorico->setFocus();
-                    QCOMPARE(d->qLotesEnvasados->recordCount(), 2);
+                    hijo<TkxDBGrid>(d, "kxDBGridHistorico")->setFocus();
+                    QCOMPARE(hijo<TkxIBQuery>(d, "qLotesEnvasados")->recordCount(), 2);
                     tecla(Qt::Key_F8);
-                    QCOMPARE(d->qLotesEnvasados->recordCount(), 1);
+                    QCOMPARE(hijo<TkxIBQuery>(d, "qLotesEnvasados")->recordCount(), 1);
                 }
                 tecla(Qt::Key_Escape);
             });
@@ -447,9 +453,9 @@ void TestConfirmarCierre::borrarEnvasadoAntesDeCerrar() {
         enLote(b, 2, [&](TFormConfirmarCierre* d) {
             // The closing date typed first survives the re-reading.
             QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("20/11/2026"));
-            d->kxDBGridHistorico->setFocus();
+            hijo<TkxDBGrid>(d, "kxDBGridHistorico")->setFocus();
             tecla(Qt::Key_F8);
-            QCOMPARE(d->kxDBEditMermaEnvasado->text(), QStringLiteral("6,00"));
+            QCOMPARE(hijo<TkxDBEdit>(d, "kxDBEditMermaEnvasado")->text(), QStringLiteral("6,00"));
             salirDeLosCostes();
             alt(Qt::Key_C);
             QVERIFY(!d->isVisible());
@@ -485,8 +491,7 @@ void TestConfirmarCierre::loteCerradoPorOtroUsuario() {
         enLote(b, 2, soloConsulta);
         // The list is read again afterwards: a closed lot is no longer among the pending ones.
         QVERIFY(!b->Componentes().tCierresLotes->locate(QStringLiteral("IDLOTES"), kLote));
-        b->RadioGroupVer->setItemIndex(2);
-        b->RadioGroupVerClick();
+        QTest::mouseClick(hijo<ui::RadioGroup>(b, "RadioGroupVer")->button(2), Qt::LeftButton);
         enLote(b, 1, soloConsulta);
         tecla(Qt::Key_Escape);
     });
@@ -566,7 +571,7 @@ void TestConfirmarCierre::cadenaCompleta() {
                 [&](TFormActualizarCostos* f) {
                     costes = true;
                     activar(f);
-                    QCOMPARE(f->NuevoPMC->text(), QStringLiteral("8,12"));
+                    QCOMPARE(hijo<TkxDBEdit>(f, "NuevoPMC")->text(), QStringLiteral("8,12"));
                     alAbrirseModal<TFormSeleccionSeriePartes>(
                         [&](TFormSeleccionSeriePartes* s) {
                             serie = true;
@@ -654,7 +659,7 @@ void TestConfirmarCierre::conexionPerdidaEnElHistorico() {
             QVERIFY(id.isValid());
             TestDb::execute(path, QStringLiteral("DELETE FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID = ?"),
                             {id});
-            d->kxDBGridHistorico->setFocus();
+            hijo<TkxDBGrid>(d, "kxDBGridHistorico")->setFocus();
             tecla(Qt::Key_F8);
         });
     });
@@ -694,7 +699,8 @@ void TestConfirmarCierre::cierreTrasRechazo() {
     const int codigo = arrancar(path, es, 0, 2, [&](TFormCierreLotes* b) {
         enLote(b, 2, [&](TFormConfirmarCierre* d) {
             if (rechazo == u"texto") {
-                d->MemoObservaciones->setPlainText(QStringLiteral("Merma de 20 € en secadero"));
+                hijo<QPlainTextEdit>(d, "MemoObservaciones")
+                    ->setPlainText(QStringLiteral("Merma de 20 € en secadero"));
             } else if (rechazo == u"cambio") {
                 TestDb::execute(path,
                                 QStringLiteral("UPDATE LOTES SET PERCHASFABRICADAS = 44 WHERE IDLOTES = 3"));
@@ -710,7 +716,8 @@ void TestConfirmarCierre::cierreTrasRechazo() {
             QVERIFY2(mensajes.front().startsWith(aviso), qPrintable(mensajes.front()));
             QCOMPARE(lote(path).at(4).toInt(), 0);
             // Mended: the text put right, the other user gone without saving.
-            d->MemoObservaciones->setPlainText(QStringLiteral("Merma de 20 kg en secadero"));
+            hijo<QPlainTextEdit>(d, "MemoObservaciones")
+                ->setPlainText(QStringLiteral("Merma de 20 kg en secadero"));
             if (retener) {
                 retener->close();
                 tr->rollback();
@@ -775,8 +782,7 @@ void TestConfirmarCierre::cierreSinTerminarSeCompleta() {
                 true, 500);
             alt(Qt::Key_C);
         });
-        b->RadioGroupVer->setItemIndex(2);
-        b->RadioGroupVerClick();
+        QTest::mouseClick(hijo<ui::RadioGroup>(b, "RadioGroupVer")->button(2), Qt::LeftButton);
         db::DataSet& t = *b->Componentes().tCierresLotes;
         QVERIFY(t.locate(QStringLiteral("IDLOTES"), kLote));
         pendientes << t.fieldByName(QStringLiteral("CierrePendiente")).asString();
@@ -784,7 +790,7 @@ void TestConfirmarCierre::cierreSinTerminarSeCompleta() {
         // one, so every row got the first row's colour).
         t.first();
         const auto rojos = [b](int fila) {
-            TkxDBGrid* g = b->kxDBGridCierreLotes;
+            TkxDBGrid* g = hijo<TkxDBGrid>(b, "kxDBGridCierreLotes");
             int col = 0;
             while (col < g->shownColumnCount() && g->columnField(col)->fieldName() != u"CierrePendiente")
                 ++col;
@@ -858,7 +864,8 @@ void TestConfirmarCierre::listaTrasCadaConfirmacion() {
                 if (t.fieldByName(QStringLiteral("IDLOTES")).asInteger() == kLote)
                     filas << t.fieldByName(QStringLiteral("KilosVendidos")).displayText();
             vendidos << filas.join(u'|');
-            pies << b->kxDBGridCierreLotes->footerCellText(QStringLiteral("KilosVendidos"));
+            pies
+                << hijo<TkxDBGrid>(b, "kxDBGridCierreLotes")->footerCellText(QStringLiteral("KilosVendidos"));
         };
         leer();
         enLote(b, 1, [&](TFormConfirmarCierre*) {

@@ -4,6 +4,7 @@
 // on the demo company whose every figure is chosen here.
 #include "Arranque.h"
 #include "EntornoDialogo.h"
+#include "Hijo.h"
 #include "ModalDriver.h"
 #include "Teclado.h"
 #include "TestDb.h"
@@ -13,6 +14,7 @@
 #include "comun/ServiciosModulo.h"
 #include "dialogs/ActualizarCostos.h"
 #include "dialogs/CierreLotes.h"
+#include "dialogs/GraficoControl.h"
 #include "dialogs/GraficoMermas.h"
 #include "kx/controls/kxButton.h"
 #include "kx/controls/kxDBEdit.h"
@@ -24,6 +26,7 @@
 
 #include <QClipboard>
 #include <QLabel>
+#include <QRadioButton>
 #include <QTabWidget>
 #include <QtCharts/QChart>
 #include <QtCharts/QChartView>
@@ -393,17 +396,16 @@ void TestGraficos::botonDelBrowser() {
     bool visto = false;
     const int codigo = arrancar(path, kArticulo, [&](TFormCierreLotes* d) {
         visto = true;
-        QCOMPARE(d->kxButtonGrafico->text(), QStringLiteral(" &Gráfico"));
+        QCOMPARE(hijo<TkxButton>(d, "kxButtonGrafico")->text(), QStringLiteral(" &Gráfico"));
         // Beside " &Imprimir Listado", after it in the tab order.
-        QCOMPARE(d->kxButton1->nextInFocusChain(), d->kxButtonGrafico);
-        QTest::mouseClick(d->kxButtonGrafico, Qt::LeftButton);
-        d->kxDBGridCierreLotes->setFocus();
+        QCOMPARE(hijo<TkxButton>(d, "kxButton1")->nextInFocusChain(), hijo<TkxButton>(d, "kxButtonGrafico"));
+        QTest::mouseClick(hijo<TkxButton>(d, "kxButtonGrafico"), Qt::LeftButton);
+        hijo<TkxDBGrid>(d, "kxDBGridCierreLotes")->setFocus();
         alt(Qt::Key_G);
         QTRY_COMPARE(pedidos.size(), 2);
-        d->RadioGroupVer->setItemIndex(1);
-        d->RadioGroupVer->onClick();
-        d->RxSpinEditEjercicio->setValue(2024);
-        d->kxDBGridCierreLotes->setFocus();
+        QTest::mouseClick(hijo<ui::RadioGroup>(d, "RadioGroupVer")->button(1), Qt::LeftButton);
+        hijo<ui::SpinEdit>(d, "RxSpinEditEjercicio")->setValue(2024);
+        hijo<TkxDBGrid>(d, "kxDBGridCierreLotes")->setFocus();
         tecla(Qt::Key_G, Qt::ControlModifier);
         QCOMPARE(pedidos.size(), 3);
         QVERIFY(d->isVisible());
@@ -442,23 +444,25 @@ void TestGraficos::pestanaCostes() {
         f.setWindowTitle(QStringLiteral("   GRA-COSTE - Costes del gráfico"));
         f.show();
         QVERIFY(QTest::qWaitForWindowExposed(&f));
-        QCOMPARE(f.PageControl1->count(), 3);
-        QCOMPARE(f.PageControl1->tabText(2), QStringLiteral(" Gráfico "));
-        f.PageControl1->setCurrentIndex(2);
+        QCOMPARE(hijo<QTabWidget>(&f, "PageControl1")->count(), 3);
+        QCOMPARE(hijo<QTabWidget>(&f, "PageControl1")->tabText(2), QStringLiteral(" Gráfico "));
+        hijo<QTabWidget>(&f, "PageControl1")->setCurrentIndex(2);
         // The chart shows the list as loaded: twelve lots, the first closed first.
-        QCOMPARE(f.RxUltimosLotes->recordCount(), 12);
-        const DatosGrafico& d = f.GraficoCostes->datos();
+        QCOMPARE(hijo<TkxRxMemoryData>(&f, "RxUltimosLotes")->recordCount(), 12);
+        const DatosGrafico& d = hijo<TGraficoControl>(&f, "GraficoCostes")->datos();
         QCOMPARE(d.puntos.size(), size_t(12));
         QCOMPARE(d.puntos.front().lote, QStringLiteral("K1"));
         QCOMPARE(d.puntos.at(8).valor, 12.0);
-        QVERIFY(std::fabs(*f.GraficoCostes->analisis().media - f.Precio_Coste_Lote) < 1e-9);
-        QCOMPARE(f.GraficoCostes->analisis().fuera, std::vector<size_t>{8});
-        QCOMPARE(f.GraficoCostes->LabelFuera->text(), QStringLiteral("Fuera de límites: K9 (12,00)"));
+        QVERIFY(std::fabs(*hijo<TGraficoControl>(&f, "GraficoCostes")->analisis().media -
+                          f.Precio_Coste_Lote) < 1e-9);
+        QCOMPARE(hijo<TGraficoControl>(&f, "GraficoCostes")->analisis().fuera, std::vector<size_t>{8});
+        QCOMPARE(hijo<TGraficoControl>(&f, "GraficoCostes")->LabelFuera->text(),
+                 QStringLiteral("Fuera de límites: K9 (12,00)"));
 
         // K9's row is marked in the lists, in bold whatever the colours; the others are not.
-        f.PageControl1->setCurrentIndex(0);
-        TkxDBGrid& g = *f.kxDBGridUltimos;
-        db::DataSet& lista = *f.RxUltimosLotes;
+        hijo<QTabWidget>(&f, "PageControl1")->setCurrentIndex(0);
+        TkxDBGrid& g = *hijo<TkxDBGrid>(&f, "kxDBGridUltimos");
+        db::DataSet& lista = *hijo<TkxRxMemoryData>(&f, "RxUltimosLotes");
         for (int fila = 0; fila < lista.recordCount(); ++fila) {
             const QString lote = lista.valueAt(fila, lista.fieldByName(QStringLiteral("Lote"))).toString();
             QFont fuente;
@@ -469,11 +473,11 @@ void TestGraficos::pestanaCostes() {
             QCOMPARE(texto == Qt::black, lote != u"K9");
         }
         // Printed: the cost's places and the new cost under the figures.
-        f.PageControl1->setCurrentIndex(2);
-        f.GraficoCostes->imprimir();
+        hijo<QTabWidget>(&f, "PageControl1")->setCurrentIndex(2);
+        hijo<TGraficoControl>(&f, "GraficoCostes")->imprimir();
         QCOMPARE(impresos.size(), size_t(1));
         const QStringList t = textos(impresos.front().pages.at(0));
-        QVERIFY2(t.contains(QStringLiteral("Nuevo P.M.C.: ") + f.NuevoPMC->text()),
+        QVERIFY2(t.contains(QStringLiteral("Nuevo P.M.C.: ") + hijo<TkxDBEdit>(&f, "NuevoPMC")->text()),
                  qPrintable(t.join(u'\n')));
         QVERIFY2(t.contains(
                      QStringLiteral("GRA-COSTE - Costes del gráfico · Últimos 30 lotes, por fecha de cierre "

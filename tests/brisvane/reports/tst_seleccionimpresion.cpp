@@ -122,7 +122,8 @@ class TestSeleccionImpresion : public QObject, public EntornoDialogo {
             activar(s);
             accion(s);
         });
-        (opcion == 1 ? d->SeguimientodeLotes : d->EnvasadosdeLote)->trigger();
+        (opcion == 1 ? hijo<QAction>(d, "SeguimientodeLotes") : hijo<QAction>(d, "EnvasadosdeLote"))
+            ->trigger();
         activar(d);
     }
     static void elegir(TkxDBEditLookup* l, const QString& codigo) {
@@ -518,11 +519,13 @@ void TestSeleccionImpresion::retiradaDesdeElNavegador() {
     };
     bool hecho = false;
     const int codigo = arrancar(path, 2, [&](TFormCierreLotes* d) {
-        const QString actual = d->kxDBGridCierreLotes->dataSource()
+        const QString actual = hijo<TkxDBGrid>(d, "kxDBGridCierreLotes")
+                                   ->dataSource()
                                    ->dataSet()
                                    ->fieldByName(QStringLiteral("NUMEROLOTE"))
                                    .asString();
-        const int idActual = d->kxDBGridCierreLotes->dataSource()
+        const int idActual = hijo<TkxDBGrid>(d, "kxDBGridCierreLotes")
+                                 ->dataSource()
                                  ->dataSet()
                                  ->fieldByName(QStringLiteral("IDLOTES"))
                                  .asInteger();
@@ -531,7 +534,7 @@ void TestSeleccionImpresion::retiradaDesdeElNavegador() {
                 activar(s);
                 accion(s);
             });
-            d->kxDBGridCierreLotes->setFocus();
+            hijo<TkxDBGrid>(d, "kxDBGridCierreLotes")->setFocus();
             tecla(Qt::Key_R, Qt::ControlModifier);
             activar(d);
         };
