@@ -11,6 +11,7 @@
 #include "fb/Transaction.h"
 #include "reports/ListadosImpresion.h"
 #include "schema/ActualizacionBD.h"
+#include "schema/CierreLotesSQL.h"
 #include "schema/ControlMermasSQL.h"
 #include "schema/LotesVentaSQL.h"
 #include "schema/PartesAlmacenSQL.h"
@@ -745,57 +746,48 @@ private slots:
         lines("shelf", SQLControlMermas::estanteriaLote);
         lines("shelf update", SQLControlMermas::actualizarEstanteria);
 
-        // The lot closing and the cost update.
-        add("lot closing browser",
-            "SELECT L.IDLOTES, L.NUMEROLOTE, L.OBSERVACIONES, L.DISPONIBLE, L.FECHACADUCIDAD, L.ARTICULO, "
-            "L.CODIGOBARRAS, "
-            "L.KILOSFABRICADOS, L.KILOSFINALESMERMA, L.KILOSMERMAENVASADO, L.FECHAFABRICACION, "
-            "L.FECHACIERRELOTE, "
-            "L.PORCENTAJEMERMAENVASADO, L.PORCENTAJEMERMAFINAL, L.USUARIOCREACION, L.USUARIOCIERRE, "
-            "L.LOTECERRADOSN, "
-            "L.PERCHASFABRICADAS, A.CODIGO, A.NOMBRE, A.DOBLESTOCK, A.GRUPOEMPRESAS, LA.ALMACEN, "
-            "LA.CANTIDADSTOCK1, "
-            "LA.CANTIDADSTOCK2, LA.ESTANTERIA, AL.CODIGO AS CODIGOALMACEN, AL.NOMBRE AS NOMBREALMACEN "
-            "FROM LOTESALMACEN LA LEFT OUTER JOIN LOTES L ON (LA.LOTE = L.IDLOTES) "
-            "LEFT OUTER JOIN ARTICULOS A ON (L.ARTICULO = A.IDARTICULOS) "
-            "LEFT OUTER JOIN ALMACENES AL ON (LA.ALMACEN = AL.IDALMACENES) "
-            "WHERE (L.ARTICULO = :IDARTICULOS) AND ((L.FECHAFABRICACION >= \"01/01/2024\") "
-            "AND (L.FECHAFABRICACION < \"01/01/2025\")) AND (L.LOTECERRADOSN = 1)");
-        add("packaging totals",
-            "SELECT SUM(PERCHAS) AS PERCHAS, SUM(KILOSPESADOS) AS KILOSPESADOS, "
-            "SUM(KILOSMERMAENVASADO) AS KILOSMERMAENVASADO FROM LOTESENVASADOS WHERE (LOTE = :IDLOTE);");
-        add("lot availability", "SELECT (CANTIDADSTOCK1 + CANTIDADSTOCK2) AS CANTIDAD FROM LOTESALMACEN "
-                                "WHERE (LOTE = :ParLote) AND (ALMACEN = :ParAlmacen)");
-        add("last closed lots",
-            "SELECT FIRST 30 IDLOTES, A.PRECIOMEDIOCOSTE, L.FECHAFABRICACION, L.NUMEROLOTE, "
-            "L.PRECIOCOSTELOTE, "
-            "L.PRECIOMEDIOCOSTEARTICULO, L.KILOSFABRICADOS, L.KILOSFINALESMERMA, L.KILOSMERMAENVASADO, "
-            "L.FECHACIERRELOTE, L.PORCENTAJEMERMAENVASADO, L.PORCENTAJEMERMAFINAL, C.PRECIOCOSTOCERRADO, "
-            "C.CANTIDAD1, "
-            "C.CANTIDAD2, C.FECHAPARTECERRADO, A.DOBLESTOCK, AE.PRECIOULTIMACOMPRA AS PUCENVASE, "
-            "AE.UNIDADESCAJA AS UNIDADESCAJAENVASE, AE.TIPOARTICULO FROM LOTES L "
-            "LEFT OUTER JOIN CABEPROD C ON (L.IDLOTES = C.LOTE) INNER JOIN ARTICULOS A ON (A.IDARTICULOS = "
-            "L.ARTICULO) "
-            "LEFT OUTER JOIN ARTICULOS AE ON (AE.IDARTICULOS = A.ENVASEASOCIADO) WHERE (L.ARTICULO = "
-            ":PARIDARTICULO) "
-            "AND (L.FECHACIERRELOTE <= \"10/6/2025 10:00:00\") ORDER BY L.FECHACIERRELOTE DESC");
-        add("article cost",
-            "UPDATE ARTICULOS SET PRECIOMEDIOCOSTE = :PMC WHERE (IDARTICULOS = :IdArticulo);");
-        add("lot cost", "UPDATE LOTES SET PRECIOCOSTELOTE = :PCL, PRECIOMEDIOCOSTEARTICULO = :PMC WHERE "
-                        "(IDLOTES = :IDLOTE);");
-        add("sale products", "SELECT A.IDARTICULOS, A.DOBLESTOCK AS DOBLESTOCKART, A.PESOUNIDAD, A.CODIGO, "
-                             "A.NOMBRE, A.PRECIOMEDIOCOSTE, "
-                             "AE.PRECIOULTIMACOMPRA AS PUCENVASE, AE.UNIDADESCAJA AS UNIDADESCAJAENVASE, "
-                             "AE.TIPOARTICULO FROM ARTICULOS A "
-                             "LEFT OUTER JOIN ARTICULOS AE ON (A.ENVASEASOCIADO = AE.IDARTICULOS) WHERE "
-                             "(A.MATERIAPRIMA = :ParIdArticulo) "
-                             "ORDER BY A.CODIGO;");
-        add("sale product cost", "UPDATE ARTICULOS SET PRECIOMEDIOCOSTE = :PMC, PRECIOULTIMACOMPRA = :PUC "
-                                 "WHERE (IDARTICULOS = :IdArticulo);");
+        // The lot closing: its browser, the packaging runs, the confirmation, the cost update and its
+        // write-off document, the sale products, the series and the waste chart.
+        add("lot closing", SQLCierreLotes::select);
+        add("lot closing refresh", SQLCierreLotes::refresh);
+        add("lot closing insert", SQLCierreLotes::insert);
+        add("lot closing modify", SQLCierreLotes::modify);
+        add("lot closing delete", SQLCierreLotes::remove);
+        for (int ver : {0, 1, 2})
+            add(QStringLiteral("lot closing, selection %1").arg(ver), SQLCierreLotes::Seleccion(ver, 2024));
+        lines("packaging totals", SQLCierreLotes::sumaLotesEnvasados);
+        lines("weighed kilos of an article", SQLCierreLotes::kilosPesadosArticulo);
+        lines("closings not finished", SQLCierreLotes::cierresSinTerminar);
+        lines("browser article lookup", SQLCierreLotes::buscarArticulos);
+        lines("packaging runs", SQLLotesEnvasados::select);
+        add("packaging run insert", SQLLotesEnvasados::insert);
+        add("packaging run modify", SQLLotesEnvasados::modify);
+        add("packaging run delete", SQLLotesEnvasados::remove);
+        lines("lot left in a warehouse", SQLConfirmarCierre::cantidadLoteAlmacen);
+        lines("packaging run removed from the history", SQLConfirmarCierre::borrarEnvasado);
+        const QDateTime hasta(QDate(2025, 10, 1), QTime(12, 0));
+        for (bool historial : {false, true}) {
+            const QString de = historial ? QStringLiteral("history") : QStringLiteral("last closed lots");
+            lines(de, SQLActualizarCostos::Carga(historial, 30));
+            lines(de + QStringLiteral(" up to a closing"),
+                  SQLActualizarCostos::CargaHasta(historial, 30, false, hasta));
+            lines(de + QStringLiteral(" up to a manufacture"),
+                  SQLActualizarCostos::CargaHasta(historial, 30, true, hasta));
+        }
+        lines("closed lot", SQLActualizarCostos::loteCerrado);
+        lines("article cost", SQLActualizarCostos::actualizarPMCArticulo);
+        lines("lot cost", SQLActualizarCostos::actualizarCosteLote);
+        lines("sale products", SQLActualizarCostos::productosVenta);
+        lines("half-written write-off removed", SQLActualizarCostos::borrarParte);
+        lines("sale product cost", SQLActualizarCostosProductoVenta::actualizarArticulo);
+        lines("series lookup base", SQLSeleccionSeriePartes::buscarSeries);
+        lines("waste chart", SQLGraficoMermas::lotesMerma);
+        lines("waste chart article", SQLGraficoMermas::articulo);
+
+        // What the components build for their lookups and the suite's procedures.
         add("series lookup", "SELECT DISTINCT CODIGO, NOMBRE, IDSERIESDOCUMENTOS FROM SERIESDOCUMENTOS "
                              "WHERE (CODIGO LIKE :P1) AND SERIESDOCUMENTOS.Empresa = :V ORDER BY CODIGO");
 
-        // What the components build for their lookups and the suite's procedures.
         add("article lookup",
             "SELECT DISTINCT A.CODIGO, A.NOMBRE, A.DOBLESTOCK, A.IDARTICULOS FROM ARTICULOS A "
             "WHERE (A.CODIGO LIKE :P1) AND A.GrupoEmpresas = :V AND A.DESCATALOGADO = 0");
