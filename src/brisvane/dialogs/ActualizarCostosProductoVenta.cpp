@@ -47,6 +47,24 @@ TFormActualizarCostosProductoVenta::TFormActualizarCostosProductoVenta(TkxRxMemo
     resize(760, 420);
     setSizeGripEnabled(true);
 
+    crearDatos();
+    crearTitulo();
+    crearRejilla(fuente);
+    crearPie();
+}
+
+void TFormActualizarCostosProductoVenta::crearDatos() {
+    // A cost typed out of bounds is refused in its cell, naming the column.
+    for (const auto& c : kCostesEditables) {
+        if (db::Field* f = productos_.findField(QString::fromLatin1(c.campo))) {
+            f->setDisplayLabel(QString::fromUtf8(c.etiqueta));
+            f->minValue = 0;
+            f->maxValue = std::numeric_limits<double>::max();
+        }
+    }
+}
+
+void TFormActualizarCostosProductoVenta::crearTitulo() {
     fcLabelTitulo = new QLabel(QStringLiteral("Actualizar Costes sobre los Productos de Venta"), this);
     fcLabelTitulo->setObjectName(QStringLiteral("fcLabelTitulo"));
     fcLabelTitulo->setAlignment(Qt::AlignCenter);
@@ -61,16 +79,10 @@ TFormActualizarCostosProductoVenta::TFormActualizarCostosProductoVenta(TkxRxMemo
         p.setColor(QPalette::WindowText, ui::colorFromBGR(kAzulMarino));
         fcLabelTitulo->setPalette(p);
     }
+}
 
-    // A cost typed out of bounds is refused in its cell, naming the column.
-    for (const auto& c : kCostesEditables) {
-        if (db::Field* f = productos.findField(QString::fromLatin1(c.campo))) {
-            f->setDisplayLabel(QString::fromUtf8(c.etiqueta));
-            f->minValue = 0;
-            f->maxValue = std::numeric_limits<double>::max();
-        }
-    }
-
+// The products with their costs, the new one editable in place.
+void TFormActualizarCostosProductoVenta::crearRejilla(db::DataSource* fuente) {
     kxDBGridUltimos = new TkxDBGrid(this);
     kxDBGridUltimos->setObjectName(QStringLiteral("kxDBGridUltimos"));
     kxDBGridUltimos->GuardarColumnas = false;
@@ -95,7 +107,10 @@ TFormActualizarCostosProductoVenta::TFormActualizarCostosProductoVenta(TkxRxMemo
         if (!highlight && row == g.currentRow())
             fondo = g.palette().color(QPalette::AlternateBase).darker(105);
     };
+}
 
+// The container's cost option, the help and the foot row, and the layout of the whole window.
+void TFormActualizarCostosProductoVenta::crearPie() {
     EnvaseAsociado =
         new QCheckBox(QStringLiteral("Añadir Coste del &Envase Asociado a Producto de Venta"), this);
     EnvaseAsociado->setObjectName(QStringLiteral("EnvaseAsociado"));

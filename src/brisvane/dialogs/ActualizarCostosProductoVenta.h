@@ -22,6 +22,14 @@ public:
     TFormActualizarCostosProductoVenta(TkxRxMemoryData& productos, db::DataSource* fuente,
                                        ComponentesCierreLotes& componentes, QWidget* parent = nullptr);
 
+private:
+    // The parts of the dialog, made in this order by the constructor: the labels and limits of the costs
+    // typed, then the window.
+    void crearDatos();
+    void crearTitulo();
+    void crearRejilla(db::DataSource* fuente);
+    void crearPie();
+
     QLabel* fcLabelTitulo;
     TkxDBGrid* kxDBGridUltimos;
     QCheckBox* EnvaseAsociado;
@@ -32,7 +40,6 @@ public:
     void BotonAceptarClick();
     void kxBotonAyudaDireccionClick();
 
-private:
     TkxRxMemoryData& productos_;
     ComponentesCierreLotes& componentes_;
 };

@@ -51,6 +51,14 @@ TFormSeleccionSeriePartes::TFormSeleccionSeriePartes(DatosParteMerma& datos,
     setWindowTitle(QStringLiteral(" Seleccionar la Serie para los Partes de Almacén"));
     resize(520, 400);
 
+    crearCabecera();
+    QGridLayout* campos = crearCampos(componentes.Modulo);
+    crearPie(campos);
+    cargar();
+}
+
+// The title and the quick help above the fields.
+void TFormSeleccionSeriePartes::crearCabecera() {
     PanelTitulo = new QLabel(QStringLiteral("Parte de Almacén (por Control de Merma)"), this);
     PanelTitulo->setObjectName(QStringLiteral("PanelTitulo"));
     PanelTitulo->setAlignment(Qt::AlignCenter);
@@ -79,11 +87,14 @@ TFormSeleccionSeriePartes::TFormSeleccionSeriePartes(DatosParteMerma& datos,
         p.setColor(QPalette::Base, p.color(QPalette::Window));
         MemoAyudaRapida->setPalette(p);
     }
+}
 
+// The series, date, reference and notes, each with its caption.
+QGridLayout* TFormSeleccionSeriePartes::crearCampos(const ConexionModulo& modulo) {
     auto* labelSerie = etiqueta(QStringLiteral("&Serie"), this);
     kxDBEditLookupSerie = new TkxDBEditLookup(this);
     kxDBEditLookupSerie->setObjectName(QStringLiteral("kxDBEditLookupSerie"));
-    kxDBEditLookupSerie->setDataBase(componentes.Modulo.IBDBRISVANE);
+    kxDBEditLookupSerie->setDataBase(modulo.IBDBRISVANE);
     kxDBEditLookupSerie->setSQL(SQLSeleccionSeriePartes::buscarSeries);
     kxDBEditLookupSerie->setFormatoCampos(
         {QStringLiteral("CODIGO@4@Código"), QStringLiteral("NOMBRE@35@Nombre")});
@@ -122,14 +133,6 @@ TFormSeleccionSeriePartes::TFormSeleccionSeriePartes(DatosParteMerma& datos,
     DBMemoNotasParte->setTabChangesFocus(true);
     labelNotas->setBuddy(DBMemoNotasParte);
 
-    const TkxFilaBotones botonera = kxCrearFilaBotones(this, QString(), QStringLiteral("BitBtnAceptar"),
-                                                       QStringLiteral("BitBtnCancelar"));
-    BitBtnAceptar = botonera.Aceptar;
-    BitBtnCancelar = botonera.Cancelar;
-    BitBtnAceptar->setToolTip(QStringLiteral("Aplica los cambios."));
-    BitBtnCancelar->setToolTip(QStringLiteral("Cancela los cambios."));
-    connect(BitBtnAceptar, &QPushButton::clicked, this, [this] { BitBtnAceptarClick(); });
-
     auto* datosLayout = new QGridLayout;
     datosLayout->setHorizontalSpacing(10);
     datosLayout->setColumnStretch(1, 1);
@@ -142,6 +145,17 @@ TFormSeleccionSeriePartes::TFormSeleccionSeriePartes(DatosParteMerma& datos,
     datosLayout->addWidget(labelNotas, 3, 0);
     datosLayout->addWidget(DBMemoNotasParte, 3, 1);
     datosLayout->setRowStretch(3, 1);
+    return datosLayout;
+}
+
+void TFormSeleccionSeriePartes::crearPie(QGridLayout* campos) {
+    const TkxFilaBotones botonera = kxCrearFilaBotones(this, QString(), QStringLiteral("BitBtnAceptar"),
+                                                       QStringLiteral("BitBtnCancelar"));
+    BitBtnAceptar = botonera.Aceptar;
+    BitBtnCancelar = botonera.Cancelar;
+    BitBtnAceptar->setToolTip(QStringLiteral("Aplica los cambios."));
+    BitBtnCancelar->setToolTip(QStringLiteral("Cancela los cambios."));
+    connect(BitBtnAceptar, &QPushButton::clicked, this, [this] { BitBtnAceptarClick(); });
 
     auto* linea = new QFrame(this);
     linea->setFrameShape(QFrame::HLine);
@@ -151,7 +165,7 @@ TFormSeleccionSeriePartes::TFormSeleccionSeriePartes(DatosParteMerma& datos,
     todo->setContentsMargins(12, 12, 12, 10);
     todo->addWidget(PanelTitulo);
     todo->addWidget(MemoAyudaRapida);
-    todo->addLayout(datosLayout, 1);
+    todo->addLayout(campos, 1);
     todo->addWidget(linea);
     todo->addLayout(botonera.Fila);
 
@@ -160,12 +174,15 @@ TFormSeleccionSeriePartes::TFormSeleccionSeriePartes(DatosParteMerma& datos,
     QWidget::setTabOrder(kxDBEditReferencia, DBMemoNotasParte);
     QWidget::setTabOrder(DBMemoNotasParte, BitBtnAceptar);
     QWidget::setTabOrder(BitBtnAceptar, BitBtnCancelar);
+}
 
+// What the document had when the dialog opened, and the time of day it keeps.
+void TFormSeleccionSeriePartes::cargar() {
     // Series belong to one company: only those of the run's company are offered.
     kxDBEditLookupSerie->ValorGrupoEmpresas = Parametros.IdEmpresa;
-    kxDBEditLookupSerie->setText(datos.CodigoSerie);
-    kxDBEditReferencia->setText(datos.Referencia);
-    DBMemoNotasParte->setPlainText(datos.Notas);
+    kxDBEditLookupSerie->setText(datos_.CodigoSerie);
+    kxDBEditReferencia->setText(datos_.Referencia);
+    DBMemoNotasParte->setPlainText(datos_.Notas);
     const QDateTime ahora = QDateTime::currentDateTime();
     kxDBDateTimePickerFecha->setDate(ahora.date());
     hora_ = ahora.time();

@@ -5,6 +5,7 @@
 
 #include <QTime>
 
+class QGridLayout;
 class QPlainTextEdit;
 class QLabel;
 class TkxButton;
@@ -23,6 +24,16 @@ public:
     TFormSeleccionSeriePartes(DatosParteMerma& datos, ComponentesCierreLotes& componentes,
                               QWidget* parent = nullptr);
 
+    // Cancelar, Esc and the close box alike.
+    void reject() override;
+
+private:
+    // The parts of the window, made in this order by the constructor.
+    void crearCabecera();
+    QGridLayout* crearCampos(const ConexionModulo& modulo);
+    void crearPie(QGridLayout* campos);
+    void cargar();
+
     QLabel* PanelTitulo;
     QPlainTextEdit* MemoAyudaRapida;
     TkxDBEditLookup* kxDBEditLookupSerie;
@@ -36,10 +47,6 @@ public:
     void BitBtnAceptarClick();
     void BitBtnCancelarClick();
 
-    // Cancelar, Esc and the close box alike.
-    void reject() override;
-
-private:
     DatosParteMerma& datos_;
     // The time of day the document takes, whatever date the user picks.
     QTime hora_;

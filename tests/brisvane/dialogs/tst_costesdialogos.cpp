@@ -284,10 +284,11 @@ void TestCostesDialogos::cancelarTrasConfirmar() {
     datos.Referencia = QStringLiteral("Ref. anterior");
     datos.Notas = QStringLiteral("Notas anteriores");
     const bool ok = seleccionar(datos, [&](TFormSeleccionSeriePartes* d) {
-        QCOMPARE(d->kxDBEditLookupSerie->text(), QStringLiteral("FAB"));
-        QCOMPARE(d->kxDBEditReferencia->text(), QStringLiteral("Ref. anterior"));
-        QCOMPARE(d->DBMemoNotasParte->toPlainText(), QStringLiteral("Notas anteriores"));
-        d->kxDBEditLookupSerie->selectAll();
+        QCOMPARE(hijo<TkxDBEditLookup>(d, "kxDBEditLookupSerie")->text(), QStringLiteral("FAB"));
+        QCOMPARE(hijo<TkxDBEdit>(d, "kxDBEditReferencia")->text(), QStringLiteral("Ref. anterior"));
+        QCOMPARE(hijo<QPlainTextEdit>(d, "DBMemoNotasParte")->toPlainText(),
+                 QStringLiteral("Notas anteriores"));
+        hijo<TkxDBEditLookup>(d, "kxDBEditLookupSerie")->selectAll();
         escribir(QStringLiteral("MER"));
         tecla(Qt::Key_Tab);
         QCOMPARE(datos.IdSerie, 2);
@@ -408,17 +409,17 @@ void TestCostesDialogos::costesProductosVenta() {
     QLocale::setDefault(locale);
     productosVenta({{10, 0.95, 0.15, 2, 0.1}, {12, 0.70, 0.15, 1, 0.1}},
                    [&](TFormActualizarCostosProductoVenta* d) {
-                       QVERIFY(d->EnvaseAsociado->isChecked());
+                       QVERIFY(hijo<QCheckBox>(d, "EnvaseAsociado")->isChecked());
                        QCOMPARE(enfocado(), QStringLiteral("kxDBGridUltimos"));
                        if (!conEnvase) {
                            alt(Qt::Key_E);
-                           QVERIFY(!d->EnvaseAsociado->isChecked());
-                           d->kxDBGridUltimos->setFocus();
+                           QVERIFY(!hijo<QCheckBox>(d, "EnvaseAsociado")->isChecked());
+                           hijo<TkxDBGrid>(d, "kxDBGridUltimos")->setFocus();
                        }
                        if (!tecleado.isEmpty()) {
                            tecla(Qt::Key_Down);
                            escribir(tecleado);
-                           QVERIFY(d->kxDBGridUltimos->isEditorOpen());
+                           QVERIFY(hijo<TkxDBGrid>(d, "kxDBGridUltimos")->isEditorOpen());
                        }
                        alt(Qt::Key_A);
                        QVERIFY(!d->isVisible());
@@ -468,7 +469,7 @@ void TestCostesDialogos::errorDeBaseDeDatosDetieneElRecorrido() {
 // The help button and F1 show the cost help: its three headings emphasised, the text in its order.
 void TestCostesDialogos::ayuda() {
     productosVenta({{10, 0.95, 0.15, 2, 0.1}}, [&](TFormActualizarCostosProductoVenta* d) {
-        QTest::mouseClick(d->kxBotonAyudaDireccion, Qt::LeftButton);
+        QTest::mouseClick(hijo<TkxBoton>(d, "kxBotonAyudaDireccion"), Qt::LeftButton);
         QVERIFY(!ayudas.isEmpty());
         const QString porBoton = ayudas.takeFirst();
         tecla(Qt::Key_F1);
