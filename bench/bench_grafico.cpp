@@ -63,7 +63,7 @@ void abrirVentana(const ConexionModulo& modulo) {
     w.show();
     w.repaint();
     QCoreApplication::processEvents();
-    w.Grafico->Vista->viewport()->repaint();
+    w.findChild<QChartView*>(QStringLiteral("Vista"))->viewport()->repaint();
     w.close();
 }
 

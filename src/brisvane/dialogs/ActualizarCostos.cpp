@@ -310,7 +310,7 @@ void TFormActualizarCostos::crearPestanas() {
     // A list's tab reloads; the chart's shows the lots of the list last loaded.
     connect(PageControl1, &QTabWidget::currentChanged, this, [this] {
         if (PageControl1->currentWidget() == TabSheetGrafico) {
-            GraficoCostes->Vista->setFocus();
+            GraficoCostes->setFocus();
             return;
         }
         CargarValoresCalculo();

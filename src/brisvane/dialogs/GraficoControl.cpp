@@ -213,6 +213,8 @@ TGraficoControl::TGraficoControl(QWidget* parent) : QWidget(parent) {
     Vista->setRenderHint(QPainter::Antialiasing);
     Vista->setFocusPolicy(Qt::StrongFocus);
     Vista->setMinimumSize(600, 320);
+    // Focusing the chart focuses its view, where its keys and pointing work.
+    setFocusProxy(Vista);
     LabelDetalle = new QLabel(this);
     LabelDetalle->setObjectName(QStringLiteral("LabelDetalle"));
     LabelDetalle->setTextInteractionFlags(Qt::TextSelectableByMouse);

@@ -76,13 +76,13 @@ public:
     // Whose preview shows the printed page: the opener's connection's, set with empresa.
     const ServiciosModulo* servicios = &ServiciosModulo::DelPrograma();
 
+private:
     QChartView* Vista;
     QLabel* LabelFuera;
     QLabel* LabelDetalle;
     TkxButton* kxButtonImprimir;
     TkxButton* kxButtonCopiar;
 
-private:
     QString cifra(double v) const;
     QStringList lotesFuera() const;
 

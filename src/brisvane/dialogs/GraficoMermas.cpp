@@ -147,6 +147,7 @@ TFormGraficoMermas::TFormGraficoMermas(QWidget* parent)
     LabelTitulo->setPalette(paleta);
 
     Grafico = new TGraficoControl(this);
+    Grafico->setObjectName(QStringLiteral("Grafico"));
     kxButtonCerrar = new TkxButton(QStringLiteral(" &Cerrar"), this);
     kxButtonCerrar->setObjectName(QStringLiteral("kxButtonCerrar"));
     kxButtonCerrar->setGlyph(kxGlifoRecurso(QStringLiteral("CANCELAR")));
@@ -170,9 +171,14 @@ void TFormGraficoMermas::setDatos(DatosGrafico datos) {
     Grafico->setDatos(std::move(datos));
 }
 
+void TFormGraficoMermas::Imprimible(const ConexionModulo& modulo) {
+    Grafico->empresa = [modulo] { return informes::LeerEmpresa(modulo, Parametros.IdEmpresa); };
+    Grafico->servicios = modulo.Servicios;
+}
+
 void TFormGraficoMermas::firstShow() {
     // Ctrl+C and Ctrl+P belong to the chart: it has the focus from the start.
-    Grafico->Vista->setFocus();
+    Grafico->setFocus();
 }
 
 void MostrarGraficoMermas(const ConexionModulo& modulo, const SeleccionMermas& s, const QString& articulo,
@@ -189,9 +195,7 @@ void MostrarGraficoMermas(const ConexionModulo& modulo, const SeleccionMermas& s
         q->close();
     }
     TFormGraficoMermas ventana(parent);
-    ventana.Grafico->empresa = [modulo] { return informes::LeerEmpresa(modulo, Parametros.IdEmpresa); };
-    ventana.Grafico->servicios = modulo.Servicios;
-    ventana.setDatos(
-        DatosMermas(LeerLotesMerma(modulo, s), articulo, PeriodoMermas(s), Parametros.Decimales));
+    ventana.Imprimible(modulo);
+    ventana.setDatos(DatosMermas(LeerLotesMerma(modulo, s), titulo, PeriodoMermas(s), Parametros.Decimales));
     ventana.exec();
 }

@@ -47,13 +47,16 @@ class TFormGraficoMermas : public ui::DialogBase {
 public:
     explicit TFormGraficoMermas(QWidget* parent = nullptr);
     void setDatos(DatosGrafico datos);
-
-    QLabel* LabelTitulo;
-    TGraficoControl* Grafico;
-    TkxButton* kxButtonCerrar;
+    // The printed page's company and preview are the connection's.
+    void Imprimible(const ConexionModulo& modulo);
 
 protected:
     void firstShow() override;
+
+private:
+    QLabel* LabelTitulo;
+    TGraficoControl* Grafico;
+    TkxButton* kxButtonCerrar;
 };
 
 // Reads the selection and shows its chart, captioned with the article (read by its id when empty); returns

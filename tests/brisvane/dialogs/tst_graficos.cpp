@@ -226,6 +226,7 @@ private slots:
     void pocosLotes_data();
     void pocosLotes();
     void botonDelBrowser();
+    void articuloLeidoPorSuId();
     void pestanaCostes();
 };
 
@@ -298,30 +299,30 @@ void TestGraficos::ventana() {
     w.show();
     activar(&w);
     QVERIFY(QTest::qWaitForWindowExposed(&w));
-    TGraficoControl& g = *w.Grafico;
-    QCOMPARE(g.LabelFuera->text(), fuera);
+    TGraficoControl& g = *hijo<TGraficoControl>(&w, "Grafico");
+    QCOMPARE(hijo<QLabel>(&g, "LabelFuera")->text(), fuera);
     QCOMPARE(g.analisis().fuera, std::vector<size_t>{17}); // N20, the 18th of N3..N32
 
     // The lot outside is drawn with its own marker, not among the others.
     QScatterSeries* aparte = nullptr;
-    for (QAbstractSeries* s : g.Vista->chart()->series())
+    for (QAbstractSeries* s : hijo<QChartView>(&g, "Vista")->chart()->series())
         if (s->name() == u"Fuera de límites") aparte = qobject_cast<QScatterSeries*>(s);
     QVERIFY(aparte);
     QCOMPARE(aparte->points(), (QList<QPointF>{{18, 9}}));
     QCOMPARE(aparte->markerShape(), QScatterSeries::MarkerShapeStar);
     // Pointing at it tells the lot, its dates and kilos.
     emit aparte->hovered(QPointF(18, 9), true);
-    const QString detalle = g.LabelDetalle->text();
+    const QString detalle = hijo<QLabel>(&g, "LabelDetalle")->text();
     QVERIFY2(detalle.startsWith(QStringLiteral("Lote N20 · fabricado 21/01/2024, cerrado 21/06/2024 · ")),
              qPrintable(detalle));
     QVERIFY2(detalle.contains(QStringLiteral("fuera de límites")), qPrintable(detalle));
 
     QApplication::clipboard()->clear();
-    g.Vista->setFocus();
+    hijo<QChartView>(&g, "Vista")->setFocus();
     tecla(Qt::Key_C, Qt::ControlModifier);
     const QImage copia = QApplication::clipboard()->image();
     QVERIFY(!copia.isNull());
-    QVERIFY(copia.width() >= g.Vista->width());
+    QVERIFY(copia.width() >= hijo<QChartView>(&g, "Vista")->width());
 
     tecla(Qt::Key_P, Qt::ControlModifier);
     QCOMPARE(impresos.size(), size_t(1));
@@ -369,9 +370,9 @@ void TestGraficos::pocosLotes() {
     QLocale::setDefault(es);
     TGraficoControl g;
     g.setDatos(leer({kArticulo, 1, ejercicio}));
-    QCOMPARE(g.LabelFuera->text(), aviso);
+    QCOMPARE(hijo<QLabel>(&g, "LabelFuera")->text(), aviso);
     int dibujados = 0;
-    for (QAbstractSeries* s : g.Vista->chart()->series()) {
+    for (QAbstractSeries* s : hijo<QChartView>(&g, "Vista")->chart()->series()) {
         QVERIFY2(!s->name().startsWith(QStringLiteral("Límites")), qPrintable(s->name()));
         if (s->name() == u"Merma final %") dibujados = int(qobject_cast<QScatterSeries*>(s)->count());
     }
@@ -419,6 +420,23 @@ void TestGraficos::botonDelBrowser() {
     QCOMPARE(mensajes, QStringList());
 }
 
+// Opened without the article's code and name (an article with no pending lot leaves the browser without
+// them), the window reads them by the article's id for its title.
+void TestGraficos::articuloLeidoPorSuId() {
+    QLocale::setDefault(es);
+    TestConn conn(preparada);
+    QObject dueno;
+    const ConexionModulo modulo{&dueno, &conn.db, &conn.tr};
+    QString titulo;
+    alAbrirseModal<TFormGraficoMermas>([&titulo](TFormGraficoMermas* w) {
+        titulo = hijo<QLabel>(w, "LabelTitulo")->text();
+        w->reject();
+    });
+    MostrarGraficoMermas(modulo, {kArticulo, 2, 0}, QString(), nullptr);
+    conn.tr.commit();
+    QCOMPARE(titulo.section(QStringLiteral(" · "), 0, 0), QStringLiteral("GRA-JAMON - Jamón del gráfico"));
+}
+
 // The cost update's third tab charts the cost per packaged kilo of the listed lots, oldest first, around the
 // average the update computes; the dear lot is outside and marked in both lists; nothing is stored.
 void TestGraficos::pestanaCostes() {
@@ -456,7 +474,7 @@ void TestGraficos::pestanaCostes() {
         QVERIFY(std::fabs(*hijo<TGraficoControl>(&f, "GraficoCostes")->analisis().media -
                           f.Precio_Coste_Lote) < 1e-9);
         QCOMPARE(hijo<TGraficoControl>(&f, "GraficoCostes")->analisis().fuera, std::vector<size_t>{8});
-        QCOMPARE(hijo<TGraficoControl>(&f, "GraficoCostes")->LabelFuera->text(),
+        QCOMPARE(hijo<QLabel>(hijo<TGraficoControl>(&f, "GraficoCostes"), "LabelFuera")->text(),
                  QStringLiteral("Fuera de límites: K9 (12,00)"));
 
         // K9's row is marked in the lists, in bold whatever the colours; the others are not.
