@@ -1,16 +1,9 @@
 #include "ControlMermasSQL.h"
 
-namespace {
-QString lineas(std::initializer_list<const char*> l) {
-    QStringList r;
-    for (const char* s : l)
-        r << QString::fromUtf8(s);
-    return r.join(u'\n');
-}
-} // namespace
+#include "SentenciaEnLineas.h"
 
 namespace SQLControlMermas {
-const QString selectLote = lineas({
+const QString selectLote = SentenciaEnLineas({
     "SELECT L.IDLOTES,",
     "  L.NUMEROLOTE,",
     "  L.OBSERVACIONES,",
@@ -36,7 +29,7 @@ const QString selectLote = lineas({
     "ON (L.ARTICULO = A.IDARTICULOS)",
     "WHERE (L.IDLOTES = :IDLOTES)",
 });
-const QString insertLote = lineas({
+const QString insertLote = SentenciaEnLineas({
     "insert into LOTES",
     "  (IDLOTES, NUMEROLOTE, OBSERVACIONES, DISPONIBLE, FECHACADUCIDAD, ARTICULO, CODIGOBARRAS, "
     "KILOSFABRICADOS, KILOSFINALESMERMA, KILOSMERMAENVASADO, FECHAFABRICACION, FECHACIERRELOTE, "
@@ -48,7 +41,7 @@ const QString insertLote = lineas({
     ":PORCENTAJEMERMAENVASADO, :PORCENTAJEMERMAFINAL, :USUARIOCREACION, :USUARIOCIERRE, :LOTECERRADOSN, "
     ":PERCHASFABRICADAS)",
 });
-const QString modifyLote = lineas({
+const QString modifyLote = SentenciaEnLineas({
     "update LOTES",
     "set",
     "  NUMEROLOTE = :NUMEROLOTE,",
@@ -71,7 +64,7 @@ const QString modifyLote = lineas({
     "where",
     "  IDLOTES = :OLD_IDLOTES",
 });
-const QString deleteLote = lineas({
+const QString deleteLote = SentenciaEnLineas({
     "delete from LOTES",
     "where",
     "  IDLOTES = :OLD_IDLOTES",
