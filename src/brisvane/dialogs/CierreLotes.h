@@ -32,16 +32,16 @@ public:
     // The launcher's start: the article's pending lots, with its code and name in the header.
     void EmpezarEnArticulo(int idArticulo);
 
-    int IdArticulo = 0;
-    int ParDobleStock = 0;
-    // The code of the article whose lots the list shows (empty before any is loaded).
-    QString CodigoArticulo;
-
 protected:
     void formKeyDown(int& key, Qt::KeyboardModifiers modifiers) override;
     void firstShow() override { FormShow(); }
 
 private:
+    int IdArticulo = 0;
+    int ParDobleStock = 0;
+    // The code of the article whose lots the list shows (empty before any is loaded).
+    QString CodigoArticulo;
+
     // The window: the article, the selection, the list, the buttons and the print menu, then the layout.
     void crearVentana();
     void crearArticulo();

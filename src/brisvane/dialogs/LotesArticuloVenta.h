@@ -47,19 +47,9 @@ public:
     explicit TFormLotesArticuloVenta(ComponentesLotesVenta& componentes, QWidget* parent = nullptr);
     ~TFormLotesArticuloVenta() override;
 
-    ComponentesLotesVenta& Componentes() const { return componentes_; }
-
-    // The double-stock flag that decides the main unit in this mode.
-    bool DobleStockModo() const { return AuxVieneDeAlbaran ? DobleStockAlbaran : DobleStock; }
-    // The line as the quantity rules read it, with its quantities as they are now.
-    asignacion::LineaDocumento Linea() const;
-
     void SetDatos(int Almacen, int CaracteristicaArticulo, db::DataSet* DataSet, bool VieneDeAlbaran);
     // What the line asks of its lots in their main unit.
     double CantidadACubrir() const;
-    // Today, for expiry dates (the services' day when a test sets one: its lots do not expire with the
-    // calendar).
-    QDate Hoy() const;
 
     void done(int r) override;
 
@@ -69,6 +59,14 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The double-stock flag that decides the main unit in this mode.
+    bool DobleStockModo() const { return AuxVieneDeAlbaran ? DobleStockAlbaran : DobleStock; }
+    // The line as the quantity rules read it, with its quantities as they are now.
+    asignacion::LineaDocumento Linea() const;
+    // Today, for expiry dates (the services' day when a test sets one: its lots do not expire with the
+    // calendar).
+    QDate Hoy() const;
+
     // The parts of the window, made in this order by the constructor.
     void crearDatos();
     QWidget* crearPanelSuperior();

@@ -424,7 +424,9 @@ void TestCierreLotes::arranqueSinArticulo() {
         visto = true;
         QCOMPARE(hijo<TkxDBEditLookup>(d, "kxDBEditLookupArticulo")->text(), QStringLiteral("CIE-DOBLE"));
         QCOMPARE(hijo<QLabel>(d, "LabelNombreArticulo")->text(), QStringLiteral("Lomo embuchado de prueba"));
-        QCOMPARE(d->IdArticulo, kArticuloDoble);
+        // The list is the chosen article's.
+        QCOMPARE(componentesRun()->tCierresLotes->paramByName(QStringLiteral("IDARTICULOS")).value().toInt(),
+                 kArticuloDoble);
         QCOMPARE(filas(*componentesRun()->tCierresLotes),
                  (QStringList{"B1@CEN 1150|50|4.17", "B2@CEN 90|90|90"}));
         QCOMPARE(columnas(*hijo<TkxDBGrid>(d, "kxDBGridCierreLotes")),
